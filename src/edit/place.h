@@ -1,0 +1,20 @@
+// Placing symbols, splicing junctions into wires, and drawing wires.
+#pragma once
+
+#include "model/drawing.h"
+
+namespace vx {
+struct Context;
+}
+
+namespace vx::edit {
+
+// Whether nodes of these kinds may be joined, and the wire's class.
+bool joinable(float kindA, float kindB, int& lineClass);
+void placeComponents(Context& c, int symbol);
+void spliceIntoWire(Context& c, int symbol);
+void lineCommand(Context& c);
+// Nearest node row (lowest row on ties); 0 when there are no nodes.
+int findNearestNode(const model::Drawing& d, float x, float y);
+
+}  // namespace vx::edit

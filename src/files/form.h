@@ -1,0 +1,32 @@
+// The form editor through which all typed input goes, and the file-name dialog.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vx {
+struct Context;
+}
+
+namespace vx::files {
+
+struct FormField {
+  int row = 1, column = 1;
+  std::string text;
+  int length = 1;
+  int type = 0;  // 0 all, 1 blank and digits, 2 blank - . digits, 3 file-name characters
+};
+
+// Edits the fields until Enter (or Ctrl+F10); the texts come back with NULs
+// as blanks and right-trimmed.
+void editForm(Context& c, std::vector<FormField>& fields);
+std::string trimRight(const std::string& s);
+std::string trimLeft(const std::string& s);
+// True when a field of that type accepts the printable character.
+bool fieldAccepts(int type, unsigned char ch);
+
+// Mode 1: first free "NAME.#00".."NAME.#99"; 2: "NAME.CIR"; 3: "NAME.DXF".
+// Sets state.currentFileName (empty when the field was left empty).
+void askFileName(Context& c, int mode);
+
+}  // namespace vx::files

@@ -1,0 +1,99 @@
+// The DOS file services as the program expects them, over the working
+// folder: bare names matched without regard to case, CR LF text lines,
+// sequential input of comma- or line-separated values, DOS wildcard
+// directory search, memory-image loads, and whole-file writes that never
+// destroy the file they replace.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx::platform {
+
+// DOS wildcard match of a file name against a mask ("*.#*", "*.cir",
+// "c1-a.mnu"): name and extension matched separately, "*" runs to the end
+// of its part, "?" matches one character or none at the end, case ignored.
+bool wildcardMatch(const std::string& mask, const std::string& name);
+
+struct WriteResult {
+  bool ok = true;
+  std::string message;  // one line for the user when !ok
+};
+
+class Dos {
+ public:
+  Dos(std::string workDir, std::vector<std::string> dataDirs);
+
+  const std::string& workDir() const { return workDir_; }
+  // Full path of the file of that bare name in the working folder (case
+  // ignored), or empty when none.
+  std::string resolve(const std::string& name) const;
+  // Path for writing that name: the existing file's spelling, else the name as given.
+  std::string pathForWrite(const std::string& name) const;
+  // A support file: the working folder first, then the data folders.
+  std::string findSupport(const std::string& name) const;
+  bool exists(const std::string& name) const { return !resolve(name).empty(); }
+
+  // Names of the ordinary files of the working folder matching the mask, in
+  // directory order (sorted by the file system's order of creation is not
+  // available, so in the order the directory yields them).
+  std::vector<std::string> search(const std::string& mask) const;
+
+  std::optional<std::string> readFile(const std::string& name) const;
+  std::optional<std::string> readSupport(const std::string& name) const;
+  // Writes the whole file through a temporary in the same folder, flushed
+  // and renamed over the old one.
+  WriteResult writeFile(const std::string& name, const std::string& content) const;
+  bool remove(const std::string& name) const;
+
+  // The data bytes of a memory image (after the 7-byte header, length from
+  // the header, at most what the file holds); nullopt when the file is
+  // missing, shorter than the header or its first byte is not 0xFD.
+  std::optional<std::vector<uint8_t>> loadMemoryImage(const std::string& name, bool support = true) const;
+
+ private:
+  std::string workDir_;
+  std::vector<std::string> dataDirs_;
+};
+
+// Builds a memory image: 0xFD, segment, offset, length, then the data.
+std::vector<uint8_t> makeMemoryImage(const std::vector<uint8_t>& data, uint16_t segment = 0, uint16_t offset = 0);
+std::optional<std::vector<uint8_t>> parseMemoryImage(const std::vector<uint8_t>& file);
+
+// Sequential input over a file's text, as BASIC's INPUT# reads it: values
+// separated by commas or line ends, blanks around them skipped; a string
+// is what lies between its double quotes.
+class SequentialReader {
+ public:
+  explicit SequentialReader(std::string text);
+  bool eof() const;
+  // The next value as a number (0 for a text that is not one); nullopt at the end.
+  std::optional<double> number();
+  // The next value as a string (quoted or not); nullopt at the end.
+  std::optional<std::string> string();
+  // The rest of the current line, up to CR LF or LF.
+  std::string line();
+  // The next line taken whole; its text between the first and the last
+  // double quote (the whole line when it has fewer than two).
+  std::optional<std::string> quotedLine();
+
+ private:
+  void skipBlanks();
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+// CR LF text writer for the program's text files.
+class TextWriter {
+ public:
+  void write(const std::string& s) { out_ += s; }
+  void line(const std::string& s) { out_ += s + "\r\n"; }
+  const std::string& text() const { return out_; }
+
+ private:
+  std::string out_;
+};
+
+}  // namespace vx::platform

@@ -1,0 +1,142 @@
+// The machine the program runs on: the screen, the mouse driver, the
+// keyboard, the printer port and the DOS file services, reached through one
+// object. Input comes from a backend (a real window, or nothing when
+// headless) and optionally from a script; every mouse sample and keyboard
+// read is a poll, at which the script advances, window events are taken in
+// and a changed screen is presented.
+//
+// A window close, SIGTERM, SIGHUP, SIGINT or the end of a script make the
+// next poll throw QuitRequest, which main catches to write "QUIT.###".
+// A failed script expectation throws ScriptFailure (exit status 3).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/printer.h"
+#include "platform/screen.h"
+
+namespace vx::platform {
+
+struct QuitRequest {};
+struct ScriptFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The driver's register block: function in AX, status out; BX, CX, DX.
+struct MouseRegs {
+  int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+// What a backend reports between polls.
+struct HostInput {
+  bool quit = false;
+  bool mouseMoved = false;
+  int mouseX = 0, mouseY = 0;  // in the pixel grid of the current mode
+  int buttons = 0;             // bit 0 left, bit 1 right, bit 2 middle
+  bool buttonsChanged = false;
+  std::vector<std::string> keys;  // DOS key codes ("\0" + scan for extended keys)
+};
+
+// A real window or nothing. Called only by Machine.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Takes in pending events; when `idle` the backend may wait briefly
+  // (a few ms) for one, so an idle polling loop burns no CPU.
+  virtual HostInput pump(bool idle) = 0;
+  // Shows the screen with the pointer overlay when visible.
+  virtual void present(const Screen& screen, int pointerX, int pointerY, bool pointerVisible) = 0;
+  virtual void beep() = 0;
+  // True when presenting shows a window (false headless).
+  virtual bool realWindow() const = 0;
+};
+
+std::unique_ptr<Backend> makeHeadlessBackend();
+// A window scaled by `scale` (0: the largest whole scale that fits).
+// Returns null with a message when SDL cannot open a window.
+std::unique_ptr<Backend> makeSdlBackend(int scale, bool fullscreen, std::string& error);
+
+struct MachineOptions {
+  Adapter adapter = Adapter::Vga;
+  int64_t freeMemory = 655360;
+  bool mousePresent = true;
+  std::string scriptPath;          // empty: no script
+  std::string printerDestination;  // empty: LPT1.PRN in the working folder
+  std::string workDir = ".";
+  std::vector<std::string> dataDirs;  // searched for support files after workDir
+  bool printPreview = false;          // every print job also goes to a PNG
+};
+
+class Machine {
+ public:
+  Machine(const MachineOptions& options, std::unique_ptr<Backend> backend);
+  ~Machine();
+  // Loads the script; false with a message when it cannot be read or parsed.
+  bool loadScript(const std::string& path, std::string& error);
+  // Installs handlers so SIGTERM, SIGHUP and SIGINT end the run at a poll.
+  static void installSignalHandlers();
+
+  Screen& screen() { return screen_; }
+  Dos& dos() { return dos_; }
+  PrinterPort& printer() { return *printer_; }
+  const MachineOptions& options() const { return options_; }
+  int64_t freeMemory() const { return options_.freeMemory; }
+
+  // --- mouse driver: function 0 reset, 1 show, 2 hide, 3 read ---------
+  void mouseCall(MouseRegs& regs);
+
+  // --- keyboard ----------------------------------------------------------
+  // "" when no key is waiting; one character; or "\0" + scan code.
+  std::string readKey();
+  bool keyWaiting();
+  // Takes one typed-ahead key, if any (a scripted key is not typed yet).
+  void discardKey();
+  // Polls readKey until a key comes and returns it.
+  std::string waitKey();
+  void beep();
+
+  // Presents the screen now if it changed (also called by the polls).
+  void present(bool force = false);
+  // Polls seen so far (mouse samples plus keyboard reads).
+  uint64_t pollCount() const { return polls_; }
+
+ private:
+  struct Step;
+  enum class PollKind { Mouse, Keyboard };
+  void poll(PollKind kind);
+  void applyHost(const HostInput& in);
+  bool runScriptStep(PollKind kind);
+
+  MachineOptions options_;
+  std::unique_ptr<Backend> backend_;
+  Screen screen_;
+  Dos dos_;
+  std::unique_ptr<PrinterPort> printer_;
+
+  // mouse driver state
+  bool driverReset_ = false;
+  int showCounter_ = -1;  // visible when 0
+  int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
+
+  std::deque<std::string> keyBuffer_;
+  uint64_t polls_ = 0;
+  uint64_t presentedGeneration_ = ~uint64_t(0);
+  int presentedX_ = -1, presentedY_ = -1;
+  bool presentedVisible_ = false;
+  uint64_t lastPresentNs_ = 0;
+
+  // script
+  std::vector<std::unique_ptr<Step>> script_;
+  size_t scriptPos_ = 0;
+  bool scripted_ = false;
+  int otherDevicePolls_ = 0;
+  int waitLeft_ = -1;
+};
+
+}  // namespace vx::platform

@@ -1,0 +1,39 @@
+// Pen-based drawing primitives in drawing coordinates, the line types and
+// the dot grid. Every line, box, point, circle and arc also writes its DXF
+// entity while the export runs (flags.dxfOutput).
+#pragma once
+
+#include <cstdint>
+
+namespace vx {
+struct Context;
+}
+
+namespace vx::render {
+
+// The screen pattern of line types 0..9 (type 10 takes the caller's).
+uint16_t patternForLineType(int type);
+
+void setColor(Context& c, int color);
+// Types 0..9 set their pattern, 10 the given one; any other value changes
+// only lineType.
+void setLineType(Context& c, int type, uint16_t pattern = 0);
+void penTo(Context& c, float x, float y);
+void penBy(Context& c, float dx, float dy);
+void line(Context& c, float x1, float y1, float x2, float y2);
+void lineBy(Context& c, float dx, float dy);
+// Sides in the order bottom, right, top, left; the pen ends at (x1, y1).
+void box(Context& c, float x1, float y1, float x2, float y2);
+void point(Context& c, float x, float y, int color);
+void circle(Context& c, float x, float y, float r);
+// Counter-clockwise from a1 to a2 degrees (normalised by normalizeAngle).
+void arc(Context& c, float x, float y, float a1, float a2, float r);
+void fill(Context& c, float x, float y, int border);
+// 360 stays 360; any other angle a becomes 360 * frac((a + 3600) / 360).
+float normalizeAngle(float a);
+
+// Sets snapStep and snapOn; when visible and step * zoom > 8 pixels draws
+// the dot grid in colour 7.
+void drawGrid(Context& c, bool visible, float step, bool snap);
+
+}  // namespace vx::render

@@ -1,0 +1,44 @@
+// Renderer state shared by the primitives, the text renderer and the symbol
+// interpreter: the pen, the render flags and the loaded stroke font.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/drawing.h"
+
+namespace vx::render {
+
+using model::RenderMode;
+
+struct PenState {
+  float penX = 0, penY = 0;
+  int currentColor = 15;
+  int lineType = 0;
+  uint16_t linePattern = 0xFFFF;
+};
+
+struct RenderFlags {
+  RenderMode renderMode = RenderMode::Place;
+  bool previewMode = false;
+  bool showLabels = true;
+  bool showHops = true;
+  bool gridVisible = false;
+  // While on, every line, box, point, circle and arc also writes its DXF
+  // entity into dxfText.
+  bool dxfOutput = false;
+  std::string dxfText;
+  // Last position shown by the placement preview ((0, 0) at start-up).
+  float previewX = 0, previewY = 0;
+};
+
+// FontTable[ch, j, k]: ch 32..166, j 0..54, k 1..4; row 0 k 1 = stroke count.
+struct FontTable {
+  static constexpr int kFirst = 32, kLast = 166, kChars = 135, kRows = 55;
+  std::array<int16_t, kChars * kRows * 4> data{};
+  int16_t& at(int ch, int j, int k) { return data[size_t(((k - 1) * kRows + j) * kChars + (ch - kFirst))]; }
+  int16_t at(int ch, int j, int k) const { return data[size_t(((k - 1) * kRows + j) * kChars + (ch - kFirst))]; }
+};
+
+}  // namespace vx::render

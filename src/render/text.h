@@ -1,0 +1,23 @@
+// Stroke-font text: the font file and drawing text as line strokes.
+#pragma once
+
+#include <string>
+
+namespace vx {
+struct Context;
+}
+
+namespace vx::render {
+
+// Font file of a font number: 0 "txt.fnt", 1 "normal.fnt", 2 "simplex.fnt",
+// 3 "italic.fnt", 4 "complex.fnt".
+const char* fontFileName(int number);
+// Loads the font's memory image into the font table; false when the file is
+// missing or not a memory image (the table is then left as it was).
+bool loadFont(Context& c, int number);
+// Draws text with its baseline starting at (x, y), turned by angle degrees,
+// height in drawing units, in colour (the current colour is restored).
+// Codes outside 32..166 draw nothing and advance nothing.
+void drawText(Context& c, const std::string& text, float x, float y, float angle, float height, int color);
+
+}  // namespace vx::render

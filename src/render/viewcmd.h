@@ -1,0 +1,21 @@
+// The view commands and the two-point rubber band.
+#pragma once
+
+namespace vx {
+struct Context;
+}
+
+namespace vx::render {
+
+// Mode 0: a box (returned lower-left first); other modes: a line. A right
+// click cancels and gives both points (0, 0).
+void pickTwoPoints(Context& c, int mode, float& x1, float& y1, float& x2, float& y2);
+// Fits every instance's insertion point; the caller redraws.
+void zoomAll(Context& c);
+// Zooms about the point 320 pixels right of and above the origin (zoom kept
+// in 8..600), then redraws; factor <= 0 only redraws.
+void zoomScale(Context& c, float factor);
+void zoomWindow(Context& c);
+void pan(Context& c);
+
+}  // namespace vx::render

@@ -16,6 +16,7 @@ Machine::Machine(const MachineOptions& o, std::unique_ptr<Backend> b)
       printer_(makeRecordingPort()) {}
 Machine::~Machine() = default;
 bool Machine::loadScript(const std::string&, std::string&) { return false; }
+bool Machine::loadScriptText(const std::string&, std::string&) { return false; }
 void Machine::installSignalHandlers() {}
 void Machine::mouseCall(MouseRegs&) {}
 std::string Machine::readKey() { throw QuitRequest{}; }

@@ -79,6 +79,8 @@ class Machine {
   ~Machine();
   // Loads the script; false with a message when it cannot be read or parsed.
   bool loadScript(const std::string& path, std::string& error);
+  // The same from script text (tests).
+  bool loadScriptText(const std::string& text, std::string& error);
   // Installs handlers so SIGTERM, SIGHUP and SIGINT end the run at a poll.
   static void installSignalHandlers();
 

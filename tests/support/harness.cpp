@@ -1,0 +1,85 @@
+// Test harness.
+#include "support/harness.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "render/text.h"
+#include "render/view.h"
+
+namespace fs = std::filesystem;
+
+namespace vx::test {
+
+std::string dataDir() {
+  const char* e = std::getenv("VX_DATA_DIR");
+  return e ? e : VX_BINARY_DIR "/data";
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+Harness::Harness(const HarnessOptions& o) {
+  if (o.workDir.empty()) {
+    std::string tmpl = (fs::temp_directory_path() / "vx-test-XXXXXX").string();
+    workDir_ = mkdtemp(tmpl.data()) ? tmpl : ".";
+    ownDir_ = true;
+  } else {
+    workDir_ = o.workDir;
+  }
+  platform::MachineOptions mo;
+  mo.workDir = workDir_;
+  mo.dataDirs = {dataDir()};
+  machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
+  ctx_ = std::make_unique<Context>(*machine_);
+  Context& c = *ctx_;
+  c.drawing.allocate(o.capacity);
+  machine_->screen().setMode(o.mode);
+  render::geometryForMode(o.mode, c.geometry);
+  if (!o.script.empty()) script(o.script);
+  if (o.loadLibrary) {
+    if (auto a = machine_->dos().loadMemoryImage("piecea.hyd")) c.library.setStarts(*a);
+    if (auto b = machine_->dos().loadMemoryImage("pieceb.hyd")) c.library.setWords(*b);
+    render::loadFont(c, 0);
+  }
+}
+
+Harness::~Harness() {
+  ctx_.reset();
+  machine_.reset();
+  if (ownDir_) {
+    std::error_code ec;
+    fs::remove_all(workDir_, ec);
+  }
+}
+
+void Harness::script(const std::string& text) {
+  std::string err;
+  if (!machine_->loadScriptText(text, err)) ADD_FAILURE() << "script: " << err;
+}
+
+::testing::AssertionResult matchesGolden(const platform::Screen& s, const std::string& goldenPath) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> g;
+  std::string stem = goldenPath.substr(0, goldenPath.size() - 4);
+  if (!platform::readIndexedPng(goldenPath, w, h, g)) {
+    platform::writeScreenPng(goldenPath, s);
+    return ::testing::AssertionFailure() << "golden " << goldenPath << " was missing and has been written; look at it";
+  }
+  if (w == s.width() && h == s.height() && g == s.pixels()) return ::testing::AssertionSuccess();
+  platform::writeScreenPng(stem + ".actual.png", s);
+  std::vector<uint8_t> diff(s.pixels().size(), 0);
+  size_t differing = 0;
+  for (size_t i = 0; i < diff.size() && i < g.size(); ++i)
+    if (g[i] != s.pixels()[i]) diff[i] = 15, ++differing;
+  platform::writeIndexedPng(stem + ".diff.png", s.width(), s.height(), diff);
+  return ::testing::AssertionFailure() << goldenPath << ": " << differing << " pixels differ (size " << w << "x" << h
+                                       << " vs " << s.width() << "x" << s.height() << "); see .actual.png/.diff.png";
+}
+
+}  // namespace vx::test

@@ -1,0 +1,50 @@
+// Test harness: a fresh headless program context in screen mode 12 with
+// sized tables, optionally driven by a script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+#include "shell/context.h"
+
+namespace vx::test {
+
+struct HarnessOptions {
+  int capacity = 100;                       // instance capacity N
+  int mode = 12;                            // 12 (VGA) or 9 (EGA)
+  std::string workDir;                      // empty: a fresh temporary folder
+  std::string script;                       // script text; empty: none
+  bool loadLibrary = false;                 // library and font from the build's data folder
+};
+
+class Harness {
+ public:
+  explicit Harness(const HarnessOptions& o = {});
+  ~Harness();
+  Context& ctx() { return *ctx_; }
+  platform::Machine& machine() { return *machine_; }
+  const std::string& workDir() const { return workDir_; }
+  // Replaces the remaining script input.
+  void script(const std::string& text);
+
+ private:
+  std::string workDir_;
+  bool ownDir_ = false;
+  std::unique_ptr<platform::Machine> machine_;
+  std::unique_ptr<Context> ctx_;
+};
+
+// The build's data folder (piecea.hyd, txt.fnt, ...).
+std::string dataDir();
+// Reads a whole file; empty when missing.
+std::string readFile(const std::string& path);
+
+// Compares the screen with a golden indexed PNG. A missing golden is
+// written and the comparison fails until a person has looked at it; a
+// mismatch writes NAME.actual.png and NAME.diff.png beside the golden.
+::testing::AssertionResult matchesGolden(const platform::Screen& s, const std::string& goldenPath);
+
+}  // namespace vx::test

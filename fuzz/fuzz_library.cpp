@@ -1,0 +1,42 @@
+// Fuzz target: the symbol interpreter over a damaged library. Every symbol
+// is drawn in each render mode; drawing never crashes, never runs past the
+// word array and never leaves more nodes than the table holds.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/machine.h"
+#include "render/symbols.h"
+#include "render/view.h"
+#include "shell/context.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vx;
+  static platform::Machine m(platform::MachineOptions{}, platform::makeHeadlessBackend());
+  static Context c = [] {
+    Context x(m);
+    x.drawing.allocate(15);
+    m.screen().setMode(12);
+    render::geometryForMode(12, x.geometry);
+    return x;
+  }();
+  const size_t startBytes = 810;
+  std::vector<uint8_t> starts(data, data + std::min(size, startBytes));
+  std::vector<uint8_t> words;
+  if (size > startBytes) words.assign(data + startBytes, data + size);
+  c.library = model::SymbolLibrary{};
+  c.library.setStarts(starts);
+  c.library.setWords(words);
+  c.drawing.clear();
+  c.drawing.pinList.clear();
+  const model::RenderMode modes[] = {model::RenderMode::Place, model::RenderMode::CollectPins,
+                                     model::RenderMode::MovePins, model::RenderMode::Redraw};
+  for (auto mode : modes) {
+    for (int s = 1; s <= 400; ++s) {
+      c.flags.renderMode = mode;
+      render::renderInstance(c, 0, s, s % 2 ? 1 : -1, 1 + s % 4, 5, 5, 15);
+      if (c.drawing.nodeCount > c.drawing.nodeCapacity()) std::abort();
+    }
+  }
+  return 0;
+}

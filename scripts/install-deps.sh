@@ -7,7 +7,7 @@ pkgs=(
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data console-setup-linux
-  python3 python3-ezdxf libdime-dev
+  python3 python3-ezdxf libdime-dev dime libdxflib-dev
   xvfb xdotool x11-utils
   clang-14 libclang-rt-14-dev
 )

@@ -1,26 +1,127 @@
-// Drawing primitives and the dot grid (first stand-in).
+// Pen-based drawing primitives and the dot grid. Every primitive takes
+// drawing coordinates, maps them through the view to screen pixels and
+// draws with the pen's colour; while the DXF export runs each line, box,
+// point, circle and arc also writes its entity after drawing.
 #include "render/primitives.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "files/dxf.h"
 #include "shell/context.h"
 
 namespace vx::render {
 
-uint16_t patternForLineType(int) { return 0xFFFF; }
+namespace {
+
+constexpr uint16_t kPatterns[10] = {0xFFFF, 0x8888, 0xFF18, 0xFFF0, 0xF8F8, 0xFCCC, 0xE4E4, 0xF788, 0xF888, 0xF924};
+
+// Degrees to radians as the screen arc takes them: the angle in radians is
+// first rounded to single precision.
+double arcRadians(float degrees) {
+  const float r = float(std::numbers::pi * double(degrees) / 180.0);
+  return double(r);
+}
+
+}  // namespace
+
+uint16_t patternForLineType(int type) {
+  if (type >= 0 && type <= 9) return kPatterns[type];
+  return 0xFFFF;
+}
+
 void setColor(Context& c, int color) { c.pen.currentColor = color; }
-void setLineType(Context& c, int type, uint16_t) { c.pen.lineType = type; }
-void penTo(Context& c, float x, float y) { c.pen.penX = x; c.pen.penY = y; }
-void penBy(Context& c, float dx, float dy) { c.pen.penX += dx; c.pen.penY += dy; }
-void line(Context&, float, float, float, float) {}
-void lineBy(Context&, float, float) {}
-void box(Context&, float, float, float, float) {}
-void point(Context&, float, float, int) {}
-void circle(Context&, float, float, float) {}
-void arc(Context&, float, float, float, float, float) {}
-void fill(Context&, float, float, int) {}
-float normalizeAngle(float a) { return a; }
-void drawGrid(Context& c, bool, float step, bool snap) {
+
+void setLineType(Context& c, int type, uint16_t pattern) {
+  c.pen.lineType = type;
+  if (type >= 0 && type <= 9)
+    c.pen.linePattern = kPatterns[type];
+  else if (type == 10)
+    c.pen.linePattern = pattern;
+}
+
+void penTo(Context& c, float x, float y) {
+  c.pen.penX = x;
+  c.pen.penY = y;
+}
+
+void penBy(Context& c, float dx, float dy) {
+  c.pen.penX += dx;
+  c.pen.penY += dy;
+}
+
+void line(Context& c, float x1, float y1, float x2, float y2) {
+  const Pixel a = worldToScreen(c.view(), c.geometry, x1, y1);
+  const Pixel b = worldToScreen(c.view(), c.geometry, x2, y2);
+  c.screen.line(a.x, a.y, b.x, b.y, c.pen.currentColor, c.pen.linePattern);
+  c.pen.penX = x2;
+  c.pen.penY = y2;
+  if (c.flags.dxfOutput) files::dxfLine(c, x1, y1, x2, y2);
+}
+
+void lineBy(Context& c, float dx, float dy) {
+  const float x1 = c.pen.penX, y1 = c.pen.penY;
+  line(c, x1, y1, x1 + dx, y1 + dy);
+}
+
+void box(Context& c, float x1, float y1, float x2, float y2) {
+  line(c, x1, y1, x2, y1);
+  line(c, x2, y1, x2, y2);
+  line(c, x2, y2, x1, y2);
+  line(c, x1, y2, x1, y1);
+}
+
+void point(Context& c, float x, float y, int color) {
+  const Pixel p = worldToScreen(c.view(), c.geometry, x, y);
+  c.screen.setPixel(p.x, p.y, color);
+  c.pen.penX = x;
+  c.pen.penY = y;
+  if (c.flags.dxfOutput) files::dxfPoint(c, x, y, color);
+}
+
+void circle(Context& c, float x, float y, float r) {
+  const Pixel p = worldToScreen(c.view(), c.geometry, x, y);
+  const double rx = double(c.view().zoom) * r;
+  const double ry = double(c.geometry.yAspect) * c.view().zoom * r;
+  c.screen.circle(p.x, p.y, rx, ry, c.pen.currentColor);
+  c.pen.penX = x;
+  c.pen.penY = y;
+  if (c.flags.dxfOutput) files::dxfCircle(c, x, y, r);
+}
+
+float normalizeAngle(float a) {
+  if (a == 360.0f) return a;
+  const float t = (a + 3600.0f) / 360.0f;
+  return 360.0f * (t - std::trunc(t));
+}
+
+void arc(Context& c, float x, float y, float a1, float a2, float r) {
+  const float n1 = normalizeAngle(a1), n2 = normalizeAngle(a2);
+  const Pixel p = worldToScreen(c.view(), c.geometry, x, y);
+  const double rx = double(c.view().zoom) * r;
+  const double ry = double(c.geometry.yAspect) * c.view().zoom * r;
+  c.screen.arc(p.x, p.y, rx, ry, arcRadians(n1), arcRadians(n2), c.pen.currentColor);
+  c.pen.penX = x;
+  c.pen.penY = y;
+  if (c.flags.dxfOutput) files::dxfArc(c, x, y, n1, n2, r);
+}
+
+void fill(Context& c, float x, float y, int border) {
+  const Pixel p = worldToScreen(c.view(), c.geometry, x, y);
+  c.screen.floodFill(p.x, p.y, c.pen.currentColor, border);
+}
+
+void drawGrid(Context& c, bool visible, float step, bool snap) {
   c.snap.snapStep = step;
   c.snap.snapOn = snap;
+  const float zoom = c.view().zoom;
+  if (!visible || !(step * zoom > 8.0f)) return;
+  const float x0 = step * std::floor(c.view().originX / step);
+  const float y0 = step * std::floor(c.view().originY / step);
+  const float xEnd = x0 + 660.0f / zoom, yEnd = y0 + 500.0f / zoom;
+  // The loops step by repeated addition, as the grid always has.
+  for (float x = x0; x <= xEnd; x += step)
+    for (float y = y0; y <= yEnd; y += step) point(c, x, y, 7);
 }
 
 }  // namespace vx::render

@@ -1,12 +1,600 @@
-// Symbol interpreter and redraw (first stand-in).
+// The symbol interpreter and the full redraw: shape programs drawn through
+// the primitives (and creating, finding and moving the instances' nodes),
+// reference labels and attribute texts, wires with their dash rule and the
+// hops where wires cross, and the dotted preview under the pointer.
 #include "render/symbols.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/numtext.h"
+#include "render/primitives.h"
+#include "render/text.h"
 #include "shell/context.h"
+#include "shell/pointer.h"
 
 namespace vx::render {
 
-void renderInstance(Context&, int, int, int, int, float, float, int) {}
-void redrawAll(Context&) {}
-void previewAt(Context&, int, int, int, int, int&, float&, float&) {}
+namespace {
+
+using model::RenderMode;
+
+// ---------------------------------------------------------------------------
+// Labels and attribute texts
+
+struct Range {
+  int lo, hi;
+};
+
+bool inRanges(int s, std::initializer_list<Range> ranges) {
+  for (const Range& r : ranges)
+    if (s >= r.lo && s <= r.hi) return true;
+  return false;
+}
+
+// An offset (dx, dy) per rotation 1..4; dx is multiplied by g where marked.
+struct Off {
+  float dx;
+  bool g;
+  float dy;
+};
+using Offsets = Off[4];
+
+struct LabelRule {
+  std::initializer_list<Range> symbols;
+  const char* prefix;
+  Offsets at;
+};
+
+const LabelRule kLabels[] = {
+    {{{1, 5}}, "C", {{0, false, 0.375f}, {-0.375f, true, 0}, {0, false, -0.375f}, {0.375f, true, 0}}},
+    {{{6, 25}}, "PM", {{0.4f, true, 0.25f}, {-0.25f, true, 0.4f}, {-0.4f, true, -0.25f}, {0.25f, true, -0.4f}}},
+    {{{30, 35}}, "CND", {{0, false, 0.35f}, {-0.35f, true, 0}, {0, false, -0.35f}, {0.35f, true, 0}}},
+    {{{36, 40}}, "R", {{0.5f, true, 0.25f}, {-0.25f, true, 0.5f}, {-0.5f, true, -0.25f}, {0.25f, true, -0.5f}}},
+    {{{41, 50}, {111, 112}, {116, 117}, {120, 120}},
+     "F",
+     {{0.3f, true, 0.5f}, {-0.5f, true, 0.3f}, {-0.3f, true, -0.5f}, {0.5f, true, -0.3f}}},
+    {{{51, 94}, {96, 99}, {101, 110}},
+     "D",
+     {{0.5f, true, 0.5f}, {-0.5f, true, 0.5f}, {-0.5f, true, -0.5f}, {0.5f, true, -0.5f}}},
+    {{{95, 95}, {100, 100}, {113, 115}, {118, 119}, {122, 124}},
+     "I",
+     {{0.4f, true, 0.7f}, {-0.7f, true, 0.4f}, {-0.4f, true, -0.7f}, {0.7f, true, -0.4f}}},
+    {{{129, 129}, {134, 134}, {139, 139}, {143, 144}, {148, 149}},
+     "FL",
+     {{0, false, 0.5f}, {-0.5f, true, 0}, {0, false, -0.5f}, {0.5f, true, 0}}},
+    {{{130, 130}, {135, 135}, {140, 140}, {145, 145}, {150, 150}},
+     "EL",
+     {{0, false, 0.5f}, {-0.5f, true, 0}, {0, false, -0.5f}, {0.5f, true, 0}}},
+};
+
+// Which part of the record an attribute text shows.
+enum class Field { Whole, First, Second, Third };
+
+struct TextRule {
+  std::initializer_list<Range> symbols;
+  Field field;
+  float height;
+  Offsets at;
+};
+
+const TextRule kTexts[] = {
+    {{{151, 170}, {175, 177}, {179, 182}, {184, 189}, {191, 194}, {196, 199}},
+     Field::Whole,
+     1.0f / 8.0f,
+     {{-0.15f, true, 0.4f}, {-0.4f, true, -0.15f}, {0.15f, false, -0.4f}, {0.4f, true, 0.15f}}},
+    {{{178, 178}, {183, 183}, {190, 190}, {195, 195}},
+     Field::Whole,
+     1.0f / 10.0f,
+     {{-0.1f, false, -0.1f}, {0.1f, false, -0.1f}, {0.1f, false, 0.1f}, {-0.1f, false, 0.1f}}},
+    {{{127, 128}, {133, 133}, {138, 138}},
+     Field::First,
+     1.0f / 10.0f,
+     {{-0.65f, false, -0.1f}, {0.1f, false, -0.65f}, {0.65f, false, 0.1f}, {-0.1f, false, 0.65f}}},
+    {{{127, 128}, {133, 133}, {138, 138}},
+     Field::Second,
+     1.0f / 12.0f,
+     {{0, false, -0.1f}, {0.1f, false, 0}, {0, false, 0.1f}, {-0.1f, false, 0}}},
+    {{{127, 128}},
+     Field::Third,
+     1.0f / 12.0f,
+     {{0, false, -0.45f}, {0.45f, false, 0}, {0, false, 0.45f}, {-0.45f, false, 0}}},
+    {{{138, 138}},
+     Field::Third,
+     1.0f / 12.0f,
+     {{0, false, 0.4f}, {-0.4f, false, 0}, {0, false, -0.4f}, {0.4f, false, 0}}},
+    {{{137, 137}},
+     Field::Third,
+     1.0f / 12.0f,
+     {{0.2f, false, -0.1f}, {-0.1f, false, 0.2f}, {-0.2f, false, 0.1f}, {0.1f, false, -0.2f}}},
+};
+
+// Draws the reference label or the attribute texts of an instance.
+void drawLabels(Context& c, int row, int symbol, int flip, int rotation, float x, float y, int color) {
+  const float g = flip == 1 ? 1.0f : flip == -1 ? -2.0f : 0.0f;
+  const float angle = float(90 * (rotation - 1));
+  const bool known = rotation >= 1 && rotation <= 4;
+  auto place = [&](const Offsets& at, float& px, float& py) {
+    px = x;
+    py = y;
+    if (!known) return;
+    const Off& o = at[rotation - 1];
+    px = x + (o.g ? o.dx * g : o.dx);
+    py = y + o.dy;
+  };
+  const float number = c.drawing.instances.number[size_t(row)];
+  for (const LabelRule& rule : kLabels) {
+    if (!inRanges(symbol, rule.symbols)) continue;
+    float px, py;
+    place(rule.at, px, py);
+    drawText(c, std::string(rule.prefix) + model::numberText(number), px, py, angle, 1.0f / 10.0f, color);
+    return;
+  }
+  bool haveText = false;
+  std::string whole;
+  std::vector<std::string> parts;
+  for (const TextRule& rule : kTexts) {
+    if (!inRanges(symbol, rule.symbols)) continue;
+    if (!haveText) {
+      whole = model::recordText(c.drawing.textStore, number);
+      parts = model::splitFields(whole, 3);
+      haveText = true;
+    }
+    const std::string& text = rule.field == Field::Whole    ? whole
+                              : rule.field == Field::First  ? parts[0]
+                              : rule.field == Field::Second ? parts[1]
+                                                            : parts[2];
+    float px, py;
+    place(rule.at, px, py);
+    drawText(c, text, px, py, angle, rule.height, color);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pin list
+
+// Takes the first number off the front of the pin list; false when the
+// list holds no more numbers.
+bool takePin(std::string& list, int& node) {
+  size_t i = 0;
+  while (i < list.size() && list[i] == ' ') ++i;
+  if (i == list.size()) return false;
+  size_t j = i;
+  while (j < list.size() && list[j] != ' ') ++j;
+  node = int(model::numericValue(list.substr(i, j - i)));
+  list.erase(0, j);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The interpreter
+
+void renderInstance(Context& c, int row, int symbol, int flip, int rotation, float x, float y, int color) {
+  if (row < 0 || size_t(row) >= c.drawing.instances.scale.size()) return;
+  const int savedColor = c.pen.currentColor;
+  setColor(c, color);
+  penTo(c, x, y);
+
+  const auto& lib = c.library;
+  auto& nodes = c.drawing.nodes;
+  const int f = flip, r = rotation;
+  const float s = c.drawing.instances.scale[size_t(row)];
+  const bool preview = c.flags.previewMode;
+  const RenderMode mode = c.flags.renderMode;
+  constexpr int kLastWord = model::SymbolLibrary::kWordRows;
+
+  int p = 0, end = 0;
+  if (symbol >= 1 && symbol + 1 <= model::SymbolLibrary::kStartRows) {
+    p = lib.symbolStart[size_t(symbol)];
+    end = std::min<int>(lib.symbolStart[size_t(symbol) + 1], kLastWord);
+  }
+  int start = 1;  // where CollectPins looks for the next pin's node
+  auto word = [&](int i) -> int { return lib.shapeWords[size_t(i)]; };
+  auto shapeUnits = [&](int v) -> float { return float(v) / 1280.0f * s; };
+
+  while (p >= 0 && p < end) {
+    p += 1;
+    const int op = word(p) / 80;
+    const int operands = op == 1 || op == 2 || op < 0 ? 2 : op == 3 || op == 5 ? 1 : op == 31 ? 3 : op == 99 ? 2 : 0;
+    if (p + operands > kLastWord) break;
+    if (op == 1 || op == 2 || op < 0) {
+      const int dx = word(p + 1), dy = word(p + 2);
+      p += 2;
+      int X, Y;
+      switch (r) {
+        case 2: X = -f * dy; Y = dx; break;
+        case 3: X = -f * dx; Y = -dy; break;
+        case 4: X = f * dy; Y = -dx; break;
+        default: X = f * dx; Y = dy; break;
+      }
+      const float u = shapeUnits(X), v = shapeUnits(Y);
+      if (op == 1) {
+        lineBy(c, u, v);
+      } else if (op == 2) {
+        penBy(c, u, v);
+      } else {
+        const float px = x + u, py = y + v;
+        auto& d = c.drawing;
+        switch (mode) {
+          case RenderMode::Place:
+            if (d.nodeCount < d.nodeCapacity()) {
+              ++d.nodeCount;
+              nodes.kind[size_t(d.nodeCount)] = float(op);
+              nodes.x[size_t(d.nodeCount)] = px;
+              nodes.y[size_t(d.nodeCount)] = py;
+            }
+            break;
+          case RenderMode::CollectPins: {
+            int found = 0;
+            for (int j = start; j <= d.nodeCount; ++j) {
+              if (nodes.x[size_t(j)] == px && nodes.y[size_t(j)] == py) {
+                found = j;
+                break;
+              }
+            }
+            // A pin without a node keeps its place in the list as 0.
+            d.pinList += model::numberText(float(found));
+            if (found) start = found;
+            break;
+          }
+          case RenderMode::MovePins: {
+            int n = 0;
+            if (takePin(d.pinList, n) && n >= 1 && n <= d.nodeCount) {
+              nodes.x[size_t(n)] = px;
+              nodes.y[size_t(n)] = py;
+            }
+            break;
+          }
+          case RenderMode::Redraw: break;
+        }
+      }
+    } else if (op == 3) {
+      const float rho = shapeUnits(word(p + 1));
+      p += 1;
+      if (preview) {
+        const float cx = c.pen.penX, cy = c.pen.penY;
+        box(c, cx - rho, cy - rho, cx + rho, cy + rho);
+        penTo(c, cx, cy);
+      } else {
+        circle(c, c.pen.penX, c.pen.penY, rho);
+      }
+    } else if (op == 4) {
+      if (!preview) fill(c, c.pen.penX, c.pen.penY, color);
+    } else if (op == 5) {
+      const int n = word(p + 1);
+      p += 1;
+      if (!preview) setLineType(c, n, 0);
+    } else if (op == 31) {
+      const float rho = shapeUnits(word(p + 1));
+      const float a1 = float(word(p + 2)) / 80.0f, a2 = float(word(p + 3)) / 80.0f;
+      p += 3;
+      if (!preview) {
+        const float base = float(90 * (r - 1));
+        float A1 = base + a1, A2 = base + a2;
+        if (f == -1) std::tie(A1, A2) = std::pair(180.0f - A2, 180.0f - A1);
+        arc(c, c.pen.penX, c.pen.penY, A1, A2, rho);
+      }
+    } else if (op == 99) {
+      if (!preview) {
+        const float number = c.drawing.instances.number[size_t(row)];
+        drawText(c, model::recordText(c.drawing.textStore, number), x, y, float(90 * (r - 1)), s, color);
+      }
+      p += 2;
+    }
+  }
+
+  if (s == 1.0f && c.flags.showLabels && !preview) drawLabels(c, row, symbol, f, r, x, y, color);
+  setColor(c, savedColor);
+}
+
+// ---------------------------------------------------------------------------
+// The full redraw
+
+namespace {
+
+// Ends of one wire, taken from its nodes.
+struct WireEnds {
+  float x1, y1, x2, y2;
+  bool valid;
+};
+
+// The two crossing tests of the hop rule, shared by both searches so that
+// they decide with the same arithmetic. m's vertical leg over k's
+// horizontal leg:
+bool verticalOverHorizontal(const WireEnds& m, const WireEnds& k) {
+  const float d1 = m.x2 - std::min(k.x1, k.x2);
+  const float d2 = k.y1 - std::min(m.y1, m.y2);
+  return 0 < d1 && d1 < std::fabs(k.x2 - k.x1) && 0 < d2 && d2 < std::fabs(m.y2 - m.y1);
+}
+// m's horizontal leg over k's vertical leg:
+bool horizontalOverVertical(const WireEnds& m, const WireEnds& k) {
+  const float d1 = m.y1 - std::min(k.y1, k.y2);
+  const float d2 = k.x2 - std::min(m.x1, m.x2);
+  return 0 < d1 && d1 < std::fabs(k.y2 - k.y1) && 0 < d2 && d2 < std::fabs(m.x2 - m.x1);
+}
+
+constexpr float kHop = 1.0f / 16.0f;
+
+// The hop of a vertical leg at x over a horizontal leg at y: a gap cut in
+// the vertical leg, a half circle to the right and the crossing point.
+void hopOverHorizontal(Context& c, float x, float y) {
+  const int color = c.pen.currentColor, type = c.pen.lineType;
+  const uint16_t pattern = c.pen.linePattern;
+  setLineType(c, 0);
+  setColor(c, 0);
+  line(c, x, y - kHop, x, y + kHop);
+  c.pen.lineType = type;
+  c.pen.linePattern = pattern;
+  setColor(c, color);
+  arc(c, x, y, 270, 90, kHop);
+  point(c, x, y, c.pen.currentColor);
+}
+void hopOverVertical(Context& c, float x, float y) {
+  const int color = c.pen.currentColor, type = c.pen.lineType;
+  const uint16_t pattern = c.pen.linePattern;
+  setLineType(c, 0);
+  setColor(c, 0);
+  line(c, x - kHop, y, x + kHop, y);
+  c.pen.lineType = type;
+  c.pen.linePattern = pattern;
+  setColor(c, color);
+  arc(c, x, y, 0, 180, kHop);
+  point(c, x, y, c.pen.currentColor);
+}
+
+// The wire legs indexed by position: a grid of cells over all wire ends;
+// each cell lists, in wire order, the wires whose vertical leg and those
+// whose horizontal leg pass through it. The cell of a coordinate is a
+// monotone function of it, so a leg that strictly crosses another always
+// shares a cell with it; the exact tests then decide as the plain search.
+class LegIndex {
+ public:
+  explicit LegIndex(const std::vector<WireEnds>& w) : w_(w) {
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    int count = 0;
+    for (const WireEnds& e : w) {
+      if (!e.valid) continue;
+      ++count;
+      x0 = std::min({x0, e.x1, e.x2});
+      x1 = std::max({x1, e.x1, e.x2});
+      y0 = std::min({y0, e.y1, e.y2});
+      y1 = std::max({y1, e.y1, e.y2});
+    }
+    n_ = std::clamp(int(std::sqrt(double(count)) * 1.5), 1, 256);
+    x0_ = x0;
+    y0_ = y0;
+    sx_ = x1 > x0 ? float(n_) / (x1 - x0) : 0.0f;
+    sy_ = y1 > y0 ? float(n_) / (y1 - y0) : 0.0f;
+    build(true, vStart_, vList_);
+    build(false, hStart_, hList_);
+  }
+
+  // Calls visit(m, kind) for the earlier wires m < k whose legs cross
+  // those of wire k, in the order of the plain search: by m, and for one m
+  // the vertical-over-horizontal hop first.
+  template <typename Visit>
+  void crossings(int k, std::vector<std::pair<int, int>>& found, Visit visit) const {
+    found.clear();
+    const WireEnds& e = w_[size_t(k)];
+    if (e.x1 != e.x2) {  // k's horizontal leg against vertical legs
+      const int row = cell(e.y1, y0_, sy_);
+      const int ca = cell(std::min(e.x1, e.x2), x0_, sx_), cb = cell(std::max(e.x1, e.x2), x0_, sx_);
+      for (int col = ca; col <= cb; ++col) {
+        const size_t id = size_t(row * n_ + col);
+        for (int i = vStart_[id]; i < vStart_[id + 1]; ++i) {
+          const int m = vList_[size_t(i)];
+          if (m >= k) break;
+          if (verticalOverHorizontal(w_[size_t(m)], e)) found.emplace_back(m, 0);
+        }
+      }
+    }
+    if (e.y1 != e.y2) {  // k's vertical leg against horizontal legs
+      const int col = cell(e.x2, x0_, sx_);
+      const int ra = cell(std::min(e.y1, e.y2), y0_, sy_), rb = cell(std::max(e.y1, e.y2), y0_, sy_);
+      for (int row = ra; row <= rb; ++row) {
+        const size_t id = size_t(row * n_ + col);
+        for (int i = hStart_[id]; i < hStart_[id + 1]; ++i) {
+          const int m = hList_[size_t(i)];
+          if (m >= k) break;
+          if (horizontalOverVertical(w_[size_t(m)], e)) found.emplace_back(m, 1);
+        }
+      }
+    }
+    std::sort(found.begin(), found.end());
+    for (const auto& [m, kind] : found) visit(m, kind);
+  }
+
+ private:
+  int cell(float v, float base, float scale) const {
+    const float t = (v - base) * scale;
+    if (!(t > 0)) return 0;
+    if (t >= float(n_)) return n_ - 1;
+    return int(t);
+  }
+  // Counts, then fills, the cells of every leg (in wire order).
+  void build(bool vertical, std::vector<int>& start, std::vector<int>& list) {
+    start.assign(size_t(n_) * size_t(n_) + 1, 0);
+    auto forCells = [&](const WireEnds& e, auto&& fn) {
+      if (vertical) {
+        const int col = cell(e.x2, x0_, sx_);
+        const int ra = cell(std::min(e.y1, e.y2), y0_, sy_), rb = cell(std::max(e.y1, e.y2), y0_, sy_);
+        for (int row = ra; row <= rb; ++row) fn(size_t(row * n_ + col));
+      } else {
+        const int row = cell(e.y1, y0_, sy_);
+        const int ca = cell(std::min(e.x1, e.x2), x0_, sx_), cb = cell(std::max(e.x1, e.x2), x0_, sx_);
+        for (int col = ca; col <= cb; ++col) fn(size_t(row * n_ + col));
+      }
+    };
+    for (const WireEnds& e : w_)
+      if (e.valid) forCells(e, [&](size_t id) { ++start[id + 1]; });
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    list.assign(size_t(start.back()), 0);
+    std::vector<int> fillAt(start.begin(), start.end() - 1);
+    for (size_t m = 0; m < w_.size(); ++m)
+      if (w_[m].valid) forCells(w_[m], [&](size_t id) { list[size_t(fillAt[id]++)] = int(m); });
+  }
+
+  const std::vector<WireEnds>& w_;
+  int n_ = 1;
+  float x0_ = 0, y0_ = 0, sx_ = 0, sy_ = 0;
+  std::vector<int> vStart_, vList_, hStart_, hList_;
+};
+
+// Wire ends of every node referred to by a junction instance, found lazily:
+// the first node at each position and the number of wire ends on each node.
+class JunctionCounts {
+ public:
+  explicit JunctionCounts(const model::Drawing& d) : d_(d) {}
+  // The number of wire ends on the first node at (x, y); -1 when no node is there.
+  int endsAt(float x, float y) {
+    if (!built_) build();
+    if (std::isnan(x) || std::isnan(y)) return -1;
+    const auto it = first_.find(key(x, y));
+    return it == first_.end() ? -1 : ends_[size_t(it->second)];
+  }
+
+ private:
+  static uint64_t key(float x, float y) {
+    x += 0.0f;  // -0 and 0 are the same position
+    y += 0.0f;
+    uint32_t a, b;
+    std::memcpy(&a, &x, 4);
+    std::memcpy(&b, &y, 4);
+    return uint64_t(a) << 32 | b;
+  }
+  void build() {
+    built_ = true;
+    for (int j = d_.nodeCount; j >= 1; --j) {
+      const float x = d_.nodes.x[size_t(j)], y = d_.nodes.y[size_t(j)];
+      if (!std::isnan(x) && !std::isnan(y)) first_[key(x, y)] = j;
+    }
+    ends_.assign(size_t(d_.nodeCount) + 1, 0);
+    for (int w = 1; w <= d_.wireCount; ++w) {
+      const int a = d_.wires.fromNode[size_t(w)], b = d_.wires.toNode[size_t(w)];
+      if (a >= 1 && a <= d_.nodeCount) ++ends_[size_t(a)];
+      if (b >= 1 && b <= d_.nodeCount) ++ends_[size_t(b)];
+    }
+  }
+  const model::Drawing& d_;
+  bool built_ = false;
+  std::unordered_map<uint64_t, int> first_;
+  std::vector<int> ends_;
+};
+
+}  // namespace
+
+void redrawAll(Context& c) { redrawAll(c, HopSearch::Indexed); }
+
+void redrawAll(Context& c, HopSearch search) {
+  hidePointer(c);
+  c.screen.clear();
+  if (c.flags.renderMode != RenderMode::CollectPins) {
+    drawGrid(c, c.flags.gridVisible, 1.0f / 8.0f, true);
+    drawGrid(c, false, 1.0f / 32.0f, true);
+  }
+  c.flags.renderMode = RenderMode::Redraw;
+  const CullWindow win = visibleWindow(c.view());
+  const model::Drawing& d = c.drawing;
+  const bool all = c.flags.dxfOutput;
+
+  JunctionCounts junctions(d);
+  for (int i = 1; i <= d.instanceCount; ++i) {
+    const auto& t = d.instances;
+    const size_t r = size_t(i);
+    if (!all && !win.contains(t.x[r], t.y[r])) continue;
+    const int symbol = t.symbol[r];
+    if ((symbol == 27 || symbol == 126) && junctions.endsAt(t.x[r], t.y[r]) == 2) continue;
+    renderInstance(c, i, symbol, t.flip[r], t.rotation[r], t.x[r], t.y[r], t.color[r]);
+  }
+
+  const int savedColor = c.pen.currentColor, savedType = c.pen.lineType;
+  const uint16_t savedPattern = c.pen.linePattern;
+
+  // Ends of every wire; a wire whose end names no node is left out.
+  std::vector<WireEnds> ends(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false});
+  bool finite = true;
+  for (int k = 1; k <= d.wireCount; ++k) {
+    const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
+    if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
+    WireEnds& e = ends[size_t(k)];
+    e = {d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)], true};
+    if (!std::isfinite(e.x1) || !std::isfinite(e.y1) || !std::isfinite(e.x2) || !std::isfinite(e.y2)) finite = false;
+  }
+  const bool hops = c.flags.showHops && c.view().zoom > 25 && d.wireCount > 1;
+  // The index needs finite positions; any other drawing takes the plain search.
+  std::unique_ptr<LegIndex> index;
+  if (hops && search == HopSearch::Indexed && finite) index = std::make_unique<LegIndex>(ends);
+  std::vector<std::pair<int, int>> found;
+
+  for (int k = 1; k <= d.wireCount; ++k) {
+    const WireEnds& e = ends[size_t(k)];
+    if (!e.valid) continue;
+    const float s = d.nodes.kind[size_t(d.wires.fromNode[size_t(k)])] + d.nodes.kind[size_t(d.wires.toNode[size_t(k)])];
+    setColor(c, 11);
+    setLineType(c, -50 <= s && s <= -20 ? 4 : 0);
+    const bool hVisible =
+        win.containsY(e.y1) && (win.containsX(e.x2) || win.containsX(e.x1) ||
+                                (std::min(e.x1, e.x2) < win.xmin && std::max(e.x1, e.x2) > win.xmax));
+    const bool vVisible =
+        win.containsX(e.x2) && (win.containsY(e.y2) || win.containsY(e.y1) ||
+                                (std::min(e.y1, e.y2) < win.ymin && std::max(e.y1, e.y2) > win.ymax));
+    if (!hVisible && !vVisible && !all) continue;
+    line(c, e.x1, e.y1, e.x2, e.y1);
+    line(c, e.x2, e.y1, e.x2, e.y2);
+    if (!hops || k == 1) continue;
+    if (index) {
+      index->crossings(k, found, [&](int m, int kind) {
+        if (kind == 0)
+          hopOverHorizontal(c, ends[size_t(m)].x2, e.y1);
+        else
+          hopOverVertical(c, e.x2, ends[size_t(m)].y1);
+      });
+    } else {
+      for (int m = 1; m <= k; ++m) {
+        const WireEnds& o = ends[size_t(m)];
+        if (!o.valid) continue;
+        if (verticalOverHorizontal(o, e)) hopOverHorizontal(c, o.x2, e.y1);
+        if (horizontalOverVertical(o, e)) hopOverVertical(c, e.x2, o.y1);
+      }
+    }
+  }
+
+  c.pen.currentColor = savedColor;
+  c.pen.lineType = savedType;
+  c.pen.linePattern = savedPattern;
+  c.flags.renderMode = RenderMode::Place;
+  showPointer(c);
+}
+
+// ---------------------------------------------------------------------------
+// The placement preview
+
+void previewAt(Context& c, int symbol, int flip, int rotation, int row, int& buttons, float& x, float& y) {
+  readPointer(c, buttons, x, y);
+  if (x == c.flags.previewX && y == c.flags.previewY) return;
+  c.flags.previewMode = true;
+  c.flags.renderMode = RenderMode::Redraw;
+  const int type = c.pen.lineType;
+  const uint16_t pattern = c.pen.linePattern;
+  setLineType(c, 10, 0x1111);
+  hidePointer(c);
+  renderInstance(c, row, symbol, flip, rotation, c.flags.previewX, c.flags.previewY, 0);
+  renderInstance(c, row, symbol, flip, rotation, x, y, 12);
+  showPointer(c);
+  c.pen.lineType = type;
+  c.pen.linePattern = pattern;
+  c.flags.previewX = x;
+  c.flags.previewY = y;
+  c.flags.previewMode = false;
+  c.flags.renderMode = RenderMode::Place;
+}
 
 }  // namespace vx::render

@@ -12,9 +12,26 @@ namespace vx::render {
 // placement scratch row), in the current render mode: Place appends a node
 // per pin, CollectPins appends the nodes found at the pins to the pin list,
 // MovePins moves the listed nodes to the pins, Redraw only draws.
+//
+// Pin list pairing: CollectPins appends one entry per pin, in pin order; a
+// pin with no node at its position (its instance was placed while the node
+// table was full) gets the entry " 0". MovePins takes one entry per pin
+// and skips a 0 entry, so every other node still follows its own pin.
+// Node row 0 never names a node: readers of the pin list ignore it.
+//
+// A symbol number outside 1..404, or a program with no words, draws
+// nothing; a program whose operands reach past its last word stops there.
 void renderInstance(Context& c, int row, int symbol, int flip, int rotation, float x, float y, int color);
+
+// How the redraw finds the wires that cross the wire being drawn: through
+// an index of the wire legs by position, or by comparing every earlier wire
+// (the plain way, kept as the reference). Both draw the same pixels.
+enum class HopSearch { Indexed, Plain };
+
 // Clears the screen and draws the grid, every visible instance and wire with hops.
 void redrawAll(Context& c);
+void redrawAll(Context& c, HopSearch search);
+
 // Reads the pointer into buttons, x, y and moves the dotted outline of the
 // symbol (scale of `row`) there when the position changed.
 void previewAt(Context& c, int symbol, int flip, int rotation, int row, int& buttons, float& x, float& y);

@@ -1,12 +1,59 @@
-// Stroke-font text (first stand-in).
+// Stroke-font text: loading the font's memory image into the font table,
+// and drawing a text as line strokes that scale and turn with the drawing.
 #include "render/text.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "render/primitives.h"
 #include "shell/context.h"
 
 namespace vx::render {
 
-const char* fontFileName(int) { return "txt.fnt"; }
-bool loadFont(Context&, int) { return true; }
-void drawText(Context&, const std::string&, float, float, float, float, int) {}
+const char* fontFileName(int number) {
+  switch (number) {
+    case 1: return "normal.fnt";
+    case 2: return "simplex.fnt";
+    case 3: return "italic.fnt";
+    case 4: return "complex.fnt";
+    default: return "txt.fnt";
+  }
+}
+
+bool loadFont(Context& c, int number) {
+  const auto data = c.machine.dos().loadMemoryImage(fontFileName(number));
+  if (!data) return false;
+  // Words in storage order; a short file fills only the start of the table.
+  const size_t words = std::min(data->size() / 2, c.font.data.size());
+  for (size_t w = 0; w < words; ++w)
+    c.font.data[w] = int16_t(uint16_t((*data)[2 * w]) | uint16_t(uint16_t((*data)[2 * w + 1]) << 8));
+  return true;
+}
+
+void drawText(Context& c, const std::string& text, float x, float y, float angle, float height, int color) {
+  const int saved = c.pen.currentColor;
+  setColor(c, color);
+  const float alpha = float(double(angle) * std::numbers::pi / 180.0);
+  const float ca = std::cos(alpha), sa = std::sin(alpha);
+  const float u = height * 0.014f;
+  float a = 0;
+  for (const char chr : text) {
+    const int ch = static_cast<unsigned char>(chr);
+    if (ch < FontTable::kFirst || ch > FontTable::kLast) continue;
+    int n = c.font.at(ch, 0, 1);
+    if (n > FontTable::kRows - 1) n = FontTable::kRows - 1;  // a damaged font cannot reach past its rows
+    float w = 0;
+    for (int j = 1; j <= n; ++j) {
+      const float x1 = u * c.font.at(ch, j, 1), y1 = u * c.font.at(ch, j, 2);
+      const float x2 = u * c.font.at(ch, j, 3), y2 = u * c.font.at(ch, j, 4);
+      w = std::max(w, std::max(x1, x2));
+      line(c, x + (x1 + a) * ca - y1 * sa, y + (x1 + a) * sa + y1 * ca, x + (x2 + a) * ca - y2 * sa,
+           y + (x2 + a) * sa + y2 * ca);
+    }
+    if (ch == 32) w = 60 * u;
+    a += w;
+  }
+  setColor(c, saved);
+}
 
 }  // namespace vx::render

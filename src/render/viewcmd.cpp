@@ -1,14 +1,121 @@
-// View commands (first stand-in).
+// The view commands (zoom all, zoom scale, zoom window, pan) and the
+// two-point rubber band with which the user picks a line or a window.
 #include "render/viewcmd.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "render/primitives.h"
+#include "render/symbols.h"
 #include "shell/context.h"
+#include "shell/pointer.h"
 
 namespace vx::render {
 
-void pickTwoPoints(Context&, int, float& x1, float& y1, float& x2, float& y2) { x1 = y1 = x2 = y2 = 0; }
-void zoomAll(Context&) {}
-void zoomScale(Context&, float) {}
-void zoomWindow(Context&) {}
-void pan(Context&) {}
+namespace {
+
+void drawFigure(Context& c, int mode, float x1, float y1, float x2, float y2, int color) {
+  setColor(c, color);
+  if (mode == 0)
+    box(c, x1, y1, x2, y2);
+  else
+    line(c, x1, y1, x2, y2);
+}
+
+}  // namespace
+
+void pickTwoPoints(Context& c, int mode, float& x1, float& y1, float& x2, float& y2) {
+  int b = 0;
+  float px = 0, py = 0;
+  for (;;) {
+    readPointer(c, b, px, py);
+    if (b == 2) {
+      x1 = y1 = x2 = y2 = 0;
+      return;
+    }
+    if (b == 1) break;
+  }
+  x1 = px;
+  y1 = py;
+  const PenState saved = c.pen;
+  setLineType(c, 10, 0x1010);
+  float lastX = x1, lastY = y1;
+  while (b != 0) {
+    readPointer(c, b, px, py);
+    if (px != lastX || py != lastY) {
+      hidePointer(c);
+      drawFigure(c, mode, x1, y1, lastX, lastY, 0);
+      drawFigure(c, mode, x1, y1, px, py, 11);
+      showPointer(c);
+      lastX = px;
+      lastY = py;
+    }
+  }
+  c.pen = saved;
+  x2 = lastX;
+  y2 = lastY;
+  if (mode == 0) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+  }
+}
+
+void zoomAll(Context& c) {
+  const auto& d = c.drawing;
+  if (d.instanceCount < 1) return;
+  float xmin = 10000, xmax = -10000, ymin = 10000, ymax = -10000;
+  for (int i = 1; i <= d.instanceCount; ++i) {
+    const float x = d.instances.x[size_t(i)], y = d.instances.y[size_t(i)];
+    xmin = std::min(xmin, x);
+    xmax = std::max(xmax, x);
+    ymin = std::min(ymin, y);
+    ymax = std::max(ymax, y);
+  }
+  xmin -= 1.5f;
+  xmax += 1.5f;
+  ymin -= 1.5f;
+  ymax += 1.5f;
+  const float w = xmax - xmin, h = ymax - ymin;
+  auto& v = c.view();
+  v.zoom = h / w > 0.75f ? 480.0f / h : 640.0f / w;
+  v.originX = xmin;
+  v.originY = ymin;
+}
+
+void zoomScale(Context& c, float factor) {
+  if (factor > 0) {
+    auto& v = c.view();
+    const float d = 320.0f / v.zoom;
+    const float fx = v.originX + d, fy = v.originY + d;
+    v.zoom = std::clamp(v.zoom * factor, 8.0f, 600.0f);
+    const float d2 = 320.0f / v.zoom;
+    v.originX = fx - d2;
+    v.originY = fy - d2;
+  }
+  redrawAll(c);
+}
+
+void zoomWindow(Context& c) {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  pickTwoPoints(c, 0, x1, y1, x2, y2);
+  const float w = x2 - x1, h = y2 - y1;
+  if (w != 0) {
+    auto& v = c.view();
+    v.zoom = h / w > 0.75f ? 480.0f / h : 640.0f / w;
+    v.originX = x1;
+    v.originY = y1;
+    if (v.zoom > 600) v.zoom = 600;
+  }
+  redrawAll(c);
+}
+
+void pan(Context& c) {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  pickTwoPoints(c, 1, x1, y1, x2, y2);
+  auto& v = c.view();
+  v.originX = std::clamp(v.originX - (x2 - x1), -50.0f, 120.0f);
+  v.originY = std::clamp(v.originY - (y2 - y1), -50.0f, 120.0f);
+  redrawAll(c);
+}
 
 }  // namespace vx::render

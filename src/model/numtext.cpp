@@ -1,4 +1,17 @@
 // Number text and formatted-output templates.
+//
+// Digits come from the C library's decimal conversion, which gives the
+// correctly rounded decimal digits of the exact binary value; the plain or
+// exponent decision and the trimming are done here.
+//
+// Number fields of a template ("###.##") round the exact value of the number
+// to the field's decimals with halves away from zero (0.0625 in "#.###"
+// gives 0.063, -2.5 in "##" gives -3), as the formatted-print service does;
+// a value that rounds to zero is shown without a minus sign. A number too
+// wide for its field is shown in full, with the field's decimals, after a
+// "%" sign: 12345.678 in "###.#" gives "%12345.7". A leading 0 before the
+// point is shown when the field has room for it (".5" in "#.##" gives
+// "0.50", in ".##" gives ".50").
 #include "model/numtext.h"
 
 #include <algorithm>
@@ -12,21 +25,22 @@ namespace vx::model {
 std::string significantText(double magnitude, int digits) {
   double m = std::fabs(magnitude);
   if (m == 0 || !std::isfinite(m)) return "0";
-  char buf[64];
+  digits = std::clamp(digits, 1, 40);
+  char buf[96];
   std::snprintf(buf, sizeof buf, "%.*e", digits - 1, m);
-  // buf: d.ddddde[+-]xx
+  // buf: d.ddddde[+-]xx; the exponent is that of the rounded value.
   std::string d;
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)
     if (*p != '.') d += *p;
-  int e = std::atoi(p + 1);
+  const int e = std::atoi(p + 1);
   while (d.size() > 1 && d.back() == '0') d.pop_back();
   const int n = int(d.size());
   const int intDigits = e >= 0 ? e + 1 : 0;
   const int fracDigits = e >= 0 ? std::max(0, n - 1 - e) : (-e - 1) + n;
   if (intDigits <= digits && fracDigits <= digits) {
     if (e >= 0) {
-      std::string ip = d.substr(0, std::min(n, e + 1));
+      std::string ip = d.substr(0, size_t(std::min(n, e + 1)));
       ip.append(size_t(std::max(0, e + 1 - n)), '0');
       std::string fp = n > e + 1 ? d.substr(size_t(e + 1)) : "";
       return fp.empty() ? ip : ip + "." + fp;
@@ -52,24 +66,73 @@ std::string writeFormat(double v) {
   return (v < 0 ? "-" : "") + significantText(v, 15);
 }
 
+namespace {
+
+// The value with `decimals` places, halves of the exact value rounded away
+// from zero, "-" only when the rounded value is not zero.
+std::string fixedText(double v, int decimals) {
+  if (!std::isfinite(v)) v = 0;
+  decimals = std::clamp(decimals, 0, 30);
+  char buf[512];
+  // The C conversion rounds halves to even. A half is exact in binary only
+  // when its decimal expansion stops one place after the field, so printing
+  // one place more and reading it back tells whether v is a half.
+  std::snprintf(buf, sizeof buf, "%.*f", decimals + 1, v);
+  std::string longer = buf;
+  if (!longer.empty() && longer.back() == '5' && std::strtod(buf, nullptr) == v)
+    v = std::nextafter(v, v < 0 ? -HUGE_VAL : HUGE_VAL);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+// One number field: `width` characters with `decimals` places (-1: no
+// point in the field; 0: a point with no digits after it).
+std::string numberField(double v, size_t width, int decimals) {
+  std::string num = fixedText(v, std::max(0, decimals));
+  if (decimals == 0) num += ".";
+  if (num.size() > width) {
+    // Without the leading 0 of a magnitude below 1 it may still fit.
+    size_t z = num[0] == '-' ? 1 : 0;
+    if (num.size() > z + 1 && num[z] == '0' && num[z + 1] == '.' && num.size() - 1 <= width) num.erase(z, 1);
+  }
+  if (num.size() > width) return "%" + num;
+  return std::string(width - num.size(), ' ') + num;
+}
+
+}  // namespace
+
 std::string formatTemplate(const std::string& pattern, const std::vector<TemplateArg>& args) {
   std::string out;
   size_t argi = 0;
+  auto nextNumber = [&]() {
+    double v = 0;
+    if (argi < args.size() && std::holds_alternative<double>(args[argi])) v = std::get<double>(args[argi]);
+    ++argi;
+    return v;
+  };
+  auto nextText = [&]() {
+    std::string t;
+    if (argi < args.size() && std::holds_alternative<std::string>(args[argi])) t = std::get<std::string>(args[argi]);
+    ++argi;
+    return t;
+  };
   for (size_t i = 0; i < pattern.size();) {
-    char c = pattern[i];
+    const char c = pattern[i];
     if (c == '\\') {
-      size_t j = pattern.find('\\', i + 1);
-      if (j == std::string::npos) {
-        out += pattern.substr(i);
-        break;
+      // A text field is a backslash, blanks only, and a backslash.
+      size_t j = i + 1;
+      while (j < pattern.size() && pattern[j] == ' ') ++j;
+      if (j < pattern.size() && pattern[j] == '\\') {
+        std::string text = nextText();
+        text.resize(j - i + 1, ' ');
+        out += text;
+        i = j + 1;
+        continue;
       }
-      size_t width = j - i + 1;
-      std::string text;
-      if (argi < args.size() && std::holds_alternative<std::string>(args[argi])) text = std::get<std::string>(args[argi]);
-      ++argi;
-      text.resize(width, ' ');
-      out += text;
-      i = j + 1;
+      out += c;
+      ++i;
     } else if (c == '#' || (c == '.' && i + 1 < pattern.size() && pattern[i + 1] == '#')) {
       size_t j = i;
       int decimals = -1;
@@ -78,16 +141,7 @@ std::string formatTemplate(const std::string& pattern, const std::vector<Templat
         else if (decimals >= 0) ++decimals;
         ++j;
       }
-      size_t width = j - i;
-      double v = 0;
-      if (argi < args.size() && std::holds_alternative<double>(args[argi])) v = std::get<double>(args[argi]);
-      ++argi;
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.*f", std::max(0, decimals), v);
-      std::string num = buf;
-      if (decimals >= 0 && num.size() > 1 && num[0] == '0' && num[1] == '.' && num.size() > width) num.erase(0, 1);
-      if (num.size() > width) out += "%" + num;
-      else out += std::string(width - num.size(), ' ') + num;
+      out += numberField(nextNumber(), j - i, decimals);
       i = j;
     } else {
       out += c;
@@ -100,14 +154,25 @@ std::string formatTemplate(const std::string& pattern, const std::vector<Templat
 double numericValue(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  std::string s = text.substr(i);
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str()) return 0;
-  // strtod accepts forms (hex, inf, nan) that are not decimal numbers.
-  for (const char* p = s.c_str(); p < end; ++p)
-    if (!(std::isdigit(static_cast<unsigned char>(*p)) || *p == '+' || *p == '-' || *p == '.' || *p == 'e' || *p == 'E'))
-      return 0;
+  // The longest leading part of the form [sign] digits [. digits] [E [sign] digits].
+  size_t j = i;
+  if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+  size_t digits = 0;
+  while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j, ++digits;
+  if (j < text.size() && text[j] == '.') {
+    ++j;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
+    size_t k = j + 1;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    if (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) {
+      while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+      j = k;
+    }
+  }
+  const double v = std::strtod(text.substr(i, j - i).c_str(), nullptr);
   return std::isfinite(v) ? v : 0;
 }
 

@@ -1,13 +1,217 @@
-// Editing commands (first stand-in).
+// The editing commands on what is already drawn: MOVE, FLIP, ROTATE, SCALE,
+// COLOR, DELETE and EDIT share one pick loop that takes the nearest instance
+// or wire at each left click until the right button. An instance that
+// changes takes its nodes along (collected at its old pins, moved to its new
+// ones), so the wires on them follow.
 #include "edit/editcmd.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "files/dialogs.h"
+#include "render/symbols.h"
 #include "shell/context.h"
+#include "shell/pointer.h"
 
 namespace vx::edit {
 
-void editCommand(Context&, int) {}
-Picked pickNearestObject(const model::Drawing&, float, float) { return {}; }
-void deleteInstance(Context&, int) {}
-void deleteWire(Context&, int) {}
+namespace {
+
+constexpr int kMove = 1, kFlip = 2, kRotate = 3, kScale = 5, kColor = 0, kDelete = -1, kEdit = 4;
+constexpr int kTextSymbol = 200;
+constexpr int kLeft = 1, kRight = 2;
+
+int highlight(int color) { return (color + 6) % 16; }
+
+bool isReferenceSymbol(int s) { return (s >= 151 && s <= 170) || (s >= 175 && s <= 199); }
+bool isStepSymbol(int s) { return s == 127 || s == 128 || s == 133 || s == 137 || s == 138; }
+
+// The node rows of a pin list (" 12 13 17"), ascending and each once. Row 0
+// stands for a pin that found no node and names nothing.
+std::vector<int> listedNodes(const std::string& list, int nodeCount) {
+  std::vector<int> rows;
+  const char* p = list.c_str();
+  for (;;) {
+    char* end = nullptr;
+    const long v = std::strtol(p, &end, 10);
+    if (end == p) break;
+    if (v >= 1 && v <= nodeCount) rows.push_back(int(v));
+    p = end;
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void openAttributeForm(Context& c, int row, int symbol) {
+  if (symbol == kTextSymbol) {
+    files::editTextAndHeight(c, row);
+  } else if (isReferenceSymbol(symbol)) {
+    files::editReference(c, row);
+  } else if (isStepSymbol(symbol)) {
+    files::editStepConditionAction(c, row);
+  } else {
+    files::editPartInfo(c, row);
+    c.flags.renderMode = model::RenderMode::Place;
+    return;
+  }
+  render::redrawAll(c);
+}
+
+// MOVE, FLIP, ROTATE, SCALE and DELETE on instance row r.
+void changeInstance(Context& c, int mode, int r) {
+  model::Drawing& d = c.drawing;
+  auto& t = d.instances;
+  const size_t i = size_t(r);
+  const int symbol = t.symbol[i], flip = t.flip[i], rotation = t.rotation[i], color = t.color[i];
+  const float x = t.x[i], y = t.y[i];
+  const int lit = highlight(color);
+
+  render::renderInstance(c, r, symbol, flip, rotation, x, y, lit);
+  showPointer(c);
+
+  float newX = x, newY = y;
+  if (mode == kMove) {
+    int buttons = 0;
+    float px = x, py = y;
+    do {
+      render::previewAt(c, symbol, flip, rotation, r, buttons, px, py);
+    } while (buttons != kLeft);
+    newX = px;
+    newY = py;
+    waitRelease(c);
+  }
+
+  d.pinList.clear();
+  c.flags.renderMode = model::RenderMode::CollectPins;
+  hidePointer(c);
+  render::renderInstance(c, r, symbol, flip, rotation, x, y, lit);
+  c.flags.renderMode = model::RenderMode::MovePins;
+
+  if (mode == kDelete) {
+    deleteInstance(c, r);
+  } else {
+    switch (mode) {
+      case kFlip: t.flip[i] = int16_t(-flip); break;
+      case kRotate: t.rotation[i] = int16_t(rotation == 4 ? 1 : rotation + 1); break;
+      case kScale:
+        if (symbol != kTextSymbol) {
+          if (t.scale[i] == 8) t.scale[i] = 0.0625f;
+          t.scale[i] *= 2;
+        }
+        break;
+      default: break;
+    }
+    t.x[i] = newX;
+    t.y[i] = newY;
+    render::renderInstance(c, r, symbol, t.flip[i], t.rotation[i], t.x[i], t.y[i], color);
+  }
+  c.flags.renderMode = model::RenderMode::Place;
+  render::redrawAll(c);
+  showPointer(c);
+}
+
+}  // namespace
+
+void editCommand(Context& c, int mode) {
+  model::Drawing& d = c.drawing;
+  if (d.instanceCount == 0) return;
+  float x = c.flags.previewX, y = c.flags.previewY;
+  for (;;) {
+    int buttons = 0;
+    do {
+      readPointer(c, buttons, x, y);
+    } while (buttons == 0);
+    waitRelease(c);
+    if (buttons == kRight) return;
+    if (buttons != kLeft) continue;
+
+    const Picked pick = pickNearestObject(d, x, y);
+    if (pick.kind == Picked::None) continue;
+    if (pick.kind == Picked::Wire) {
+      if (mode == kDelete) {
+        deleteWire(c, pick.row);
+        render::redrawAll(c);
+        showPointer(c);
+      }
+      continue;
+    }
+
+    const int r = pick.row;
+    auto& t = d.instances;
+    const size_t i = size_t(r);
+    c.flags.renderMode = model::RenderMode::Redraw;
+    hidePointer(c);
+    switch (mode) {
+      case kColor:
+        t.color[i] = int16_t(t.color[i] == 15 ? 0 : t.color[i] + 1);
+        render::renderInstance(c, r, t.symbol[i], t.flip[i], t.rotation[i], t.x[i], t.y[i], t.color[i]);
+        c.flags.renderMode = model::RenderMode::Place;
+        showPointer(c);
+        break;
+      case kEdit:
+        openAttributeForm(c, r, t.symbol[i]);
+        showPointer(c);
+        break;
+      case kMove:
+      case kFlip:
+      case kRotate:
+      case kScale:
+      case kDelete:
+        changeInstance(c, mode, r);
+        break;
+      default:
+        c.flags.renderMode = model::RenderMode::Place;
+        showPointer(c);
+        break;
+    }
+  }
+}
+
+Picked pickNearestObject(const model::Drawing& d, float x, float y) {
+  Picked best;
+  double bestDist = 1e12;
+  auto consider = [&](double px, double py, Picked::Kind kind, int row) {
+    const double dx = px - x, dy = py - y;
+    const double dist = dx * dx + dy * dy;
+    if (dist < bestDist) {
+      bestDist = dist;
+      best = {kind, row};
+    }
+  };
+  for (int r = 1; r <= d.instanceCount; ++r)
+    consider(d.instances.x[size_t(r)], d.instances.y[size_t(r)], Picked::Instance, r);
+  for (int w = 1; w <= d.wireCount; ++w) {
+    const int a = d.wires.fromNode[size_t(w)], b = d.wires.toNode[size_t(w)];
+    if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
+    // The corner where the horizontal leg turns into the vertical one.
+    consider(d.nodes.x[size_t(b)], d.nodes.y[size_t(a)], Picked::Wire, w);
+  }
+  return best;
+}
+
+void deleteInstance(Context& c, int row) {
+  model::Drawing& d = c.drawing;
+  if (row < 1 || row > d.instanceCount) return;
+  model::removeRecord(d.textStore, d.instances.number[size_t(row)]);
+  d.deleteInstanceRow(row);
+
+  // The nodes collected at the instance's pins. Deleting them from the
+  // highest row down keeps every lower row where it is, even when two pins
+  // found the same node.
+  const std::vector<int> nodes = listedNodes(d.pinList, d.nodeCount);
+  d.pinList.clear();
+  if (nodes.empty()) return;
+  for (int w = 1; w <= d.wireCount; ++w) {
+    const int a = d.wires.fromNode[size_t(w)], b = d.wires.toNode[size_t(w)];
+    if (std::binary_search(nodes.begin(), nodes.end(), a) || std::binary_search(nodes.begin(), nodes.end(), b))
+      d.wires.fromNode[size_t(w)] = -1;
+  }
+  for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) d.deleteNodeRow(*n);
+  d.removeMarkedWires();
+}
+
+void deleteWire(Context& c, int row) { c.drawing.deleteWireRow(row); }
 
 }  // namespace vx::edit

@@ -1,17 +1,189 @@
-// Placement and wiring (first stand-in).
+// Placing symbols under the pointer, splicing a junction into the wire it is
+// placed on, and drawing wires between the nodes of placed symbols with a
+// rubber line, with the rule of which pin kinds may be joined.
 #include "edit/place.h"
 
+#include <algorithm>
+
+#include "files/dialogs.h"
+#include "render/primitives.h"
+#include "render/symbols.h"
 #include "shell/context.h"
+#include "shell/pointer.h"
 
 namespace vx::edit {
 
-bool joinable(float, float, int& lineClass) {
-  lineClass = 11;
-  return false;
+namespace {
+
+constexpr int kTextSymbol = 200;
+constexpr int kFluidJunction = 27;
+constexpr int kElectricJunction = 126;
+
+constexpr int kLeft = 1, kRight = 2;
+
+bool between(float v, float a, float b) { return std::min(a, b) <= v && v <= std::max(a, b); }
+
+}  // namespace
+
+bool joinable(float kindA, float kindB, int& lineClass) {
+  const float s = kindA + kindB;
+  lineClass = 0;
+  if (s > -20) {
+    lineClass = 11;
+  } else if (s >= -50) {
+    lineClass = 15;
+  } else if (s > -100) {
+    return false;
+  } else if (s >= -110) {
+    // Electrical terminals meet each other here, a fluid pin never.
+    if (!(kindA <= -50 && kindB <= -50)) return false;
+    lineClass = 13;
+  } else if (s > -150) {
+    return false;
+  } else {
+    lineClass = 13;
+  }
+  return true;
 }
-void placeComponents(Context&, int) {}
-void spliceIntoWire(Context&, int) {}
-void lineCommand(Context&) {}
-int findNearestNode(const model::Drawing&, float, float) { return 0; }
+
+int findNearestNode(const model::Drawing& d, float x, float y) {
+  double best = 1e12;
+  int found = 0;
+  for (int n = 1; n <= d.nodeCount; ++n) {
+    const double dx = double(d.nodes.x[size_t(n)]) - x, dy = double(d.nodes.y[size_t(n)]) - y;
+    const double dist = dx * dx + dy * dy;
+    if (dist < best) {
+      best = dist;
+      found = n;
+    }
+  }
+  return found;
+}
+
+void placeComponents(Context& c, int symbol) {
+  model::Drawing& d = c.drawing;
+  auto& t = d.instances;
+  int buttons = 0;
+  float x = c.flags.previewX, y = c.flags.previewY;
+  for (;;) {
+    render::previewAt(c, symbol, c.state.defaultFlip, c.state.defaultRotation, 0, buttons, x, y);
+    if (buttons == kLeft && d.instanceCount < d.instanceCapacity) {
+      const int r = ++d.instanceCount;
+      const size_t i = size_t(r);
+      t.number[i] = float(++d.lastInstanceNumber);
+      t.scale[i] = 1;
+      if (symbol == kTextSymbol) {
+        t.scale[i] = 0.25f;
+        files::editTextAndHeight(c, r);
+      }
+      t.x[i] = x;
+      t.y[i] = y;
+      t.symbol[i] = int16_t(symbol);
+      t.flip[i] = int16_t(c.state.defaultFlip);
+      t.rotation[i] = int16_t(c.state.defaultRotation);
+      t.color[i] = int16_t(c.state.defaultColor);
+      const int nodesBefore = d.nodeCount;
+      hidePointer(c);
+      c.flags.renderMode = model::RenderMode::Place;
+      render::renderInstance(c, r, symbol, t.flip[i], t.rotation[i], t.x[i], t.y[i], t.color[i]);
+      showPointer(c);
+      waitRelease(c);
+      // A junction whose pin found no room in the node table cuts nothing.
+      if ((symbol == kFluidJunction || symbol == kElectricJunction) && d.nodeCount > nodesBefore)
+        spliceIntoWire(c, symbol);
+    } else if (buttons == kRight) {
+      render::redrawAll(c);
+      return;
+    }
+  }
+}
+
+void spliceIntoWire(Context& c, int symbol) {
+  model::Drawing& d = c.drawing;
+  if (d.instanceCount < 1 || d.nodeCount < 1) return;
+  if (symbol != kFluidJunction && symbol != kElectricJunction) return;
+  const float px = d.instances.x[size_t(d.instanceCount)], py = d.instances.y[size_t(d.instanceCount)];
+  const int q = d.nodeCount;
+  const auto& nx = d.nodes.x;
+  const auto& ny = d.nodes.y;
+  for (int w = 1; w <= d.wireCount; ++w) {
+    const int cls = d.wires.lineClass[size_t(w)];
+    const bool candidate = symbol == kFluidJunction ? (cls == 11 || cls == 15) : cls == 13;
+    if (!candidate) continue;
+    const int a = d.wires.fromNode[size_t(w)], b = d.wires.toNode[size_t(w)];
+    if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
+    const size_t ia = size_t(a), ib = size_t(b);
+    const bool hit = (nx[ib] == px && between(py, ny[ia], ny[ib])) || (ny[ia] == py && between(px, nx[ia], nx[ib]));
+    if (!hit) continue;
+    int newClass = 13;
+    if (symbol == kFluidJunction) newClass = d.nodes.kind[size_t(q)] + d.nodes.kind[ib] < -20 ? 15 : 11;
+    if (d.appendWire(q, b, newClass)) d.wires.toNode[size_t(w)] = int16_t(q);
+    return;
+  }
+}
+
+void lineCommand(Context& c) {
+  model::Drawing& d = c.drawing;
+  if (d.wireCount >= d.nodeCapacity() || d.nodeCount < 2) return;
+  const auto& nx = d.nodes.x;
+  const auto& ny = d.nodes.y;
+  float x = c.flags.previewX, y = c.flags.previewY;
+  for (;;) {
+    // First end: a left click picks, a right click ends the command.
+    int buttons = 0;
+    do {
+      readPointer(c, buttons, x, y);
+    } while (buttons == 0);
+    waitRelease(c);
+    if (buttons == kRight) return;
+    if (buttons != kLeft) continue;
+    const int a = findNearestNode(d, x, y);
+    if (a == 0) return;
+    const size_t ia = size_t(a);
+
+    const render::PenState saved = c.pen;
+    render::setLineType(c, 10, 0x1111);
+    float lastX = x, lastY = y;
+    do {
+      readPointer(c, buttons, x, y);
+      if (x != lastX || y != lastY) {
+        hidePointer(c);
+        render::setColor(c, 0);
+        render::line(c, nx[ia], ny[ia], lastX, lastY);
+        render::setColor(c, 15);
+        render::line(c, nx[ia], ny[ia], x, y);
+        showPointer(c);
+        lastX = x;
+        lastY = y;
+      }
+    } while (buttons != kLeft);
+    hidePointer(c);
+    render::setColor(c, 0);
+    render::line(c, nx[ia], ny[ia], lastX, lastY);
+    render::setColor(c, saved.currentColor);
+    showPointer(c);
+    waitRelease(c);
+
+    const int b = findNearestNode(d, x, y);
+    const size_t ib = size_t(b);
+    int lineClass = 0;
+    if (b != 0 && !(nx[ib] == nx[ia] && ny[ib] == ny[ia]) && joinable(d.nodes.kind[ia], d.nodes.kind[ib], lineClass)) {
+      if (!d.appendWire(a, b, lineClass)) {
+        c.pen.lineType = saved.lineType;
+        c.pen.linePattern = saved.linePattern;
+        return;
+      }
+      hidePointer(c);
+      render::setColor(c, 11);
+      render::setLineType(c, lineClass == 15 ? 4 : 0, 0);
+      render::line(c, nx[ia], ny[ia], nx[ib], ny[ia]);
+      render::line(c, nx[ib], ny[ia], nx[ib], ny[ib]);
+      c.pen.currentColor = saved.currentColor;
+      showPointer(c);
+    }
+    c.pen.lineType = saved.lineType;
+    c.pen.linePattern = saved.linePattern;
+  }
+}
 
 }  // namespace vx::edit

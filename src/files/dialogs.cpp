@@ -1,15 +1,167 @@
-// Dialogs (first stand-in).
+// The small dialogs built on the form editor: the title block asked before
+// printing, the zoom factor, and the four attribute forms that edit the
+// record of a placed instance in the text store. The attribute forms save
+// the screen under their frame and put it back afterwards, so the drawing is
+// whole again without a redraw.
 #include "files/dialogs.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "files/form.h"
+#include "model/numtext.h"
 #include "shell/context.h"
+#include "shell/pointer.h"
 
 namespace vx::files {
 
-void askTitleBlock(Context&) {}
-float askZoomFactor(Context&) { return 0; }
-void editPartInfo(Context&, int) {}
-void editStepConditionAction(Context&, int) {}
-void editReference(Context&, int) {}
-void editTextAndHeight(Context&, int) {}
+namespace {
+
+constexpr int kPromptColumn = 5;
+constexpr int kFieldColumn = 20;
+
+// A pixel row given in 14-line character units, for the screen's height.
+int rowPx(int units, int h) { return int(std::lround(double(units) * h / 14)); }
+
+void frame(Context& c, int x1, int y1, int x2, int y2) {
+  c.screen.filledBox(x1, y1, x2, y2, 0);
+  c.screen.box(x1, y1, x2, y2, 15);
+}
+
+struct Prompted {
+  const char* prompt;
+  int row;
+  std::string text;
+  int length;
+  int type;
+};
+
+// Prints the prompts, runs the form and hands back the right-trimmed texts.
+std::vector<std::string> runForm(Context& c, const std::vector<Prompted>& items) {
+  std::vector<FormField> fields;
+  c.screen.setTextColor(15);
+  for (const Prompted& p : items) {
+    c.screen.printAt(p.row, kPromptColumn, p.prompt);
+    fields.push_back({p.row, kFieldColumn, p.text, p.length, p.type});
+  }
+  editForm(c, fields);
+  c.screen.setTextColor(15);
+  std::vector<std::string> out;
+  for (const FormField& f : fields) out.push_back(f.text);
+  return out;
+}
+
+// An attribute form of n fields: the screen under the frame is saved, the
+// form runs, the screen is put back. The instance's record is taken out of
+// the text store before the form and the new one (if any) appended after it.
+class AttributeForm {
+ public:
+  AttributeForm(Context& c, int row, int fieldCount) : c_(c), row_(row) {
+    const int h = c.screen.cellHeight();
+    hidePointer(c);
+    saveX_ = 16;
+    saveY_ = rowPx(9, h);
+    saved_ = c.screen.capture(16, saveY_, 343, rowPx(14 * fieldCount + 20, h) + 4);
+    frame(c, 20, rowPx(9, h), 340, rowPx(14 * fieldCount + 20, h));
+  }
+  ~AttributeForm() {
+    if (!saved_.empty()) c_.screen.put(saveX_, saveY_, saved_);
+    c_.screen.setTextColor(15);
+    showPointer(c_);
+  }
+
+  float number() const { return c_.drawing.instances.number[size_t(row_)]; }
+
+  // The record text of the instance, removed from the store; nullopt when
+  // the instance has none.
+  std::optional<std::string> takeRecord() {
+    std::string& store = c_.drawing.textStore;
+    if (!model::findRecord(store, number())) return std::nullopt;
+    std::string text = model::recordText(store, number());
+    model::removeRecord(store, number());
+    return text;
+  }
+
+  void putRecord(const std::string& text) { model::appendRecord(c_.drawing.textStore, number(), text); }
+
+ private:
+  Context& c_;
+  int row_;
+  int saveX_ = 0, saveY_ = 0;
+  std::vector<uint8_t> saved_;
+};
+
+bool validRow(const Context& c, int row) { return row >= 1 && row <= c.drawing.instanceCount; }
+
+}  // namespace
+
+void askTitleBlock(Context& c) {
+  const int h = c.screen.cellHeight();
+  hidePointer(c);
+  frame(c, 20, rowPx(65, h), 300, rowPx(180, h));
+  auto& tb = c.state.titleBlock;
+  tb[5].assign(1, 'N');
+  const auto out = runForm(c, {{" COMPANY :", 6, tb[0], 10, 0},
+                               {"   TITLE :", 7, tb[1], 10, 0},
+                               {"DESCRIPT.:", 8, tb[2], 15, 0},
+                               {"    DATE :", 9, tb[3], 8, 0},
+                               {"  Number :", 10, tb[4], 7, 0},
+                               {"PART LIST:", 11, tb[5], 1, 0}});
+  for (size_t i = 0; i < tb.size(); ++i) tb[i] = out[i];
+  showPointer(c);
+}
+
+float askZoomFactor(Context& c) {
+  const int h = c.screen.cellHeight();
+  hidePointer(c);
+  frame(c, 20, rowPx(65, h), 230, rowPx(90, h));
+  const auto out = runForm(c, {{"Zoom scale  :", 6, " ", 8, 2}});
+  showPointer(c);
+  return float(model::numericValue(out[0]));
+}
+
+void editPartInfo(Context& c, int row) {
+  if (!validRow(c, row)) return;
+  AttributeForm form(c, row, 2);
+  const std::string text = form.takeRecord().value_or(std::string(" ") + model::kSep1 + " ");
+  const auto parts = model::splitFields(text, 2);  // manufacturer, part number
+  const auto out = runForm(c, {{"Part Number :", 2, parts[1], 20, 0}, {"Manufacturer:", 3, parts[0], 8, 0}});
+  if (out[0].empty() && out[1].empty()) return;
+  form.putRecord(out[1] + model::kSep1 + out[0]);
+}
+
+void editStepConditionAction(Context& c, int row) {
+  if (!validRow(c, row)) return;
+  AttributeForm form(c, row, 3);
+  const std::string text =
+      form.takeRecord().value_or(std::string(" ") + model::kSep1 + " " + model::kSep2 + " ");
+  const auto parts = model::splitFields(text, 3);
+  const auto out = runForm(c, {{"       Step :", 2, parts[0], 4, 0},
+                               {"  Condition :", 3, parts[1], 10, 0},
+                               {"     Action :", 4, parts[2], 13, 0}});
+  if (out[0].empty() && out[1].empty() && out[2].empty()) return;
+  form.putRecord(out[0] + model::kSep1 + out[1] + model::kSep2 + out[2]);
+}
+
+void editReference(Context& c, int row) {
+  if (!validRow(c, row)) return;
+  AttributeForm form(c, row, 1);
+  const std::string text = form.takeRecord().value_or("");
+  const auto out = runForm(c, {{"  Reference :", 2, text, 8, 0}});
+  if (out[0].empty()) return;
+  form.putRecord(out[0]);
+}
+
+void editTextAndHeight(Context& c, int row) {
+  if (!validRow(c, row)) return;
+  AttributeForm form(c, row, 2);
+  const std::string text = form.takeRecord().value_or(" ");
+  float& scale = c.drawing.instances.scale[size_t(row)];
+  const std::string height = trimLeft(model::numberText(scale));
+  const auto out = runForm(c, {{"       Text :", 2, text, 20, 0}, {"     Height :", 3, height, 6, 2}});
+  form.putRecord(out[0]);
+  scale = float(model::numericValue(out[1]));
+}
 
 }  // namespace vx::files

@@ -1,14 +1,348 @@
-// Start-up and main loop (first stand-in).
+// Start-up and main loop: sizes the tables from the free memory, reads the
+// DOS options, shows the notice, picks the screen mode, checks the mouse and
+// the support files, loads the library and the font, and then runs the
+// status line / side menu / dispatch loop until QUIT.
 #include "shell/app.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "edit/blocks.h"
+#include "edit/editcmd.h"
+#include "edit/place.h"
+#include "files/dialogs.h"
+#include "files/drawing_file.h"
+#include "files/dxf.h"
+#include "files/form.h"
+#include "model/numtext.h"
+#include "print/print.h"
+#include "render/primitives.h"
+#include "render/symbols.h"
+#include "render/text.h"
+#include "render/viewcmd.h"
 #include "shell/context.h"
+#include "shell/menu.h"
+#include "shell/messages.h"
+#include "shell/pointer.h"
+#include "shell/reports.h"
 
 namespace vx {
 
-void parseDosOptions(Context&, const std::vector<std::string>&) {}
-int startUp(Context&) { return 0; }
-void mainLoop(Context&) {}
-void dispatch(Context&, int) {}
-void quitSave(Context&) {}
+namespace {
+
+constexpr const char* kQuitFile = "QUIT.###";
+
+// One fatal start-up message at the cursor, the key wait, and exit status 1.
+int fatal(Context& c, std::initializer_list<const char*> lines) {
+  for (const char* l : lines) c.screen.print(l);
+  c.machine.waitKey();
+  return 1;
+}
+
+// Text mode 0 with the cursor home, as a mode switch leaves it.
+void textMode(Context& c) {
+  c.screen.setMode(0);
+  c.screen.locate(1, 1);
+}
+
+// The mode's default foreground, to which a mode switch sets the pen.
+int defaultForeground(int mode) {
+  switch (mode) {
+    case 7: case 8: case 9: case 12: return 15;
+    case 2: case 11: return 1;
+    case 1: return 3;
+    default: return 0;
+  }
+}
+
+// Switches to the chosen graphics mode and sets what follows from it.
+void enterGraphicsMode(Context& c, int mode) {
+  c.screen.setMode(mode);
+  c.screen.locate(1, 1);
+  render::geometryForMode(mode, c.geometry);
+  c.pen = render::PenState{};
+  c.pen.currentColor = defaultForeground(mode);
+  c.pen.lineType = 0;
+  c.pen.linePattern = render::patternForLineType(0);
+}
+
+void showNotice(Context& c) {
+  platform::Screen& s = c.screen;
+  s.clear();
+  s.locate(1, 1);
+  s.setTextColor(11);
+  for (const char* l : messages::kNoticeBlock) s.print(l);
+  s.setTextColor(14);
+  s.print("");
+  s.print("");
+  s.setTextColor(12);
+  for (const char* l : messages::kDisclaimer) s.print(l);
+  s.print("");
+  s.print(messages::kPackageLine);
+  s.setTextColor(15);
+  s.printAt(25, 10, messages::kPressAnyKey);
+  c.machine.waitKey();
+}
+
+// The full redraw as the commands call it: pointer hidden while drawing.
+void redraw(Context& c) {
+  hidePointer(c);
+  render::redrawAll(c);
+  showPointer(c);
+}
+
+void printCommand(Context& c) {
+  c.flags.renderMode = model::RenderMode::CollectPins;  // the redraw leaves out the grid
+  files::askTitleBlock(c);
+  redraw(c);
+  hidePointer(c);
+  const std::string& partList = c.state.titleBlock[5];
+  if (std::string("YyOo").find(partList) != std::string::npos) {
+    printPartsReports(c);
+  } else if (c.options.laser) {
+    print::printLaser(c);
+  } else if (c.options.pins24) {
+    print::printDotMatrix(c, 24);
+  } else {
+    print::printDotMatrix(c, 9);
+  }
+  platform::PrinterPort& port = c.machine.printer();
+  if (!port.pendingJob().empty()) {
+    std::string message = port.endJob();
+    if (!message.empty()) {
+      c.screen.setTextColor(15);
+      c.screen.printAt(1, 1, message);
+      c.machine.waitKey();
+    }
+  }
+  render::redrawAll(c);
+  showPointer(c);
+}
+
+}  // namespace
+
+int colorOption(const std::string& tail) {
+  size_t at = tail.find("C:");
+  if (at == std::string::npos) return 15;
+  double v = model::numericValue(tail.substr(at + 2, 2));
+  double r = std::nearbyint(v);  // rounds halves to even, as the integer conversion does
+  if (r > 15 || r < 0) return 15;
+  return int(r);
+}
+
+void parseDosOptions(Context& c, const std::vector<std::string>& args) {
+  std::string tail;
+  for (const std::string& a : args) {
+    if (!tail.empty()) tail += ' ';
+    tail += a;
+  }
+  for (char& ch : tail) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  DosOptions& o = c.options;
+  o.commandLine = tail;
+  o.defaultColor = colorOption(tail);
+  o.forceVga = tail.find("S:VGA") != std::string::npos;
+  o.forceEga = tail.find("S:EGA") != std::string::npos;
+  o.laser = tail.find("P:L") != std::string::npos;
+  o.pins24 = tail.find("P:24") != std::string::npos;
+}
+
+int bestScreenMode(platform::Screen& screen) {
+  int best = 0;
+  for (int m = 19; m >= 1; --m) {
+    if (screen.setMode(m)) {
+      best = m;
+      break;
+    }
+  }
+  screen.setMode(0);
+  return best;
+}
+
+int chooseScreenMode(int best, bool forceVga, bool forceEga) {
+  int mode = 0;
+  if (forceVga && best > 11) mode = 12;
+  if (forceEga && best > 8) mode = 9;
+  return mode != 0 ? mode : best;
+}
+
+const std::vector<std::string>& supportFiles() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n = {"piecea.hyd", "pieceb.hyd", "dxf.inc", "part.dat"};
+    for (int i = 1; i <= 8; ++i) {
+      n.push_back("c" + std::to_string(i) + "-a.mnu");
+      n.push_back("c" + std::to_string(i) + "-b.mnu");
+    }
+    for (int i = 1; i <= 8; ++i) {
+      n.push_back("cc" + std::to_string(i) + "-a.mnu");
+      n.push_back("cc" + std::to_string(i) + "-b.mnu");
+    }
+    n.push_back("txt.fnt");  // without it every text would be invisible
+    return n;
+  }();
+  return names;
+}
+
+int startUp(Context& c) {
+  platform::Screen& s = c.screen;
+  s.clear();
+  s.locate(1, 1);
+
+  // Capacity rule: the tables take what the free memory allows.
+  const int n = model::instanceCapacityFor(c.machine.freeMemory());
+  if (n < model::kMinInstances) {
+    s.printAt(1, 1, messages::kOutOfMemory);
+    c.machine.waitKey();
+    return 1;
+  }
+  c.drawing.allocate(n);
+
+  c.state.defaultColor = c.options.defaultColor;
+  c.state.titleBlock[0].clear();
+
+  showNotice(c);
+
+  const int best = bestScreenMode(s);
+  s.locate(1, 1);
+  // A monochrome adapter's best mode (10) has no geometry to draw in.
+  if (best < 9 || best == 10) return fatal(c, {messages::kNeedsGraphics});
+
+  enterGraphicsMode(c, chooseScreenMode(best, c.options.forceVga, c.options.forceEga));
+
+  if (mouseReset(c) == 0) {
+    textMode(c);
+    return fatal(c, {messages::kNeedsMouse, messages::kInstallMouse});
+  }
+
+  for (const std::string& name : supportFiles()) {
+    if (c.machine.dos().findSupport(name).empty()) {
+      s.setTextColor(15);
+      s.locate(1, 1);
+      s.print(messages::kMissingFile + name);
+      c.machine.waitKey();
+      return 1;
+    }
+  }
+
+  c.drawing.view = model::ViewState{};
+  c.drawing.view.zoom = 8.0f / 3.0f * 24.5f;
+
+  c.library = model::SymbolLibrary{};
+  if (auto a = c.machine.dos().loadMemoryImage("piecea.hyd")) c.library.setStarts(*a);
+  if (auto b = c.machine.dos().loadMemoryImage("pieceb.hyd")) c.library.setWords(*b);
+  render::loadFont(c, 0);
+
+  // Snapping starts on with a step of 1/32; no grid is drawn.
+  render::drawGrid(c, c.flags.gridVisible, 1.0f / 8.0f, true);
+  render::drawGrid(c, false, 1.0f / 32.0f, true);
+  showPointer(c);
+
+  c.flags.gridVisible = false;
+  c.flags.showLabels = true;
+  c.flags.showHops = true;
+  c.flags.renderMode = model::RenderMode::Place;
+  c.state.defaultFlip = 1;
+  c.state.defaultRotation = 1;
+  c.state.symbolPage = 1;
+  c.state.customPage = 1;
+  c.drawing.textStore.clear();
+  c.drawing.instanceCount = 0;
+  c.drawing.wireCount = 0;
+  c.drawing.nodeCount = 0;
+  c.drawing.lastInstanceNumber = 0;
+  c.drawing.instances.scale[0] = 1;
+  c.state.inMainLoop = true;
+  return 0;
+}
+
+void mainLoop(Context& c) {
+  for (;;) {
+    const float n = float(c.drawing.instanceCapacity);
+    const float freeShare = 100.0f - float(c.drawing.instanceCount) * 100.0f / n;
+    c.screen.printAt(1, 40, model::formatTemplate(messages::kFreeShare, {double(freeShare)}));
+    c.screen.printAt(1, 49, std::string(11, ' '));
+    runMenu(c);
+    c.flags.renderMode = model::RenderMode::Place;
+    c.drawing.pinList.clear();
+    const int code = c.state.commandCode;
+    dispatch(c, code);
+    if (code == 1025) return;
+  }
+}
+
+void dispatch(Context& c, int code) {
+  if (code >= 1 && code <= 400) {
+    edit::placeComponents(c, code);
+    return;
+  }
+  switch (code) {
+    case 1001:  // LOAD
+      break;
+    case 1002:  // SAVE
+      c.machine.discardKey();
+      files::askFileName(c, 1);
+      files::saveDrawing(c, c.state.currentFileName);
+      redraw(c);
+      break;
+    case 1003:  // PRINT
+      printCommand(c);
+      break;
+    case 1005:  // BLOCK LOAD
+      break;
+    case 1006:  // BLOCK SAVE
+      files::askFileName(c, 2);
+      redraw(c);
+      edit::blockSave(c, c.state.currentFileName);
+      redraw(c);
+      break;
+    case 1007:  // BLOCK MOVE
+      edit::blockMove(c);
+      redraw(c);
+      break;
+    case 1011:  // LINE
+      if (c.drawing.wireCount < c.drawing.nodeCapacity()) edit::lineCommand(c);
+      break;
+    case 1012: edit::editCommand(c, 1); break;   // MOVE
+    case 1013: edit::editCommand(c, 2); break;   // FLIP
+    case 1014: edit::editCommand(c, 3); break;   // ROTATE
+    case 1015: edit::editCommand(c, 5); break;   // SCALE
+    case 1016: edit::editCommand(c, 0); break;   // COLOR
+    case 1017: edit::editCommand(c, -1); break;  // DELETE
+    case 1018: edit::editCommand(c, 4); break;   // EDIT
+    case 1020: render::pan(c); break;
+    case 1021:  // ZOOM ALL
+      render::zoomAll(c);
+      redraw(c);
+      break;
+    case 1022: {  // ZOOM SCALE
+      const float factor = files::askZoomFactor(c);
+      render::zoomScale(c, factor);
+      break;
+    }
+    case 1023: render::zoomWindow(c); break;
+    case 1025: quitSave(c); break;
+    case 1096:  // F8: hops toggled by the menu
+    case 1097:  // F9: labels
+    case 1099:  // F7: grid
+      redraw(c);
+      break;
+    case 1098:  // F10: DXF export
+      files::askFileName(c, 3);
+      files::exportDxf(c, c.state.currentFileName);
+      break;
+    default:
+      break;
+  }
+}
+
+void quitSave(Context& c) {
+  if (!c.state.inMainLoop) return;
+  c.state.inMainLoop = false;  // one QUIT per run, even when a close follows
+  try {
+    files::saveDrawing(c, kQuitFile);
+  } catch (const platform::QuitRequest&) {
+    // The run is ending anyway; a failed write's key wait may see the close.
+  }
+}
 
 }  // namespace vx

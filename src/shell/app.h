@@ -1,4 +1,7 @@
-// Start-up and the main loop.
+// Start-up and the main loop: the capacity rule, the DOS options, the
+// start-up notice, the choice of the screen mode, the mouse and support-file
+// checks, the loads, and the loop that shows the status line, runs the side
+// menu and dispatches its command code.
 #pragma once
 
 #include <string>
@@ -6,18 +9,43 @@
 
 namespace vx {
 struct Context;
+namespace platform {
+class Screen;
+}
 
-// Reads the DOS options from the command-line tail (port options removed).
+// Called by main before startUp with the arguments that are not port
+// options. Joins them into the command-line tail, upper-cases it and reads
+// C:, S:VGA, S:EGA, P:L and P:24 from it into c.options.
 void parseDosOptions(Context& c, const std::vector<std::string>& args);
-// Start-up in the program's order; returns 0 to go on, or the exit status
-// (1) after a fatal check's message and key wait.
+
+// The default colour the C: option of an upper-cased tail asks for: the
+// value of the (up to) two characters after "C:", rounded; 15 when that is
+// above 15 or below 0, and when there is no "C:".
+int colorOption(const std::string& upperTail);
+
+// The best screen mode: tries 19 down to 1 and keeps the first the adapter
+// accepts, then goes back to text mode 0. 0 when none works.
+int bestScreenMode(platform::Screen& screen);
+// The mode the program runs in for that best mode and the S: options:
+// S:VGA gives 12 when best > 11, S:EGA gives 9 when best > 8 (both: 9);
+// otherwise the best mode itself.
+int chooseScreenMode(int best, bool forceVga, bool forceEga);
+
+// The support files in the order start-up checks them.
+const std::vector<std::string>& supportFiles();
+
+// Called by main once. Start-up in the program's order; returns 0 to go on,
+// or the exit status (1) after a fatal check's message and key wait.
 int startUp(Context& c);
-// The main loop; returns when QUIT has written "QUIT.###".
+// Called by main after a successful startUp; returns when QUIT has written
+// "QUIT.###".
 void mainLoop(Context& c);
-// Runs one command code as the main loop dispatches it.
+// Runs one command code as the main loop dispatches it (codes without a
+// command do nothing).
 void dispatch(Context& c, int code);
 // What QUIT does (also on a window close or signal): restores the user's
-// drawing if a browser had replaced it, then writes "QUIT.###".
+// drawing if a browser had replaced it, then writes "QUIT.###". Does
+// nothing before start-up has finished (there is no drawing yet).
 void quitSave(Context& c);
 
 }  // namespace vx

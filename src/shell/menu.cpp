@@ -1,7 +1,14 @@
-// Side menu and pickers (first stand-in).
+// The side menu down the right edge of the screen, and the two symbol
+// pickers. The menu saves the screen under it and puts it back when it
+// closes; the pickers cover the drawing and end with a full redraw.
 #include "shell/menu.h"
 
+#include <string>
+#include <vector>
+
+#include "render/symbols.h"
 #include "shell/context.h"
+#include "shell/pointer.h"
 
 namespace vx {
 
@@ -11,6 +18,130 @@ const char* const kMenuEntries[25] = {
     "DELETE", "EDIT", "-----------", "PAN", "ZOOM ALL", "ZOOM SCALE", "ZOOM WINDOW", "-----------",
     "QUIT       "};
 
-void runMenu(Context& c) { c.state.commandCode = 1025; }
+namespace {
+
+constexpr int kMenuLeft = 519;  // the menu covers pixel columns 519..639
+constexpr int kMenuRight = 639;
+
+bool isSeparator(int item) { return item == 4 || item == 19 || item == 24; }
+
+// Loads one picture half into the picture buffer and puts it on the screen.
+// A half that is missing, malformed, larger than the buffer or does not fit
+// at its place leaves its part of the page blank.
+void showPictureHalf(Context& c, const std::string& name, int y, int blankBottom) {
+  auto block = c.machine.dos().loadMemoryImage(name);
+  if (block && block->size() <= kPictureBufferBytes && c.screen.put(0, y, *block)) return;
+  c.screen.filledBox(0, y, kPickerWidth - 1, blankBottom, 0);
+}
+
+// The component picker (custom = false) or the custom picker. Leaves the
+// symbol code in the command code, or 1008 / 1009 when nothing was picked.
+void runPicker(Context& c, bool custom) {
+  int& page = custom ? c.state.customPage : c.state.symbolPage;
+  const int offset = custom ? 200 : 0;
+  for (;;) {
+    hidePointer(c);
+    showPictureHalf(c, pictureFileName(custom, page, 'a'), 0, kPickerHalfB - 1);
+    showPictureHalf(c, pictureFileName(custom, page, 'b'), kPickerHalfB, kPickerHeight - 1);
+    showPointer(c);
+
+    int b = 0, x = 0, y = 0, asked = 0;
+    do {
+      readMouse(c, b, x, y);
+      const std::string k = c.machine.readKey();
+      asked = (k.size() == 1 && k[0] >= '1' && k[0] <= '8') ? k[0] - '0' : 0;
+    } while (b == 0 && asked == 0);
+
+    if (asked != 0) {
+      page = asked;
+      continue;
+    }
+    if (b == 1) {
+      waitRelease(c);
+      if (x < kPickerWidth && y < kPickerHeight)
+        c.state.commandCode = offset + (page - 1) * 25 + (x / kPickerCellWidth + 1) + 5 * (y / kPickerCellHeight);
+      break;
+    }
+    if (b == 2) break;
+    // Both buttons or the middle one: the same page again.
+  }
+  hidePointer(c);
+  render::redrawAll(c);
+  showPointer(c);
+}
+
+}  // namespace
+
+std::string pictureFileName(bool custom, int page, char half) {
+  return std::string(custom ? "cc" : "c") + std::to_string(page) + "-" + half + ".mnu";
+}
+
+void runMenu(Context& c) {
+  platform::Screen& s = c.screen;
+  c.state.commandCode = 0;
+  bool f7 = false, f8 = false, f9 = false, f10 = false;
+  c.machine.discardKey();
+
+  hidePointer(c);
+  const int h = s.cellHeight();
+  const int bottom = 25 * h - 1;
+  const std::vector<uint8_t> background = s.capture(kMenuLeft, 0, kMenuRight, bottom);
+  s.filledBox(kMenuLeft, 0, kMenuRight, bottom, 0);
+  s.box(kMenuLeft, 0, kMenuRight, bottom, 15);
+  for (int i = 1; i <= 25; ++i) s.printAt(i, 68, kMenuEntries[i - 1]);
+  showPointer(c);
+
+  int b = 0, x = 0, y = 0;
+  readMouse(c, b, x, y);
+  int highlighted = 0;
+  for (;;) {
+    readMouse(c, b, x, y);
+    if (x > kMenuLeft && y < 25 * h) {
+      const int row = y / h;
+      if (row != highlighted) {
+        hidePointer(c);
+        s.box(520, h * highlighted, 638, h * (highlighted + 1) - 1, 0);
+        s.box(520, h * row, 638, h * (row + 1) - 1, 14);
+        highlighted = row;
+        showPointer(c);
+      }
+    }
+    if (c.machine.keyWaiting()) {
+      const std::string k = c.machine.readKey();
+      if (k.size() == 2 && k[0] == '\0') {
+        switch (k[1]) {
+          case 65: c.flags.gridVisible = !c.flags.gridVisible; b = 1; f7 = true; break;
+          case 66: c.flags.showHops = !c.flags.showHops; b = 1; f8 = true; break;
+          case 67: c.flags.showLabels = !c.flags.showLabels; b = 1; f9 = true; break;
+          case 68: b = 1; f10 = true; break;
+          default: break;
+        }
+      }
+    }
+    if (b == 1) {
+      waitRelease(c);
+      const int item = x > kMenuLeft ? 1 + y / h : 0;
+      if (item > 0 && item < 26) s.printAt(1, 49, kMenuEntries[item - 1]);
+      int code = isSeparator(item) ? 0 : 1000 + item;
+      if (f7) code = 1099;
+      if (f10) code = 1098;
+      if (f9) code = 1097;
+      if (f8) code = 1096;
+      if (code == 1010) code = 200;
+      c.state.commandCode = code;
+      if (code == 1008 || code == 1009) {
+        runPicker(c, code == 1009);
+        return;
+      }
+      break;
+    }
+    if (b == 2) break;
+  }
+
+  waitRelease(c);
+  hidePointer(c);
+  s.put(kMenuLeft, 0, background);
+  showPointer(c);
+}
 
 }  // namespace vx

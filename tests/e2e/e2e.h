@@ -1,0 +1,65 @@
+// Runs the built program headless from a script in a fresh working folder
+// and reports its exit status; the folder is left for the test to inspect.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace vx::test {
+
+class ProgramRun {
+ public:
+  ProgramRun() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vx-e2e-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data()) ? tmpl : "";
+    std::filesystem::create_directories(dir_ + "/no-data");
+  }
+  ~ProgramRun() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  const std::string& dir() const { return dir_; }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // Runs the program in the folder with the script and the arguments. With
+  // ownDataOnly the build's data folder is hidden, so only the folder's own
+  // support files count. Returns the exit status (-1 when it did not exit).
+  int run(const std::string& script, const std::string& args = "", bool ownDataOnly = true) {
+    {
+      std::ofstream f(path("run.vxs"), std::ios::binary);
+      f << script;
+    }
+    std::string cmd = "cd '" + dir_ + "' && ";
+    if (ownDataOnly) cmd += "VX_DATA_DIR='" + dir_ + "/no-data' ";
+    cmd += "timeout 120 '" VX_PROGRAM "' --headless --script=run.vxs " + args + " >out.txt 2>&1";
+    int rc = std::system(cmd.c_str());
+    output_ = readFile(path("out.txt"));
+    if (rc == -1 || !WIFEXITED(rc)) return -1;
+    return WEXITSTATUS(rc);
+  }
+  // What the program wrote on its standard output and error.
+  const std::string& output() const { return output_; }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+
+ private:
+  std::string dir_;
+  std::string output_;
+};
+
+// Pixel centre of side-menu row r (1..25) for a text cell height.
+inline std::string menuRow(int row, int cellHeight = 16) {
+  return "580 " + std::to_string((row - 1) * cellHeight + cellHeight / 2);
+}
+// Pixel centre of picker cell column k (1..5), row r (0..4).
+inline std::string pickerCell(int k, int r) {
+  return std::to_string((k - 1) * 101 + 50) + " " + std::to_string(r * 60 + 30);
+}
+
+}  // namespace vx::test

@@ -1,15 +1,199 @@
-// DXF export (first stand-in).
+// DXF export. The drawing is not walked by a writer of its own: the export
+// switches the primitives into DXF mode and runs the ordinary full redraw,
+// and every line, point, circle and arc drawn appends its entity here.
+// The file is the header copied from "DXF.INC", one ENTITIES section, EOF.
 #include "files/dxf.h"
 
+#include <cmath>
+#include <string>
+
+#include "model/numtext.h"
+#include "render/symbols.h"
 #include "shell/context.h"
 
 namespace vx::files {
 
-int dxfColor(int) { return 0; }
-void dxfLine(Context&, float, float, float, float) {}
-void dxfPoint(Context&, float, float, int) {}
-void dxfCircle(Context&, float, float, float) {}
-void dxfArc(Context&, float, float, float, float, float) {}
-void exportDxf(Context&, const std::string&) {}
+namespace {
+
+// One line of the export file.
+void put(std::string& out, const std::string& s) {
+  out += s;
+  out += "\r\n";
+}
+
+// A single-precision value in the 7-digit print format.
+std::string num7(float v) { return model::printFormat(double(v), 7); }
+
+// The line-type name: "LT" and the last character of the type's decimal
+// form, so that the custom type 10 writes LT0.
+std::string lineTypeName(int type) {
+  const std::string d = std::to_string(type);
+  return "LT" + d.substr(d.size() - 1);
+}
+
+// Arc angle for groups 50 and 51: the single-precision radians the screen
+// arc uses, turned back into degrees with pi in double precision.
+std::string arcAngleText(float degrees) {
+  const double pi = 4.0 * std::atan(1.0);
+  const float radians = float(pi * double(degrees) / 180.0);
+  return model::printFormat(double(radians) * 180.0 / pi, 15);
+}
+
+// Shows a one-line message on the status line until a key is pressed,
+// then blanks it again.
+void reportFailure(Context& c, const std::string& message) {
+  std::string text = message.substr(0, 79);
+  c.screen.setTextColor(13);
+  c.screen.printAt(1, 1, text);
+  c.screen.setTextColor(15);
+  c.machine.waitKey();
+  c.screen.printAt(1, 1, std::string(text.size(), ' '));
+}
+
+}  // namespace
+
+int dxfColor(int screenColor) {
+  switch (screenColor) {
+    case 1: case 9: return 5;
+    case 2: case 10: return 3;
+    case 3: case 11: return 4;
+    case 4: case 12: return 1;
+    case 5: case 13: return 6;
+    case 6: case 14: return 2;
+    case 7: case 15: return 7;
+    default: return 0;
+  }
+}
+
+void dxfLine(Context& c, float x1, float y1, float x2, float y2) {
+  std::string& o = c.flags.dxfText;
+  put(o, "  0");
+  put(o, "LINE");
+  put(o, "  8");
+  put(o, "0");
+  put(o, "  6");
+  put(o, lineTypeName(c.pen.lineType));
+  put(o, " 62");
+  put(o, num7(float(dxfColor(c.pen.currentColor))));
+  put(o, " 10");
+  put(o, num7(x1));
+  put(o, " 20");
+  put(o, num7(y1));
+  put(o, " 11");
+  put(o, num7(x2));
+  put(o, " 21");
+  put(o, num7(y2));
+}
+
+void dxfPoint(Context& c, float x, float y, int color) {
+  std::string& o = c.flags.dxfText;
+  put(o, "  0");
+  put(o, "POINT");
+  put(o, "  8");
+  put(o, "0");
+  put(o, " 62");
+  put(o, num7(float(dxfColor(color))));
+  put(o, " 10");
+  put(o, num7(x));
+  put(o, " 20");
+  put(o, num7(y));
+}
+
+void dxfCircle(Context& c, float x, float y, float r) {
+  std::string& o = c.flags.dxfText;
+  put(o, "  0");
+  put(o, "CIRCLE");
+  put(o, "  8");
+  put(o, "0");
+  put(o, " 62");
+  put(o, num7(float(dxfColor(c.pen.currentColor))));
+  put(o, " 10");
+  put(o, num7(x));
+  put(o, " 20");
+  put(o, num7(y));
+  put(o, " 40");
+  put(o, num7(r));
+}
+
+void dxfArc(Context& c, float x, float y, float a1, float a2, float r) {
+  std::string& o = c.flags.dxfText;
+  put(o, "  0");
+  put(o, "ARC");
+  put(o, "  8");
+  put(o, "0");
+  put(o, " 62");
+  put(o, num7(float(dxfColor(c.pen.currentColor))));
+  put(o, " 10");
+  put(o, num7(x));
+  put(o, " 20");
+  put(o, num7(y));
+  put(o, " 40");
+  put(o, num7(r));
+  put(o, " 50");
+  put(o, arcAngleText(a1));
+  put(o, " 51");
+  put(o, arcAngleText(a2));
+}
+
+void exportDxf(Context& c, const std::string& name) {
+  if (name.empty()) {
+    render::redrawAll(c);
+    return;
+  }
+  // The header is read first: without it there is nothing sensible to write.
+  const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
+
+  const bool gridWas = c.flags.gridVisible;
+  const bool hopsWas = c.flags.showHops;
+  c.flags.gridVisible = false;
+  c.flags.showHops = false;
+  c.flags.dxfOutput = true;
+  c.flags.dxfText.clear();
+
+  std::string out;
+  if (header) {
+    // Copied line by line, each line ended with CR LF whatever it had; a DOS
+    // end-of-file mark ends the copy.
+    std::string h = *header;
+    if (size_t z = h.find('\x1a'); z != std::string::npos) h.resize(z);
+    size_t pos = 0;
+    while (pos < h.size()) {
+      size_t nl = h.find('\n', pos);
+      std::string ln = h.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+      if (!ln.empty() && ln.back() == '\r') ln.pop_back();
+      put(out, ln);
+      if (nl == std::string::npos) break;
+      pos = nl + 1;
+    }
+  }
+  put(out, "0");
+  put(out, "SECTION");
+  put(out, "  2");
+  put(out, "ENTITIES");
+
+  render::redrawAll(c);
+
+  out += c.flags.dxfText;
+  put(out, "  0");
+  put(out, "ENDSEC");
+  put(out, "   0");
+  put(out, "EOF");
+
+  c.flags.dxfOutput = false;
+  c.flags.dxfText.clear();
+  c.flags.dxfText.shrink_to_fit();
+  c.flags.gridVisible = gridWas;
+  c.flags.showHops = hopsWas;
+
+  std::string failure;
+  if (!header) {
+    failure = "Unable to find this file : DXF.INC";
+  } else {
+    platform::WriteResult w = c.machine.dos().writeFile(name, out);
+    if (!w.ok) failure = w.message.empty() ? "Unable to write " + name : w.message;
+  }
+  render::redrawAll(c);
+  if (!failure.empty()) reportFailure(c, failure);
+}
 
 }  // namespace vx::files

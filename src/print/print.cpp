@@ -1,15 +1,137 @@
-// Raster printing (first stand-in).
+// Raster printing of the screen. The screen is read back pixel by pixel and
+// sent turned by 90 degrees (the bottom of the screen at the left of the
+// paper, its left edge at the top), then the title block is drawn on the
+// screen and sent the same way. PCL laser printers get 75 dpi raster rows,
+// 9- and 24-pin dot-matrix printers ESC/P double-density bit images.
+// Holding the right button alone stops the pass that is running.
 #include "print/print.h"
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "render/text.h"
 #include "shell/context.h"
+#include "shell/pointer.h"
 
 namespace vx::print {
 
-void drawPageFrame(Context&) {}
-void drawTitleBlock(Context&) {}
-void laserRasterPass(Context&, int) {}
-void dotMatrixRasterPass(Context&, int) {}
-void printLaser(Context&) {}
-void printDotMatrix(Context&, int) {}
+namespace {
+
+constexpr int kFrameColor = 15;  // highest colour of the 16-colour modes
+constexpr uint8_t kEsc = 27;
+
+void send(Context& c, uint8_t b) { c.machine.printer().sendByte(b); }
+void sendEsc(Context& c, const char* command) {
+  send(c, kEsc);
+  c.machine.printer().sendString(command);
+}
+
+// A pixel's screen row in the title block's layout, H the screen height.
+int rowAt(double fraction, int h) { return int(std::lround(fraction * h)); }
+
+bool rightButtonHeld(Context& c) { return mouseButtons(c) == 2; }
+
+}  // namespace
+
+void drawPageFrame(Context& c) {
+  const int h = c.geometry.bottomRow;
+  c.screen.line(0, 0, 639, 0, kFrameColor);
+  c.screen.line(0, 0, 0, h - 1, kFrameColor);
+  c.screen.line(0, h - 1, 639, h - 1, kFrameColor);
+}
+
+void drawTitleBlock(Context& c) {
+  const model::ViewState saved = c.view();
+  c.view().zoom = 100;
+  c.view().originX = 0;
+  c.view().originY = 0;
+  c.screen.clear();
+
+  const int h = c.geometry.bottomRow;
+  c.screen.box(0, 0, 57, h - 1, kFrameColor);
+  c.screen.line(28, 0, 28, rowAt(0.8, h) - 1, kFrameColor);
+  c.screen.line(0, rowAt(0.8, h), 57, rowAt(0.8, h), kFrameColor);
+  c.screen.line(0, rowAt(0.475, h), 28, rowAt(0.475, h), kFrameColor);
+  c.screen.line(0, rowAt(0.1375, h), 28, rowAt(0.1375, h), kFrameColor);
+  c.screen.line(28, rowAt(0.3375, h), 57, rowAt(0.3375, h), kFrameColor);
+
+  const auto& tb = c.state.titleBlock;
+  const float zoom = c.view().zoom;
+  const float big = 15 / zoom, small = 10 / zoom;
+  render::drawText(c, tb[0], 0.25f, 1.0f, 90, big, 12);    // company
+  render::drawText(c, tb[1], 0.25f, 2.6f, 90, big, 12);    // title
+  render::drawText(c, tb[2], 0.55f, 1.0f, 90, big, 12);    // description
+  render::drawText(c, tb[3], 0.55f, 3.6f, 90, small, 12);  // date
+  render::drawText(c, tb[4], 0.25f, 4.2f, 90, small, 12);  // number
+
+  c.view() = saved;
+}
+
+void laserRasterPass(Context& c, int last) {
+  for (int x = 0; x <= last; ++x) {
+    if (rightButtonHeld(c)) return;
+    sendEsc(c, "*b66W");
+    for (int y0 = 527; y0 >= 7; y0 -= 8) {
+      uint8_t b = 0;
+      for (int bit = 0; bit < 8; ++bit)
+        if (c.screen.getPixel(x, y0 - bit) > 0) b |= uint8_t(0x80 >> bit);
+      send(c, b);
+    }
+  }
+}
+
+void dotMatrixRasterPass(Context& c, int last) {
+  const int rows = c.geometry.bottomRow;
+  for (int x0 = 0; x0 <= last; x0 += 8) {
+    if (rightButtonHeld(c)) return;
+    const int n = 2 * rows;
+    send(c, kEsc);
+    send(c, 'L');
+    send(c, uint8_t(n % 256));
+    send(c, uint8_t(n / 256));
+    for (int y = rows - 1; y >= 0; --y) {
+      uint8_t b = 0;
+      // A dot for every lit pixel; a read off the screen (-1) stays white.
+      for (int bit = 0; bit < 8; ++bit)
+        if (c.screen.getPixel(x0 + bit, y) > 0) b |= uint8_t(0x80 >> bit);
+      send(c, b);
+      send(c, b);
+    }
+    send(c, 10);
+  }
+}
+
+void printLaser(Context& c) {
+  drawPageFrame(c);
+  c.machine.discardKey();
+  sendEsc(c, "*t75R");       // 75 dots per inch
+  sendEsc(c, "&a100h100V");  // cursor 100 decipoints across and down
+  sendEsc(c, "*r1A");        // raster graphics from the cursor
+  for (int i = 0; i < 19; ++i) {
+    sendEsc(c, "*b1W");
+    send(c, 0);
+  }
+  laserRasterPass(c, 639);
+  drawTitleBlock(c);
+  laserRasterPass(c, 57);
+  sendEsc(c, "*rB");
+  send(c, 12);
+}
+
+void printDotMatrix(Context& c, int pins) {
+  drawPageFrame(c);
+  c.machine.discardKey();
+  c.machine.printer().init();
+  send(c, kEsc);
+  send(c, '3');
+  send(c, 24);
+  dotMatrixRasterPass(c, pins == 24 ? 558 : 639);
+  drawTitleBlock(c);
+  dotMatrixRasterPass(c, 57);
+  send(c, 12);
+  send(c, kEsc);
+  send(c, '2');
+}
 
 }  // namespace vx::print

@@ -1,0 +1,13 @@
+# The print preview tool (installed beside the program) and the DXF checker
+# the export tests run over exported files.
+add_executable(printpreview ${CMAKE_SOURCE_DIR}/tools/printpreview.cpp)
+target_link_libraries(printpreview PRIVATE vellumax_core)
+install(TARGETS printpreview RUNTIME DESTINATION bin)
+
+pkg_check_modules(DIME IMPORTED_TARGET dime)
+if(DIME_FOUND)
+  add_executable(dimecheck ${CMAKE_SOURCE_DIR}/tools/dimecheck.cpp)
+  target_link_libraries(dimecheck PRIVATE PkgConfig::DIME)
+  # dime's headers predate the warnings we treat as errors.
+  target_compile_options(dimecheck PRIVATE -w)
+endif()

@@ -1,0 +1,343 @@
+// Print preview: interprets the printer languages the program speaks (PCL
+// raster graphics, ESC/P bit images) far enough to lay the dots out as they
+// land on paper, and writes them as a PNG; text reports become text.
+#include "print/preview.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "shell/context.h"
+
+namespace vx::print {
+
+namespace {
+
+constexpr uint8_t kEsc = 27;
+
+// A growing page of dots (1 black), one image pixel per dot position.
+struct DotCanvas {
+  int width = 0;
+  std::vector<std::vector<uint8_t>> rows;
+  void set(int x, int y) {
+    if (x < 0 || y < 0 || x > 100000 || y > 100000) return;  // nothing a page could hold
+    if (size_t(y) >= rows.size()) rows.resize(size_t(y) + 1);
+    auto& r = rows[size_t(y)];
+    if (size_t(x) >= r.size()) r.resize(size_t(x) + 1, 0);
+    r[size_t(x)] = 1;
+    width = std::max(width, x + 1);
+  }
+  void widen(int w) { width = std::max(width, std::min(w, 100001)); }
+  void touchRow(int y) {
+    if (y >= 0 && y <= 100000 && size_t(y) >= rows.size()) rows.resize(size_t(y) + 1);
+  }
+};
+
+// Pages stacked top to bottom into one picture, each block of dots
+// blown up to xs x ys image pixels.
+RasterPage assemble(const std::vector<DotCanvas>& pages, int xs, int ys, double xDpi, double yDpi) {
+  RasterPage out;
+  out.xDpi = xDpi * xs;
+  out.yDpi = yDpi * ys;
+  out.pages = int(pages.size());
+  int w = 0;
+  size_t h = 0;
+  for (const auto& p : pages) {
+    w = std::max(w, p.width);
+    h += p.rows.size();
+  }
+  out.width = w * xs;
+  out.height = int(h) * ys;
+  out.dots.assign(size_t(out.width) * size_t(out.height), 0);
+  size_t y0 = 0;
+  for (const auto& p : pages) {
+    for (size_t r = 0; r < p.rows.size(); ++r)
+      for (size_t x = 0; x < p.rows[r].size(); ++x)
+        if (p.rows[r][x])
+          for (int dy = 0; dy < ys; ++dy)
+            for (int dx = 0; dx < xs; ++dx)
+              out.dots[((y0 + r) * size_t(ys) + size_t(dy)) * size_t(out.width) + x * size_t(xs) + size_t(dx)] = 1;
+    y0 += p.rows.size();
+  }
+  return out;
+}
+
+// --- PCL ------------------------------------------------------------------
+
+RasterPage rasterizePcl(const std::vector<uint8_t>& job) {
+  std::vector<DotCanvas> pages(1);
+  int resolution = 75;
+  int row = 0;  // next raster row of the page
+  bool inRaster = false;
+  bool pageMarked = false;
+  const size_t n = job.size();
+  size_t i = 0;
+  auto newPage = [&] {
+    pages.emplace_back();
+    row = 0;
+    pageMarked = false;
+  };
+  while (i < n) {
+    uint8_t b = job[i++];
+    if (b == 12) {  // form feed: the page is ejected
+      if (pageMarked || !pages.back().rows.empty()) newPage();
+      continue;
+    }
+    if (b != kEsc || i >= n) continue;
+    uint8_t g = job[i++];
+    if (g < 0x21 || g > 0x2F) continue;  // two-character commands (ESC E and the like) change nothing here
+    uint8_t k = 0;
+    if (i < n && job[i] >= 0x60 && job[i] <= 0x7E) k = job[i++];
+    // Value-parameter pairs up to the upper-case terminator.
+    for (;;) {
+      std::string value;
+      while (i < n && (std::isdigit(job[i]) || job[i] == '+' || job[i] == '-' || job[i] == '.')) value += char(job[i++]);
+      if (i >= n) break;
+      uint8_t p = job[i++];
+      const bool last = p >= 0x40 && p <= 0x5E;
+      const uint8_t param = uint8_t(last ? p + 0x20 : p);
+      const long v = value.empty() ? 0 : std::strtol(value.c_str(), nullptr, 10);
+      if (g == '*' && k == 't' && param == 'r' && v > 0) resolution = int(v);
+      if (g == '*' && k == 'r' && param == 'a') inRaster = true, pageMarked = true;
+      if (g == '*' && k == 'r' && (param == 'b' || param == 'c')) inRaster = false;
+      if (g == '*' && k == 'b' && param == 'y') {
+        row += int(std::clamp(v, 0L, 100000L));
+        pages.back().touchRow(row - 1);
+      }
+      if (g == '*' && k == 'b' && param == 'w') {
+        const size_t count = size_t(std::clamp(v, 0L, long(n - i)));
+        for (size_t j = 0; j < count; ++j)
+          for (int bit = 0; bit < 8; ++bit)
+            if (job[i + j] & (0x80 >> bit)) pages.back().set(int(j) * 8 + bit, row);
+        pages.back().touchRow(row);
+        pages.back().widen(int(count) * 8);
+        i += count;
+        ++row;
+        pageMarked = true;
+      }
+      if (last || p < 0x60 || p > 0x7E) break;
+    }
+    (void)inRaster;
+  }
+  if (pages.size() > 1 && pages.back().rows.empty() && !pageMarked) pages.pop_back();
+  return assemble(pages, 1, 1, resolution, resolution);
+}
+
+// --- ESC/P ----------------------------------------------------------------
+
+// Commands that take one parameter byte (and change nothing on the page).
+bool takesOneByte(uint8_t c) { return std::string("!-CQlNRStUWxpk").find(char(c)) != std::string::npos; }
+
+RasterPage rasterizeEscP(const std::vector<uint8_t>& job, const PreviewOptions& o) {
+  const bool pins24 = o.pins == 24;
+  const int unitsPerInch = pins24 ? 180 : 216;  // vertical units of ESC 3 and ESC J
+  const int unitsPerPin = 3;                    // pin pitch 1/72 (9 pins) or 1/60 (8-dot modes, 24 pins)
+  std::vector<DotCanvas> pages(1);
+  int spacing = unitsPerInch / 6;
+  long y = 0;  // vertical units from the top of the page
+  int x = 0;   // columns of 1/120 inch
+  bool marked = false;
+  const size_t n = job.size();
+  size_t i = 0;
+  auto image = [&](int columnsPerDot, int bytesPerColumn, size_t count) {
+    count = std::min(count, (n - i) / size_t(bytesPerColumn));
+    const int pinRow = int(y / unitsPerPin);
+    for (size_t col = 0; col < count; ++col) {
+      for (int part = 0; part < bytesPerColumn; ++part) {
+        const uint8_t d = job[i + col * size_t(bytesPerColumn) + size_t(part)];
+        for (int bit = 0; bit < 8; ++bit)
+          if (d & (0x80 >> bit))
+            for (int w = 0; w < columnsPerDot; ++w) pages.back().set(x + w, pinRow + part * 8 + bit);
+      }
+      x += columnsPerDot;
+    }
+    pages.back().touchRow(pinRow + 8 * bytesPerColumn - 1);
+    pages.back().widen(x);
+    i += count * size_t(bytesPerColumn);
+    marked = true;
+  };
+  while (i < n) {
+    uint8_t b = job[i++];
+    if (b == 10) {
+      y += spacing;
+      x = 0;
+      continue;
+    }
+    if (b == 13) {
+      x = 0;
+      continue;
+    }
+    if (b == 12) {
+      if (marked) pages.emplace_back();
+      y = 0;
+      x = 0;
+      marked = false;
+      continue;
+    }
+    if (b != kEsc || i >= n) continue;
+    const uint8_t c = job[i++];
+    auto arg = [&]() -> int { return i < n ? job[i++] : 0; };
+    switch (c) {
+      case '@': spacing = unitsPerInch / 6; break;
+      case '2': spacing = unitsPerInch / 6; break;
+      case '0': spacing = unitsPerInch / 8; break;
+      case '1': spacing = unitsPerInch * 7 / 72; break;
+      case '3': spacing = arg(); break;
+      case 'A': spacing = arg() * unitsPerInch / (pins24 ? 60 : 72); break;
+      case 'J': y += arg(); break;
+      case 'K': case 'L': case 'Y': case 'Z': {
+        const int n1 = arg(), n2 = arg();
+        // Columns of 1/120 inch per dot: single density 2, double 1; the
+        // 240 dpi mode is drawn at 120 dpi.
+        image(c == 'K' ? 2 : 1, 1, size_t(n1 + 256 * n2));
+        break;
+      }
+      case '*': {
+        const int m = arg(), n1 = arg(), n2 = arg();
+        const size_t count = size_t(n1 + 256 * n2);
+        // 24-dot modes are laid out on the 8-dot grid (approximate).
+        if (m >= 32) image(m == 32 ? 2 : 1, 3, count);
+        else image(m == 0 ? 2 : 1, 1, count);
+        break;
+      }
+      default:
+        if (takesOneByte(c)) ++i;
+        break;
+    }
+  }
+  if (pages.size() > 1 && pages.back().rows.empty()) pages.pop_back();
+  const double yDpi = double(unitsPerInch) / unitsPerPin;
+  if (o.dotGrid) return assemble(pages, 1, 1, 120, yDpi);
+  return assemble(pages, 3, pins24 ? 6 : 5, 120, yDpi);
+}
+
+// Code page 437 characters 128..255 in Unicode.
+constexpr char16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+void appendUtf8(std::string& out, char16_t u) {
+  if (u < 0x80) {
+    out += char(u);
+  } else if (u < 0x800) {
+    out += char(0xC0 | (u >> 6));
+    out += char(0x80 | (u & 0x3F));
+  } else {
+    out += char(0xE0 | (u >> 12));
+    out += char(0x80 | ((u >> 6) & 0x3F));
+    out += char(0x80 | (u & 0x3F));
+  }
+}
+
+bool writeGreyPng(const std::string& path, RasterPage p) {
+  if (p.width <= 0 || p.height <= 0) {  // a job without any graphics: a blank sheet of one pixel
+    p.width = p.height = 1;
+    p.dots.assign(1, 0);
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    std::fclose(f);
+    return false;
+  }
+  std::vector<png_byte> row(size_t(p.width));
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(p.width), png_uint_32(p.height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_pHYs(png, info, png_uint_32(p.xDpi / 0.0254 + 0.5), png_uint_32(p.yDpi / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) row[size_t(x)] = p.at(x, y) ? 0 : 255;
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+JobKind classifyJob(const std::vector<uint8_t>& job) {
+  for (size_t i = 0; i < job.size(); ++i) {
+    if (job[i] != kEsc) continue;
+    if (i + 1 < job.size() && std::string("*&E%(").find(char(job[i + 1])) != std::string::npos) return JobKind::Pcl;
+    return JobKind::EscP;
+  }
+  return JobKind::Text;
+}
+
+RasterPage rasterizeJob(const std::vector<uint8_t>& job, const PreviewOptions& o) {
+  switch (classifyJob(job)) {
+    case JobKind::Pcl: return rasterizePcl(job);
+    case JobKind::EscP: return rasterizeEscP(job, o);
+    case JobKind::Text: break;
+  }
+  return {};
+}
+
+std::string jobText(const std::vector<uint8_t>& job) {
+  std::string out;
+  for (uint8_t b : job) {
+    if (b == '\r' || b == 0x7F) continue;
+    if (b < 32 && b != '\n' && b != '\f' && b != '\t') continue;
+    if (b < 128) out += char(b);
+    else appendUtf8(out, kCp437High[b - 128]);
+  }
+  return out;
+}
+
+bool writePreviewPng(const std::vector<uint8_t>& job, const std::string& path, const PreviewOptions& o) {
+  if (classifyJob(job) == JobKind::Text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << jobText(job);
+    f.close();
+    return bool(f);
+  }
+  return writeGreyPng(path, rasterizeJob(job, o));
+}
+
+std::string writeJobPreview(Context& c, const std::vector<uint8_t>& job) {
+  namespace fs = std::filesystem;
+  const std::string& dest = c.machine.options().printerDestination;
+  std::string base;
+  if (dest.empty()) base = (fs::path(c.machine.dos().workDir()) / "LPT1.PRN").string();
+  else if (dest[0] == '|') base = (fs::path(c.machine.dos().workDir()) / "PRINT").string();
+  else base = dest;
+  const std::string ext = classifyJob(job) == JobKind::Text ? ".txt" : ".png";
+  std::string path;
+  for (int k = 1; k <= 999; ++k) {
+    char num[8];
+    std::snprintf(num, sizeof num, "-%03d", k);
+    path = base + num + ext;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) break;
+  }
+  PreviewOptions o;
+  o.pins = c.options.pins24 ? 24 : 9;
+  if (!writePreviewPng(job, path, o)) return "Unable to write the print preview " + fs::path(path).filename().string();
+  return {};
+}
+
+}  // namespace vx::print

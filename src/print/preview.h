@@ -1,0 +1,63 @@
+// Print preview: a captured printer job turned back into what the printer
+// puts on paper. PCL raster graphics (75 dpi), ESC/P bit images (9 or 24
+// pins) and plain text reports are understood. Shared by the program's
+// --print-preview option and the printpreview tool.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx {
+struct Context;
+}
+
+namespace vx::print {
+
+enum class JobKind { Text, Pcl, EscP };
+
+// PCL when the first escape sequence is a PCL one (ESC followed by one of
+// "*&E%("), ESC/P when the job holds any other escape, text otherwise.
+JobKind classifyJob(const std::vector<uint8_t>& job);
+
+struct PreviewOptions {
+  int pins = 9;          // ESC/P only: 9 (1/72 inch pin pitch) or 24 (8-dot modes, 1/60 inch)
+  bool dotGrid = false;  // one image pixel per dot position instead of square paper pixels
+};
+
+// The dots of a raster job: width x height, 1 = black, row-major, top of
+// the paper first. Pages of the job are stacked, each after the previous.
+struct RasterPage {
+  int width = 0, height = 0;
+  double xDpi = 75, yDpi = 75;  // paper resolution of one image pixel
+  std::vector<uint8_t> dots;
+  int pages = 0;
+  int at(int x, int y) const { return dots[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Rasterises a PCL or ESC/P job. In the dot grid, a PCL raster row is one
+// image row of 8 dots a byte from the cursor's left edge; an ESC/P band is
+// 8 image rows, one column per data byte (double density, 1/120 inch;
+// single density takes two columns), advanced by the line spacing. On
+// paper pixels (the default) every dot becomes a block that makes the
+// image square at 360 dpi for ESC/P (3 x 5 for 9 pins, 3 x 6 for 24) and
+// stays one pixel at 75 dpi for PCL.
+RasterPage rasterizeJob(const std::vector<uint8_t>& job, const PreviewOptions& o = {});
+
+// A text report as UTF-8 text: CR LF line ends become LF, form feeds stay,
+// code page 437 characters are translated.
+std::string jobText(const std::vector<uint8_t>& job);
+
+// Writes the preview of a job: a raster job as a greyscale PNG (black dots
+// on white, with the paper resolution recorded), a text job as its text.
+// False when the file cannot be written.
+bool writePreviewPng(const std::vector<uint8_t>& job, const std::string& path, const PreviewOptions& o = {});
+
+// For PRINT with --print-preview, called with the job before it is ended:
+// writes the preview next to where the job goes ("LPT1.PRN-001.png",
+// "-002", ... the first free number; ".txt" for a report). Pipe
+// destinations get "PRINT-###" in the working folder. Returns an empty
+// string, or a one-line message when the preview could not be written.
+std::string writeJobPreview(Context& c, const std::vector<uint8_t>& job);
+
+}  // namespace vx::print

@@ -1,36 +1,520 @@
-// Framebuffer screen services (first stand-in; the full adapter replaces it).
+// The emulated display adapter: a framebuffer of colour indices with the
+// drawing services of the 16-colour graphics modes, opaque text cells from
+// the code page 437 glyphs, and the indexed PNG form of the screen.
 #include "platform/screen.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+
+#include "platform/glyphs.h"
 
 namespace vx::platform {
 
 const uint32_t kEgaPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-Screen::Screen(Adapter a) : adapter_(a), fb_(640 * 400, 0), cells_(25 * 80, 0) {}
-bool Screen::hasMode(int) const { return true; }
-bool Screen::setMode(int) { return true; }
-int Screen::cellHeight() const { return height_ == 350 ? 14 : 16; }
-void Screen::clear() {}
-void Screen::line(int, int, int, int, int, uint16_t) {}
-void Screen::box(int, int, int, int, int, uint16_t) {}
-void Screen::filledBox(int, int, int, int, int) {}
-void Screen::circle(int, int, double, double, int) {}
-void Screen::arc(int, int, double, double, double, double, int) {}
-void Screen::setPixel(int, int, int) {}
-int Screen::getPixel(int, int) const { return -1; }
-void Screen::floodFill(int, int, int, int) {}
-std::vector<uint8_t> Screen::capture(int, int, int, int) const { return {}; }
-bool Screen::put(int, int, const std::vector<uint8_t>&) { return false; }
+namespace {
+
+constexpr int kRows = 25;
+constexpr int kCols = 80;
+constexpr int kCellWidth = 8;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+struct ModeSize {
+  int mode, width, height;
+};
+constexpr ModeSize kModeSizes[] = {{0, 640, 400}, {1, 320, 200}, {2, 640, 200},  {7, 320, 200}, {8, 640, 200},
+                                   {9, 640, 350}, {10, 640, 350}, {11, 640, 480}, {12, 640, 480}};
+
+const ModeSize* findMode(int mode) {
+  for (const ModeSize& m : kModeSizes)
+    if (m.mode == mode) return &m;
+  return nullptr;
+}
+
+uint8_t colorIndex(int color) { return uint8_t(color & 15); }
+
+}  // namespace
+
+Screen::Screen(Adapter a) : adapter_(a) { setMode(0); }
+
+bool Screen::hasMode(int mode) const {
+  switch (mode) {
+    case 0:
+    case 1:
+    case 2:
+      return true;
+    case 7:
+    case 8:
+    case 9:
+      return adapter_ == Adapter::Vga || adapter_ == Adapter::Ega || adapter_ == Adapter::Mono;
+    case 10:
+      return adapter_ == Adapter::Vga || adapter_ == Adapter::Mono;
+    case 11:
+    case 12:
+      return adapter_ == Adapter::Vga;
+    default:
+      return false;
+  }
+}
+
+bool Screen::setMode(int mode) {
+  const ModeSize* m = findMode(mode);
+  if (!m || !hasMode(mode)) return false;
+  mode_ = mode;
+  width_ = m->width;
+  height_ = m->height;
+  fb_.assign(size_t(width_) * size_t(height_), 0);
+  cells_.assign(size_t(kRows) * kCols, 0);
+  vx1_ = 0;
+  vy1_ = 0;
+  vx2_ = width_ - 1;
+  vy2_ = height_ - 1;
+  curRow_ = 1;
+  curCol_ = 1;
+  textColor_ = 15;
+  touch();
+  return true;
+}
+
+int Screen::cellHeight() const {
+  if (height_ >= 400) return 16;
+  if (height_ == 350) return 14;
+  return 8;
+}
+
+int Screen::defaultColor() const {
+  switch (mode_) {
+    case 7:
+    case 8:
+    case 9:
+    case 12:
+      return 15;
+    case 2:
+    case 11:
+      return 1;
+    case 1:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+// --- pixels ----------------------------------------------------------------
+
+void Screen::plot(int x, int y, int color) {
+  if (x < 0 || y < 0 || x > vx2_ - vx1_ || y > vy2_ - vy1_) return;
+  fb_[size_t(y + vy1_) * size_t(width_) + size_t(x + vx1_)] = colorIndex(color);
+}
+
+void Screen::setPixel(int x, int y, int color) {
+  plot(x, y, color);
+  touch();
+}
+
+int Screen::getPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x > vx2_ - vx1_ || y > vy2_ - vy1_) return -1;
+  return fb_[size_t(y + vy1_) * size_t(width_) + size_t(x + vx1_)];
+}
+
+void Screen::clear() {
+  for (int y = vy1_; y <= vy2_; ++y)
+    std::fill_n(fb_.begin() + long(y) * width_ + vx1_, vx2_ - vx1_ + 1, uint8_t(0));
+  forgetCells(vx1_, vy1_, vx2_, vy2_);
+  curRow_ = 1;
+  curCol_ = 1;
+  touch();
+}
+
+// --- lines and boxes ---------------------------------------------------------
+
+namespace {
+
+// One straight run of pixels from (x1, y1) to (x2, y2) on the integer grid,
+// one pixel per step of the longer axis (the minor axis rounded), with the
+// style mask continuing from `phase`. Only the steps that can reach the
+// clip width `w` along the major axis are walked, so a line running far
+// off the screen costs no more than one across it. Returns the phase after
+// the last step.
+template <class Plot>
+int64_t styledRun(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, int64_t h, uint16_t mask,
+                  int64_t phase, bool skipFirst, Plot&& plot) {
+  int64_t dx = x2 - x1, dy = y2 - y1;
+  int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  bool xMajor = adx >= ady;
+  int64_t n = xMajor ? adx : ady;
+  int64_t k0 = skipFirst ? 1 : 0, k1 = n;
+  // Clip the steps by the major axis.
+  int64_t m1 = xMajor ? x1 : y1, s = xMajor ? sx : sy, lim = (xMajor ? w : h) - 1;
+  if (s > 0) {
+    k0 = std::max(k0, -m1);
+    k1 = std::min(k1, lim - m1);
+  } else {
+    k0 = std::max(k0, m1 - lim);
+    k1 = std::min(k1, m1);
+  }
+  for (int64_t k = k0; k <= k1; ++k) {
+    if (!((mask >> (15 - ((phase + k) & 15))) & 1)) continue;
+    int64_t minor = n == 0 ? 0 : (2 * k * (xMajor ? ady : adx) + n) / (2 * n);
+    int64_t x = xMajor ? x1 + sx * k : x1 + sx * minor;
+    int64_t y = xMajor ? y1 + sy * minor : y1 + sy * k;
+    if (x >= 0 && y >= 0 && x < w && y < h) plot(int(x), int(y));
+  }
+  return phase + n + (skipFirst ? 0 : 1);
+}
+
+}  // namespace
+
+void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
+  int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  styledRun(x1, y1, x2, y2, w, h, mask, 0, false, [&](int x, int y) { plot(x, y, color); });
+  touch();
+}
+
+void Screen::box(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
+  // The outline is one styled path: top, right, bottom, left, each side
+  // starting after the corner the previous one ended on.
+  int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  auto p = [&](int x, int y) { plot(x, y, color); };
+  int64_t phase = styledRun(x1, y1, x2, y1, w, h, mask, 0, false, p);
+  if (y1 != y2) {
+    phase = styledRun(x2, y1, x2, y2, w, h, mask, phase, true, p);
+    if (x1 != x2) {
+      phase = styledRun(x2, y2, x1, y2, w, h, mask, phase, true, p);
+      if (std::abs(int64_t(y2) - y1) > 1) styledRun(x1, y2, x1, y1 + (y2 > y1 ? 1 : -1), w, h, mask, phase, true, p);
+    }
+  }
+  touch();
+}
+
+void Screen::filledBox(int x1, int y1, int x2, int y2, int color) {
+  int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  int xa = std::max(std::min(x1, x2), 0), xb = std::min(std::max(x1, x2), w - 1);
+  int ya = std::max(std::min(y1, y2), 0), yb = std::min(std::max(y1, y2), h - 1);
+  for (int y = ya; y <= yb; ++y)
+    if (xa <= xb) std::fill_n(fb_.begin() + long(y + vy1_) * width_ + vx1_ + xa, xb - xa + 1, colorIndex(color));
+  touch();
+}
+
+// --- circles and arcs --------------------------------------------------------
+
+void Screen::circle(int cx, int cy, double rx, double ry, int color) { arc(cx, cy, rx, ry, 0, kTwoPi, color); }
+
+void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int color) {
+  if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a1) || !std::isfinite(a2)) return;
+  rx = std::fabs(rx);
+  ry = std::fabs(ry);
+  double sweep = a2 - a1;
+  if (sweep < 0) sweep += kTwoPi * std::ceil(-sweep / kTwoPi);
+  bool full = sweep >= kTwoPi - 1e-9;
+  double start = std::fmod(a1, kTwoPi);
+  if (start < 0) start += kTwoPi;
+  auto inArc = [&](double ex, double ey) {  // ey upward
+    if (full) return true;
+    double t = std::atan2(ey / std::max(ry, 1e-9), ex / std::max(rx, 1e-9)) - start;
+    t = std::fmod(t, kTwoPi);
+    if (t < 0) t += kTwoPi;
+    return t <= sweep + 1e-9;
+  };
+  const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  auto put = [&](double px, double py) {
+    if (px >= 0 && py >= 0 && px < w && py < h) plot(int(px), int(py), color);
+  };
+  // Where the outline is flatter than 45 degrees it is walked by columns,
+  // elsewhere by rows, one pixel per column or row, and only over the
+  // columns and rows inside the viewport, so even a huge circle is cheap.
+  const double a2r = rx * rx, b2r = ry * ry;
+  double xa = std::max(-std::floor(rx), double(-cx)), xb = std::min(std::floor(rx), double(w - 1) - cx);
+  for (double ox = std::ceil(xa); ox <= xb; ++ox) {
+    double q = rx > 0 ? 1 - (ox / rx) * (ox / rx) : 1;
+    double oy = ry * std::sqrt(std::max(q, 0.0));
+    if (b2r * std::fabs(ox) > a2r * oy) continue;  // steep part: rows below
+    double ry_px = std::round(oy);
+    if (inArc(ox, oy)) put(cx + ox, cy - ry_px);
+    if (inArc(ox, -oy)) put(cx + ox, cy + ry_px);
+  }
+  double ya = std::max(-std::floor(ry), double(-cy)), yb = std::min(std::floor(ry), double(h - 1) - cy);
+  for (double oy = std::ceil(ya); oy <= yb; ++oy) {
+    double q = ry > 0 ? 1 - (oy / ry) * (oy / ry) : 1;
+    double ox = rx * std::sqrt(std::max(q, 0.0));
+    if (!(b2r * ox > a2r * std::fabs(oy)) && !(rx < 0.5)) continue;  // flat part: columns above
+    double rx_px = std::round(ox);
+    // oy counts screen rows downward; the angle wants it upward.
+    if (inArc(ox, -oy)) put(cx + rx_px, cy + oy);
+    if (inArc(-ox, -oy)) put(cx - rx_px, cy + oy);
+  }
+  // The end points always show, so a short arc is never lost to rounding.
+  if (!full) {
+    for (double a : {a1, a2}) put(std::round(cx + rx * std::cos(a)), std::round(cy - ry * std::sin(a)));
+  }
+  touch();
+}
+
+// --- flood fill --------------------------------------------------------------
+
+void Screen::floodFill(int x, int y, int paint, int border) {
+  const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  if (getPixel(x, y) < 0 || getPixel(x, y) == border) return;
+  // Scanline fill with an explicit stack and a visited map: every pixel is
+  // painted at most once, so the fill ends whatever the colours are.
+  std::vector<uint8_t> seen(size_t(w) * size_t(h), 0);
+  auto at = [&](int px, int py) -> uint8_t& { return fb_[size_t(py + vy1_) * size_t(width_) + size_t(px + vx1_)]; };
+  auto open = [&](int px, int py) { return !seen[size_t(py) * size_t(w) + size_t(px)] && at(px, py) != border; };
+  std::vector<std::pair<int, int>> stack{{x, y}};
+  const uint8_t c = colorIndex(paint);
+  while (!stack.empty()) {
+    auto [sx, sy] = stack.back();
+    stack.pop_back();
+    if (!open(sx, sy)) continue;
+    int lx = sx, rx = sx;
+    while (lx > 0 && open(lx - 1, sy)) --lx;
+    while (rx < w - 1 && open(rx + 1, sy)) ++rx;
+    for (int px = lx; px <= rx; ++px) {
+      seen[size_t(sy) * size_t(w) + size_t(px)] = 1;
+      at(px, sy) = c;
+    }
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      bool prevOpen = false;
+      for (int px = lx; px <= rx; ++px) {
+        bool o = open(px, ny);
+        if (o && !prevOpen) stack.emplace_back(px, ny);
+        prevOpen = o;
+      }
+    }
+  }
+  touch();
+}
+
+// --- screen-image blocks -----------------------------------------------------
+
 size_t Screen::blockBytes(int w, int h) { return 4 + size_t(h) * 4 * size_t((w + 7) / 8); }
-void Screen::setViewport(int, int, int, int) {}
-void Screen::resetViewport() {}
-void Screen::locate(int r, int c) { curRow_ = r; curCol_ = c; }
-void Screen::print(const std::string&, bool) {}
-char Screen::charAt(int, int) const { return 0; }
-std::string Screen::textAt(int, int, int) const { return {}; }
-void Screen::plot(int, int, int) {}
-bool writeIndexedPng(const std::string&, int, int, const std::vector<uint8_t>&) { return false; }
-bool writeScreenPng(const std::string&, const Screen&) { return false; }
-bool readIndexedPng(const std::string&, int&, int&, std::vector<uint8_t>&) { return false; }
+
+std::vector<uint8_t> Screen::capture(int x1, int y1, int x2, int y2) const {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (getPixel(x1, y1) < 0 || getPixel(x2, y2) < 0) return {};
+  const int bw = x2 - x1 + 1, bh = y2 - y1 + 1, rowBytes = (bw + 7) / 8;
+  std::vector<uint8_t> b(blockBytes(bw, bh), 0);
+  b[0] = uint8_t(bw);
+  b[1] = uint8_t(bw >> 8);
+  b[2] = uint8_t(bh);
+  b[3] = uint8_t(bh >> 8);
+  size_t o = 4;
+  for (int r = 0; r < bh; ++r) {
+    const uint8_t* src = &fb_[size_t(y1 + r + vy1_) * size_t(width_) + size_t(x1 + vx1_)];
+    for (int plane = 3; plane >= 0; --plane, o += size_t(rowBytes))
+      for (int i = 0; i < bw; ++i)
+        if ((src[i] >> plane) & 1) b[o + size_t(i / 8)] |= uint8_t(0x80 >> (i % 8));
+  }
+  return b;
+}
+
+bool Screen::put(int x, int y, const std::vector<uint8_t>& block) {
+  if (block.size() < 4) return false;
+  const int bw = block[0] | (block[1] << 8), bh = block[2] | (block[3] << 8);
+  if (bw == 0 || bh == 0 || block.size() < blockBytes(bw, bh)) return false;
+  if (getPixel(x, y) < 0 || getPixel(x + bw - 1, y + bh - 1) < 0) return false;
+  const int rowBytes = (bw + 7) / 8;
+  size_t o = 4;
+  for (int r = 0; r < bh; ++r) {
+    uint8_t* dst = &fb_[size_t(y + r + vy1_) * size_t(width_) + size_t(x + vx1_)];
+    std::fill_n(dst, bw, uint8_t(0));
+    for (int plane = 3; plane >= 0; --plane, o += size_t(rowBytes))
+      for (int i = 0; i < bw; ++i)
+        if ((block[o + size_t(i / 8)] << (i % 8)) & 0x80) dst[i] |= uint8_t(1 << plane);
+  }
+  touch();
+  return true;
+}
+
+// --- viewport ----------------------------------------------------------------
+
+void Screen::setViewport(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x2 < 0 || y2 < 0 || x1 >= width_ || y1 >= height_) return;
+  vx1_ = std::max(x1, 0);
+  vy1_ = std::max(y1, 0);
+  vx2_ = std::min(x2, width_ - 1);
+  vy2_ = std::min(y2, height_ - 1);
+}
+
+void Screen::resetViewport() {
+  vx1_ = 0;
+  vy1_ = 0;
+  vx2_ = width_ - 1;
+  vy2_ = height_ - 1;
+}
+
+// --- text cells --------------------------------------------------------------
+
+void Screen::locate(int row, int col) {
+  curRow_ = std::clamp(row, 1, kRows);
+  curCol_ = std::clamp(col, 1, kCols);
+}
+
+void Screen::drawCell(int row, int col, uint8_t ch) {
+  const int ch_px = cellHeight();
+  const int x0 = (col - 1) * kCellWidth, y0 = (row - 1) * ch_px;
+  if (x0 + kCellWidth > width_ || y0 + ch_px > height_) return;
+  const uint8_t* glyph = ch_px == 16 ? kGlyphs8x16[ch] : ch_px == 14 ? kGlyphs8x14[ch] : kGlyphs8x8[ch];
+  const uint8_t fg = colorIndex(textColor_);
+  for (int r = 0; r < ch_px; ++r) {
+    uint8_t* dst = &fb_[size_t(y0 + r) * size_t(width_) + size_t(x0)];
+    for (int i = 0; i < kCellWidth; ++i) dst[i] = ((glyph[r] << i) & 0x80) ? fg : 0;
+  }
+}
+
+void Screen::print(const std::string& text, bool stay) {
+  for (char c : text) {
+    cells_[size_t(curRow_ - 1) * kCols + size_t(curCol_ - 1)] = c;
+    drawCell(curRow_, curCol_, uint8_t(c));
+    if (++curCol_ > kCols) {
+      curCol_ = 1;
+      curRow_ = std::min(curRow_ + 1, kRows);
+    }
+  }
+  if (!stay) {
+    curCol_ = 1;
+    curRow_ = std::min(curRow_ + 1, kRows);
+  }
+  touch();
+}
+
+char Screen::charAt(int row, int col) const {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return 0;
+  return cells_[size_t(row - 1) * kCols + size_t(col - 1)];
+}
+
+std::string Screen::textAt(int row, int col, int count) const {
+  std::string s;
+  for (int c = col; c < col + count && c <= kCols; ++c) {
+    if (c < 1) continue;
+    char ch = charAt(row, c);
+    s += ch ? ch : ' ';
+  }
+  return s;
+}
+
+void Screen::forgetCells(int x1, int y1, int x2, int y2) {
+  const int h = cellHeight();
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      int cx = c * kCellWidth, cy = r * h;
+      if (cx <= x2 && cx + kCellWidth - 1 >= x1 && cy <= y2 && cy + h - 1 >= y1) cells_[size_t(r) * kCols + size_t(c)] = 0;
+    }
+}
+
+// --- indexed PNG ---------------------------------------------------------------
+
+namespace {
+
+void pngError(png_structp png, png_const_charp) { std::longjmp(*static_cast<std::jmp_buf*>(png_get_error_ptr(png)), 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+bool writeIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height)) return false;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::jmp_buf jb;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jb, pngError, pngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  // Rows are copied before the jump point so nothing with a destructor is
+  // created between setjmp and a possible longjmp.
+  std::vector<uint8_t> rowsData(size_t(width) * size_t(height));
+  for (size_t i = 0; i < rowsData.size(); ++i) rowsData[i] = pixels[i] & 15;
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) rows[size_t(y)] = &rowsData[size_t(y) * size_t(width)];
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i)
+    palette[i] = {png_byte(kEgaPalette[i] >> 16), png_byte(kEgaPalette[i] >> 8), png_byte(kEgaPalette[i])};
+  if (setjmp(jb)) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    std::remove(path.c_str());
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 16);
+  png_write_info(png, info);
+  png_set_packing(png);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+bool writeScreenPng(const std::string& path, const Screen& screen) {
+  return writeIndexedPng(path, screen.width(), screen.height(), screen.pixels());
+}
+
+bool readIndexedPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& pixels) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::jmp_buf jb;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &jb, pngError, pngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  // Filled after the jump point, so kept on the heap behind a pointer that
+  // setjmp cannot clobber.
+  struct Buffers {
+    std::vector<uint8_t> data;
+    std::vector<png_bytep> rows;
+  };
+  const auto buf = std::make_unique<Buffers>();
+  if (setjmp(jb)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_user_limits(png, 16384, 16384);
+  png_read_info(png, info);
+  png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
+  bool usable = type == PNG_COLOR_TYPE_PALETTE && depth <= 8 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+  if (usable) {
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    usable = png_get_rowbytes(png, info) == w;
+  }
+  if (!usable) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  buf->data.resize(size_t(w) * size_t(h));
+  buf->rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) buf->rows[y] = &buf->data[size_t(y) * w];
+  png_read_image(png, buf->rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  width = int(w);
+  height = int(h);
+  pixels = std::move(buf->data);
+  return true;
+}
 
 }  // namespace vx::platform

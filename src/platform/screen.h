@@ -29,50 +29,72 @@ class Screen {
   int height() const { return height_; }
   // Pixel rows of one text cell: 16 in modes 12, 11 and 0, 14 in 9 and 10, 8 otherwise.
   int cellHeight() const;
+  // The mode's default drawing colour: 15 in modes 7, 8, 9 and 12; 1 in
+  // modes 2 and 11; 3 in mode 1; 0 otherwise. The pen takes it at a mode change.
+  int defaultColor() const;
 
-  // Whole screen (or the viewport) to colour 0; the text cells under it are forgotten.
+  // Whole screen (or the viewport) to colour 0; the text cells it touches are
+  // forgotten. The cursor goes home (row 1, column 1).
   void clear();
   // Line with a 16-bit style mask, bit 15 first, restarting at each call.
   void line(int x1, int y1, int x2, int y2, int color, uint16_t mask = 0xFFFF);
   void box(int x1, int y1, int x2, int y2, int color, uint16_t mask = 0xFFFF);
   void filledBox(int x1, int y1, int x2, int y2, int color);
-  // Ellipse arc centred on (cx, cy) with radii rx, ry in pixels, from angle a1
-  // to a2 (radians, counter-clockwise, 0 to the right); a full circle when
-  // a1 == a2 == 0 through `circle`.
+  // Ellipse centred on (cx, cy) with radii rx, ry in pixels. The point at
+  // angle a is (cx + rx cos a, cy - ry sin a): radians, counter-clockwise on
+  // the screen, 0 to the right. An arc runs counter-clockwise from a1 to a2;
+  // a2 < a1 wraps through 0; a sweep of 2 pi or more is the whole ellipse.
+  // Negative radii count as their magnitude.
   void circle(int cx, int cy, double rx, double ry, int color);
   void arc(int cx, int cy, double rx, double ry, double a1, double a2, int color);
   void setPixel(int x, int y, int color);
   // Colour 0..15, or -1 outside the screen (or viewport).
   int getPixel(int x, int y) const;
-  // Paints the area around (x, y) bounded by pixels of the border colour.
+  // Paints the 4-connected area around (x, y) bounded by pixels of the border
+  // colour (and by the viewport); nothing when (x, y) is outside or is of the
+  // border colour. Pixels of any other colour, the paint colour too, are painted.
   void floodFill(int x, int y, int paint, int border);
 
   // Screen-image blocks: width, height (16-bit little-endian), then rows of
   // four bit planes, plane 3 first, each ceil(width/8) bytes, bit 7 leftmost.
+  // capture takes the rectangle with corners (x1, y1), (x2, y2) inclusive, in
+  // either order; empty when any of it lies outside the screen (or viewport).
   std::vector<uint8_t> capture(int x1, int y1, int x2, int y2) const;
   // Puts a block with its top-left corner at (x, y); false (nothing drawn)
   // when it does not fit on the screen there or is malformed.
   bool put(int x, int y, const std::vector<uint8_t>& block);
+  // Bytes of a block of width x height pixels: 4 + height * 4 * ceil(width / 8).
   static size_t blockBytes(int width, int height);
 
-  // Viewport: later drawing is offset to (x1, y1) and clipped to the rectangle.
+  // Viewport (screen pixels, corners inclusive, either order; clamped to the
+  // screen, ignored when wholly off it): later drawing, reading, filling and
+  // blocks are offset to its top-left corner and clipped to it, and clear
+  // clears only it. Text cells are not affected. A mode change resets it.
   void setViewport(int x1, int y1, int x2, int y2);
   void resetViewport();
 
-  // Text cells: rows 1..25, columns 1..80 (over the graphics, opaque).
+  // Text cells: rows 1..25, columns 1..80 (over the graphics, opaque: glyph
+  // pixels in the text colour, the rest of the cell colour 0). Cells are 8
+  // pixels wide and cellHeight() high; cells past the screen's right edge
+  // (320-pixel modes) keep their characters but draw nothing.
+  // locate clamps to the grid.
   void locate(int row, int col);
   int cursorRow() const { return curRow_; }
   int cursorCol() const { return curCol_; }
   void setTextColor(int color) { textColor_ = color; }
   int textColor() const { return textColor_; }
   // Prints at the cursor in the text colour; moves to the next line unless
-  // stay is set. Characters are code page 437 bytes.
+  // stay is set. Characters are code page 437 bytes, every byte a glyph.
+  // Past column 80 printing goes on at the next row; below row 25 the cursor
+  // stays on row 25 (the screen never scrolls, so the drawing is not disturbed).
   void print(const std::string& text, bool stay = false);
   void printAt(int row, int col, const std::string& text) {
     locate(row, col);
     print(text, true);
   }
-  // The character last printed in a cell (0 when none since the last clear).
+  // The character last printed in a cell (0 when none since the last clear,
+  // or outside the grid). textAt gives up to count cells of a row from col
+  // on, blanks for cells that hold nothing, and stops at column 80.
   char charAt(int row, int col) const;
   std::string textAt(int row, int col, int count) const;
 
@@ -83,6 +105,8 @@ class Screen {
 
  private:
   void plot(int x, int y, int color);  // viewport-relative, clipped
+  void drawCell(int row, int col, uint8_t ch);
+  void forgetCells(int x1, int y1, int x2, int y2);  // screen pixels, inclusive
   void touch() { ++generation_; }
   Adapter adapter_;
   int mode_ = 0;

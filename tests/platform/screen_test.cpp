@@ -1,0 +1,505 @@
+// The emulated display adapter: modes per adapter, styled lines, blocks,
+// viewports, flood fill, circles, text cells and the indexed PNG form.
+#include "platform/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <random>
+
+#include "platform/glyphs.h"
+
+namespace vx::platform {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Counts the pixels of one colour in a rectangle of screen pixels.
+int countColor(const Screen& s, int color, int x1 = 0, int y1 = 0, int x2 = -1, int y2 = -1) {
+  if (x2 < 0) x2 = s.width() - 1;
+  if (y2 < 0) y2 = s.height() - 1;
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += s.pixels()[size_t(y) * size_t(s.width()) + size_t(x)] == color;
+  return n;
+}
+
+Screen vgaScreen(int mode = 12) {
+  Screen s(Adapter::Vga);
+  EXPECT_TRUE(s.setMode(mode));
+  return s;
+}
+
+TEST(ScreenModes, EachAdapterHasItsModesAndRefusesTheRest) {
+  struct Case {
+    Adapter adapter;
+    std::vector<int> modes;
+  };
+  const Case cases[] = {
+      {Adapter::Vga, {0, 1, 2, 7, 8, 9, 10, 11, 12}},
+      {Adapter::Ega, {0, 1, 2, 7, 8, 9}},
+      {Adapter::Mono, {0, 1, 2, 7, 8, 9, 10}},
+      {Adapter::Cga, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    Screen s(c.adapter);
+    for (int m = -1; m <= 20; ++m) {
+      bool has = std::find(c.modes.begin(), c.modes.end(), m) != c.modes.end();
+      EXPECT_EQ(s.hasMode(m), has) << "adapter " << int(c.adapter) << " mode " << m;
+      s.setMode(0);
+      s.setPixel(1, 1, 5);
+      EXPECT_EQ(s.setMode(m), has) << "adapter " << int(c.adapter) << " mode " << m;
+      // A refused mode changes nothing.
+      if (!has) {
+        EXPECT_EQ(s.mode(), 0);
+        EXPECT_EQ(s.getPixel(1, 1), 5);
+      }
+    }
+  }
+}
+
+TEST(ScreenModes, SizesCellsAndDefaultColours) {
+  struct Case {
+    int mode, width, height, cell, color;
+  };
+  const Case cases[] = {{0, 640, 400, 16, 0},  {1, 320, 200, 8, 3},   {2, 640, 200, 8, 1},
+                        {7, 320, 200, 8, 15},  {8, 640, 200, 8, 15},  {9, 640, 350, 14, 15},
+                        {10, 640, 350, 14, 0}, {11, 640, 480, 16, 1}, {12, 640, 480, 16, 15}};
+  Screen s(Adapter::Vga);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(s.setMode(c.mode));
+    EXPECT_EQ(s.width(), c.width) << c.mode;
+    EXPECT_EQ(s.height(), c.height) << c.mode;
+    EXPECT_EQ(s.pixels().size(), size_t(c.width) * size_t(c.height)) << c.mode;
+    EXPECT_EQ(s.cellHeight(), c.cell) << c.mode;
+    EXPECT_EQ(s.defaultColor(), c.color) << c.mode;
+  }
+}
+
+TEST(ScreenModes, SetModeClearsAndResetsViewportCursorAndCells) {
+  Screen s = vgaScreen();
+  s.filledBox(0, 0, 639, 479, 4);
+  s.printAt(3, 5, "AB");
+  s.setViewport(100, 100, 200, 200);
+  s.locate(7, 9);
+  ASSERT_TRUE(s.setMode(9));
+  EXPECT_EQ(countColor(s, 0), 640 * 350);
+  EXPECT_EQ(s.charAt(3, 5), 0);
+  EXPECT_EQ(s.cursorRow(), 1);
+  EXPECT_EQ(s.cursorCol(), 1);
+  EXPECT_EQ(s.getPixel(639, 349), 0);  // the whole screen again, no offset
+  EXPECT_EQ(s.getPixel(0, 350), -1);
+}
+
+TEST(ScreenLines, StyleMaskStartsAtBit15AndRestartsEachCall) {
+  struct Case {
+    uint16_t mask;
+    const char* first20;  // pixels x = 0..19 of a line from (0, 0) to (19, 0)
+  };
+  const Case cases[] = {
+      {0xFFFF, "####################"}, {0x8888, "#...#...#...#...#..."}, {0xF0F0, "####....####....####"},
+      {0x0001, "...............#...."}, {0x8000, "#...............#..."}, {0x0000, "...................."},
+  };
+  for (const Case& c : cases) {
+    Screen s = vgaScreen();
+    s.line(0, 0, 19, 0, 9, c.mask);
+    std::string got;
+    for (int x = 0; x < 20; ++x) got += s.getPixel(x, 0) == 9 ? '#' : '.';
+    EXPECT_EQ(got, c.first20) << std::hex << c.mask;
+    // A second call starts the mask afresh.
+    s.line(0, 2, 3, 2, 9, c.mask);
+    s.line(4, 2, 19, 2, 9, c.mask);
+    EXPECT_EQ(s.getPixel(4, 2) == 9, (c.mask & 0x8000) != 0);
+  }
+}
+
+TEST(ScreenLines, ClearBitsLeavePixelsAndLinesAreReversible) {
+  Screen s = vgaScreen();
+  s.filledBox(0, 0, 40, 0, 2);
+  s.line(0, 0, 40, 0, 11, 0x8888);
+  EXPECT_EQ(s.getPixel(0, 0), 11);
+  EXPECT_EQ(s.getPixel(1, 0), 2);
+  // Drawing the same line in the background colour erases exactly it (the
+  // rubber band relies on that), also on a slant.
+  Screen t = vgaScreen();
+  t.line(10, 300, 600, 17, 11, 0x1010);
+  EXPECT_GT(countColor(t, 11), 0);
+  t.line(10, 300, 600, 17, 0, 0x1010);
+  EXPECT_EQ(countColor(t, 0), 640 * 480);
+}
+
+TEST(ScreenLines, EndPointsAndConnectedSteps) {
+  const int cases[][4] = {{5, 5, 100, 37}, {100, 37, 5, 5}, {300, 10, 290, 400}, {7, 7, 7, 7}, {0, 479, 639, 0}};
+  for (const auto& c : cases) {
+    Screen s = vgaScreen();
+    s.line(c[0], c[1], c[2], c[3], 14);
+    EXPECT_EQ(s.getPixel(c[0], c[1]), 14);
+    EXPECT_EQ(s.getPixel(c[2], c[3]), 14);
+    int n = std::max(std::abs(c[2] - c[0]), std::abs(c[3] - c[1])) + 1;
+    EXPECT_EQ(countColor(s, 14), n) << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
+  }
+}
+
+TEST(ScreenLines, FarOffScreenLinesAreClippedAndCheap) {
+  Screen s = vgaScreen();
+  s.line(-2000000000, 240, 2000000000, 240, 3);
+  EXPECT_EQ(countColor(s, 3), 640);
+  EXPECT_EQ(countColor(s, 3, 0, 240, 639, 240), 640);
+  s.line(-5000, -5000, -10, 400, 3);  // wholly off the screen
+  EXPECT_EQ(countColor(s, 3), 640);
+}
+
+TEST(ScreenBoxes, OutlineAndFilled) {
+  Screen s = vgaScreen();
+  s.box(10, 20, 30, 25, 12);
+  EXPECT_EQ(countColor(s, 12), 2 * 21 + 2 * 4);
+  EXPECT_EQ(s.getPixel(30, 25), 12);
+  EXPECT_EQ(s.getPixel(20, 22), 0);
+  s.filledBox(30, 25, 10, 20, 6);  // corners in either order
+  EXPECT_EQ(countColor(s, 6), 21 * 6);
+  s.filledBox(600, 470, 700, 500, 5);  // clipped at the screen's edge
+  EXPECT_EQ(countColor(s, 5), 40 * 10);
+}
+
+TEST(ScreenPixels, GetPixelIsMinusOneOutside) {
+  Screen s = vgaScreen();
+  s.setPixel(639, 479, 13);
+  EXPECT_EQ(s.getPixel(639, 479), 13);
+  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-100000, 100000}}) EXPECT_EQ(s.getPixel(x, y), -1);
+  s.setPixel(640, 10, 13);  // outside: nothing happens
+  EXPECT_EQ(countColor(s, 13), 1);
+  s.setPixel(5, 5, 31);  // colours wrap into 0..15
+  EXPECT_EQ(s.getPixel(5, 5), 15);
+}
+
+TEST(ScreenBlocks, SizeFormula) {
+  EXPECT_EQ(Screen::blockBytes(121, 400), 25604u);
+  EXPECT_EQ(Screen::blockBytes(1, 1), 8u);
+  EXPECT_EQ(Screen::blockBytes(8, 2), 12u);
+  EXPECT_EQ(Screen::blockBytes(9, 2), 20u);
+  Screen s = vgaScreen();
+  EXPECT_EQ(s.capture(519, 0, 639, 399).size(), 25604u);
+}
+
+TEST(ScreenBlocks, PlanarLayoutPlane3First) {
+  Screen s = vgaScreen();
+  // Colours 0..15 across x = 0..15 of row 0; row 1 all colour 9.
+  for (int x = 0; x < 16; ++x) s.setPixel(x, 0, x);
+  s.line(0, 1, 9, 1, 9);
+  std::vector<uint8_t> b = s.capture(0, 0, 9, 1);
+  ASSERT_EQ(b.size(), Screen::blockBytes(10, 2));
+  const std::vector<uint8_t> want = {10, 0, 2, 0,
+                                     // row 0: plane 3, 2, 1, 0 of colours 0..9, two bytes each
+                                     0x00, 0xC0, 0x0F, 0x00, 0x33, 0x00, 0x55, 0x40,
+                                     // row 1: colour 9 = planes 3 and 0
+                                     0xFF, 0xC0, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xC0};
+  EXPECT_EQ(b, want);
+}
+
+TEST(ScreenBlocks, CaptureAndPutRoundTrip) {
+  Screen s = vgaScreen();
+  std::mt19937 rng(7);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) s.setPixel(x, y, int(rng() % 16));
+  const std::vector<uint8_t> before = s.pixels();
+  std::vector<uint8_t> menu = s.capture(519, 0, 639, 399);
+  s.filledBox(519, 0, 639, 399, 0);
+  s.box(519, 0, 639, 399, 15);
+  ASSERT_TRUE(s.put(519, 0, menu));
+  EXPECT_EQ(s.pixels(), before);
+  // Put elsewhere copies the block exactly and leaves the rest alone.
+  std::vector<uint8_t> small = s.capture(3, 4, 15, 9);  // 13 x 6: spare bits in each plane row
+  ASSERT_TRUE(s.put(100, 200, small));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 13; ++x) ASSERT_EQ(s.getPixel(100 + x, 200 + y), before[size_t(4 + y) * 640 + size_t(3 + x)]);
+  EXPECT_EQ(s.getPixel(113, 200), before[200 * 640 + 113]);
+  EXPECT_EQ(s.getPixel(99, 200), before[200 * 640 + 99]);
+}
+
+TEST(ScreenBlocks, PutRefusesBlocksThatDoNotFitOrAreMalformed) {
+  Screen s = vgaScreen();
+  s.filledBox(0, 0, 120, 399, 7);
+  const std::vector<uint8_t> menu = s.capture(0, 0, 120, 399);
+  std::vector<uint8_t> truncated = menu;
+  truncated.pop_back();
+  std::vector<uint8_t> zeroWidth = menu;
+  zeroWidth[0] = zeroWidth[1] = 0;
+  struct Case {
+    int x, y;
+    const std::vector<uint8_t>* block;
+  };
+  const std::vector<uint8_t> tiny = {1, 0};
+  const Case cases[] = {{520, 0, &menu},       {519, 81, &menu},  {-1, 0, &menu},   {0, -1, &menu},
+                        {0, 0, &truncated}, {0, 0, &zeroWidth}, {0, 0, &tiny}};
+  Screen t = vgaScreen();
+  for (const Case& c : cases) {
+    EXPECT_FALSE(t.put(c.x, c.y, *c.block)) << c.x << "," << c.y;
+    EXPECT_EQ(countColor(t, 0), 640 * 480) << "drew something at " << c.x << "," << c.y;
+  }
+  EXPECT_TRUE(t.put(519, 80, menu));  // the last position where it fits
+  EXPECT_TRUE(s.capture(600, 0, 640, 10).empty());
+}
+
+TEST(ScreenViewport, OffsetsClipsAndClearsOnlyItself) {
+  Screen s = vgaScreen();
+  s.filledBox(0, 0, 639, 479, 1);
+  s.setViewport(100, 50, 199, 149);
+  s.setPixel(0, 0, 14);
+  EXPECT_EQ(s.getPixel(0, 0), 14);
+  EXPECT_EQ(s.pixels()[50 * 640 + 100], 14);  // offset to the corner
+  EXPECT_EQ(s.getPixel(100, 0), -1);          // outside the viewport
+  EXPECT_EQ(s.getPixel(-1, 0), -1);
+  s.line(-50, 10, 500, 10, 14);  // clipped
+  EXPECT_EQ(countColor(s, 14), 1 + 100);
+  EXPECT_EQ(countColor(s, 14, 100, 60, 199, 60), 100);
+  s.clear();
+  EXPECT_EQ(countColor(s, 0), 100 * 100);
+  EXPECT_EQ(countColor(s, 0, 100, 50, 199, 149), 100 * 100);
+  s.resetViewport();
+  EXPECT_EQ(s.getPixel(100, 50), 0);
+  EXPECT_EQ(s.getPixel(99, 50), 1);
+  s.clear();
+  EXPECT_EQ(countColor(s, 0), 640 * 480);
+}
+
+TEST(ScreenFill, BoundedByBorderColourOnly) {
+  Screen s = vgaScreen();
+  s.box(100, 100, 200, 150, 15);
+  s.line(101, 125, 199, 125, 3);  // another colour inside is painted over
+  s.setPixel(150, 110, 4);        // the paint colour inside too
+  s.floodFill(150, 120, 4, 15);
+  EXPECT_EQ(countColor(s, 4), 99 * 49);
+  EXPECT_EQ(countColor(s, 15), 2 * 101 + 2 * 49);
+  EXPECT_EQ(s.getPixel(99, 120), 0);
+  // Starting on the border, or outside, paints nothing.
+  s.floodFill(100, 120, 6, 15);
+  s.floodFill(-5, 120, 6, 15);
+  EXPECT_EQ(countColor(s, 6), 0);
+}
+
+TEST(ScreenFill, LeaksThroughAGapAndStopsAtTheViewport) {
+  Screen s = vgaScreen();
+  s.box(100, 100, 200, 150, 15);
+  s.setPixel(200, 130, 0);  // a gap in the border
+  s.setViewport(0, 0, 319, 239);
+  s.floodFill(150, 120, 2, 15);
+  s.resetViewport();
+  EXPECT_EQ(countColor(s, 2), 320 * 240 - (2 * 101 + 2 * 49 - 1));
+  EXPECT_EQ(s.getPixel(320, 10), 0);
+}
+
+TEST(ScreenFill, TerminatesOnAnyInput) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 20; ++round) {
+    Screen s = vgaScreen(9);
+    for (int i = 0; i < 3000; ++i) s.setPixel(int(rng() % 640), int(rng() % 350), int(rng() % 4));
+    int paint = int(rng() % 4), border = int(rng() % 4);
+    s.floodFill(int(rng() % 640), int(rng() % 350), paint, border);
+    s.floodFill(320, 175, paint, paint);  // paint equal to border
+    s.floodFill(320, 175, 5, 99);         // a border colour that never occurs: fills everything
+    EXPECT_EQ(countColor(s, 5), 640 * 350);
+  }
+}
+
+TEST(ScreenCircles, FullCircleIsSymmetricAndClosed) {
+  Screen s = vgaScreen();
+  s.circle(320, 240, 50, 50, 10);
+  for (auto [x, y] : {std::pair{370, 240}, {270, 240}, {320, 190}, {320, 290}}) EXPECT_EQ(s.getPixel(x, y), 10);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (s.getPixel(x, y) == 10) {
+        ASSERT_EQ(s.getPixel(640 - x, y), 10);
+        ASSERT_EQ(s.getPixel(x, 480 - y), 10);
+        double r = std::hypot(x - 320, y - 240);
+        ASSERT_NEAR(r, 50, 1.0);
+      }
+  // Closed: a fill from the centre stays inside.
+  s.floodFill(320, 240, 4, 10);
+  EXPECT_EQ(s.getPixel(0, 0), 0);
+  EXPECT_NEAR(countColor(s, 4), kPi * 50 * 50, 400);
+}
+
+TEST(ScreenCircles, EllipseUsesBothRadii) {
+  Screen s = vgaScreen(9);
+  s.circle(320, 175, 100, 100 * 350.0 / 480, 10);
+  EXPECT_EQ(s.getPixel(420, 175), 10);
+  EXPECT_EQ(s.getPixel(320, 175 - 73), 10);
+  EXPECT_EQ(s.getPixel(320, 175 + 73), 10);
+  EXPECT_EQ(countColor(s, 10, 0, 0, 639, 100), 0);
+}
+
+TEST(ScreenCircles, ArcsRunCounterClockwiseAndWrap) {
+  struct Case {
+    double a1, a2;
+    bool right, top, left, bottom;  // which of the four axis points are drawn
+  };
+  const Case cases[] = {
+      {0, kPi / 2, true, true, false, false},           {kPi / 2, kPi, false, true, true, false},
+      {kPi, 2 * kPi, true, false, true, true},          {3 * kPi / 2, kPi / 4, true, false, false, true},
+      {0, 2 * kPi, true, true, true, true},             {kPi / 4, kPi / 3, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    Screen s = vgaScreen();
+    s.arc(320, 240, 40, 40, c.a1, c.a2, 12);
+    EXPECT_EQ(s.getPixel(360, 240) == 12, c.right) << c.a1 << ".." << c.a2;
+    EXPECT_EQ(s.getPixel(320, 200) == 12, c.top) << c.a1 << ".." << c.a2;
+    EXPECT_EQ(s.getPixel(280, 240) == 12, c.left) << c.a1 << ".." << c.a2;
+    EXPECT_EQ(s.getPixel(320, 280) == 12, c.bottom) << c.a1 << ".." << c.a2;
+  }
+  Screen s = vgaScreen();
+  s.arc(320, 240, 40, 40, kPi / 4, kPi / 3, 12);
+  EXPECT_EQ(s.getPixel(int(std::lround(320 + 40 * std::cos(kPi / 4))), int(std::lround(240 - 40 * std::sin(kPi / 4)))),
+            12);
+  EXPECT_GT(countColor(s, 12), 1);
+}
+
+TEST(ScreenCircles, HugeAndDegenerateRadii) {
+  Screen s = vgaScreen();
+  s.circle(320, -1000000, 1000240, 1000240, 9);  // its bottom crosses the middle of the screen
+  EXPECT_EQ(countColor(s, 9, 0, 240, 639, 240), 640);
+  Screen t = vgaScreen();
+  t.circle(10, 10, 0, 0, 9);
+  EXPECT_EQ(countColor(t, 9), 1);
+  t.circle(100, 100, 0, 5, 9);
+  EXPECT_EQ(countColor(t, 9, 100, 95, 100, 105), 11);
+  t.circle(300, 300, std::nan(""), 5, 9);  // ignored
+  EXPECT_EQ(countColor(t, 9), 12);
+}
+
+TEST(ScreenText, CellsAreOpaqueGlyphsInTheTextColour) {
+  for (int mode : {12, 9, 8}) {
+    Screen s = vgaScreen(mode);
+    const int h = s.cellHeight();
+    const uint8_t* glyph = h == 16 ? kGlyphs8x16['A'] : h == 14 ? kGlyphs8x14['A'] : kGlyphs8x8['A'];
+    s.filledBox(0, 0, 639, s.height() - 1, 2);
+    s.setTextColor(14);
+    s.printAt(3, 5, "A ");
+    int x0 = 8 * 4, y0 = h * 2;
+    for (int r = 0; r < h; ++r)
+      for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(s.getPixel(x0 + i, y0 + r), (glyph[r] << i) & 0x80 ? 14 : 0) << "mode " << mode;
+        ASSERT_EQ(s.getPixel(x0 + 8 + i, y0 + r), 0) << "a blank erases its cell";
+      }
+    EXPECT_EQ(countColor(s, 2), s.width() * s.height() - 2 * 8 * h) << "mode " << mode;
+  }
+}
+
+TEST(ScreenText, GlyphsCoverCodePage437) {
+  // Every code but 0 and 32 and 255 has ink, at every height.
+  for (int c = 1; c < 255; ++c) {
+    if (c == 32) continue;
+    int ink16 = 0, ink14 = 0, ink8 = 0;
+    for (int r = 0; r < 16; ++r) ink16 += kGlyphs8x16[c][r] != 0;
+    for (int r = 0; r < 14; ++r) ink14 += kGlyphs8x14[c][r] != 0;
+    for (int r = 0; r < 8; ++r) ink8 += kGlyphs8x8[c][r] != 0;
+    EXPECT_GT(ink16 * ink14 * ink8, 0) << "code " << c;
+  }
+  // The full block fills its cell; code 0 is blank.
+  for (int r = 0; r < 16; ++r) EXPECT_EQ(kGlyphs8x16[219][r], 0xFF);
+  for (int r = 0; r < 16; ++r) EXPECT_EQ(kGlyphs8x16[0][r], 0);
+}
+
+TEST(ScreenText, CursorAndRememberedCharacters) {
+  Screen s = vgaScreen();
+  s.locate(2, 10);
+  s.print("HELLO");
+  EXPECT_EQ(s.cursorRow(), 3);
+  EXPECT_EQ(s.cursorCol(), 1);
+  s.print("AB", true);
+  EXPECT_EQ(s.cursorRow(), 3);
+  EXPECT_EQ(s.cursorCol(), 3);
+  EXPECT_EQ(s.textAt(2, 10, 5), "HELLO");
+  EXPECT_EQ(s.charAt(3, 2), 'B');
+  EXPECT_EQ(s.charAt(3, 3), 0);
+  EXPECT_EQ(s.textAt(2, 8, 4), "  HE");
+  EXPECT_EQ(s.textAt(2, 78, 10), "   ");  // stops at column 80
+  // Printing past column 80 goes on at the next row.
+  s.printAt(5, 79, "XYZ");
+  EXPECT_EQ(s.charAt(5, 80), 'Y');
+  EXPECT_EQ(s.charAt(6, 1), 'Z');
+  // Row 25 never scrolls.
+  s.locate(25, 1);
+  s.print("LAST");
+  EXPECT_EQ(s.cursorRow(), 25);
+  EXPECT_EQ(s.charAt(25, 1), 'L');
+  EXPECT_EQ(s.charAt(2, 10), 'H');
+  // Drawing over a cell keeps its character; clearing forgets it.
+  s.filledBox(0, 0, 639, 479, 3);
+  EXPECT_EQ(s.charAt(2, 10), 'H');
+  s.clear();
+  EXPECT_EQ(s.charAt(2, 10), 0);
+  EXPECT_EQ(s.charAt(25, 1), 0);
+  EXPECT_EQ(s.charAt(0, 1), 0);
+  EXPECT_EQ(s.charAt(26, 1), 0);
+}
+
+TEST(ScreenText, ViewportClearForgetsOnlyCellsItTouches) {
+  Screen s = vgaScreen();
+  s.printAt(1, 1, "STATUS");
+  s.printAt(10, 10, "DRAWING");
+  s.setViewport(0, 16, 639, 479);  // below the status line
+  s.clear();
+  s.resetViewport();
+  EXPECT_EQ(s.textAt(1, 1, 6), "STATUS");
+  EXPECT_EQ(s.charAt(10, 10), 0);
+  EXPECT_GT(countColor(s, 15, 0, 0, 639, 15), 0);
+}
+
+TEST(ScreenText, GenerationChangesWithEveryDrawing) {
+  Screen s = vgaScreen();
+  uint64_t g = s.generation();
+  s.setPixel(1, 1, 1);
+  EXPECT_GT(s.generation(), g);
+  g = s.generation();
+  s.printAt(1, 1, "x");
+  EXPECT_GT(s.generation(), g);
+}
+
+class ScreenPng : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) {
+    dir_ = std::filesystem::temp_directory_path() / ("vx-screen-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    return (dir_ / name).string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ScreenPng, RoundTripKeepsColourIndices) {
+  for (int mode : {12, 9, 1}) {
+    Screen s = vgaScreen(mode);
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x) s.setPixel(x, y, (x / 3 + y * 7) % 16);
+    std::string p = path("shot.png");
+    ASSERT_TRUE(writeScreenPng(p, s));
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(readIndexedPng(p, w, h, px));
+    EXPECT_EQ(w, s.width());
+    EXPECT_EQ(h, s.height());
+    EXPECT_EQ(px, s.pixels());
+  }
+}
+
+TEST_F(ScreenPng, FailuresComeBackAsFalse) {
+  Screen s = vgaScreen();
+  EXPECT_FALSE(writeScreenPng("/nonexistent-folder/x.png", s));
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  EXPECT_FALSE(readIndexedPng(path("missing.png"), w, h, px));
+  std::string junk = path("junk.png");
+  FILE* f = std::fopen(junk.c_str(), "wb");
+  std::fputs("\x89PNG\r\n\x1a\nnot really", f);
+  std::fclose(f);
+  EXPECT_FALSE(readIndexedPng(junk, w, h, px));
+  EXPECT_FALSE(writeIndexedPng(path("short.png"), 10, 10, std::vector<uint8_t>(99)));
+}
+
+}  // namespace
+}  // namespace vx::platform

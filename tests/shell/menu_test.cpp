@@ -150,7 +150,7 @@ TEST_F(Menu, HighlightFollowsThePointer) {
   EXPECT_EQ(at(519, 64), 15);  // the outline
   EXPECT_EQ(at(639, 200), 15);
   EXPECT_EQ(at(519, 399), 15);
-  EXPECT_EQ(at(600, 399), 15);
+  EXPECT_EQ(at(632, 399), 15);  // right of the entry texts, which are opaque cells
   EXPECT_NE(at(600, 63), 14);   // row 4 not highlighted
 }
 

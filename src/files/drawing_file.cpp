@@ -1,13 +1,246 @@
-// The drawing file (first stand-in).
+// The drawing file: writer and reader of version-150 files.
+//
+// The reader keeps the order of the original reads, so that a file which
+// claims more rows than this machine holds resets only the counts read so
+// far. On top of the three checksums it refuses, as damaged, a file whose
+// values would break the tables (a symbol outside 1..400, a wire end
+// outside 1..nodeCount, a negative count, a value too big for its column)
+// or that ends early. The text store is the text between the first and the
+// last double quote of its line, so a text holding a double quote loads
+// whole.
 #include "files/drawing_file.h"
 
+#include <cmath>
+
+#include "model/numtext.h"
 #include "shell/context.h"
 
 namespace vx::files {
 
-std::string drawingText(const model::Drawing&) { return {}; }
-LoadOutcome parseDrawing(const std::string&, model::Drawing&) { return LoadOutcome::NotDrawing; }
-bool saveDrawing(Context&, const std::string&) { return true; }
-void loadDrawing(Context&, const std::string&) {}
+using model::writeFormat;
+
+// --- values ---------------------------------------------------------------
+
+double ValueReader::number() {
+  if (failed_) return 0;
+  std::optional<double> v = in_.number();
+  if (!v || !std::isfinite(*v)) {
+    failed_ = true;
+    return 0;
+  }
+  return *v;
+}
+
+int ValueReader::integer16() {
+  const double r = std::nearbyint(number());
+  if (r < -32768 || r > 32767) {
+    failed_ = true;
+    return 0;
+  }
+  return int(r);
+}
+
+int ValueReader::integer32() {
+  const double r = std::nearbyint(number());
+  if (r < -2147483648.0 || r > 2147483647.0) {
+    failed_ = true;
+    return 0;
+  }
+  return int(r);
+}
+
+std::string ValueReader::quoted() {
+  if (failed_) return {};
+  std::optional<std::string> s = in_.quotedLine();
+  if (!s) {
+    failed_ = true;
+    return {};
+  }
+  return *s;
+}
+
+std::optional<double> ValueReader::first() {
+  std::optional<double> v = in_.number();
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+bool checksumsAgree(float stored, float computed) {
+  // Both rounded to the nearest integer (halves to even); compared as reals
+  // so that sums beyond the 32-bit range cannot overflow.
+  return std::nearbyint(double(stored)) == std::nearbyint(double(computed));
+}
+
+// --- writer ---------------------------------------------------------------
+
+namespace {
+
+std::string w(double v) { return writeFormat(v); }
+
+float instanceTerm(float sum, int symbol, int flip, int rotation, int color, float x, float y) {
+  return float(double(sum) + symbol - flip + rotation - color + double(x) - double(y));
+}
+float nodeTerm(float sum, float kind, float x, float y) { return float(double(kind) + sum - double(x) + double(y)); }
+float wireTerm(float sum, int from, int to) { return float(double(from) + sum - to); }
+
+}  // namespace
+
+std::string drawingText(const model::Drawing& d) {
+  platform::TextWriter out;
+  const auto& in = d.instances;
+  const auto& nd = d.nodes;
+  const auto& wr = d.wires;
+  out.line("150");
+  out.line(w(d.view.zoom) + "," + w(d.view.originX) + "," + w(d.view.originY));
+  out.line(w(d.lastInstanceNumber) + "," + w(d.instanceCount));
+  float c1 = 0;
+  for (int i = 1; i <= d.instanceCount; ++i) {
+    out.line(w(in.symbol[i]) + "," + w(in.flip[i]) + "," + w(in.rotation[i]) + "," + w(in.color[i]) + "," +
+             w(in.x[i]) + "," + w(in.y[i]));
+    c1 = instanceTerm(c1, in.symbol[i], in.flip[i], in.rotation[i], in.color[i], in.x[i], in.y[i]);
+  }
+  out.line(w(c1));
+  out.line(w(d.nodeCount));
+  float c2 = 0;
+  for (int i = 1; i <= d.nodeCount; ++i) {
+    out.line(w(nd.kind[i]) + "," + w(nd.x[i]) + "," + w(nd.y[i]));
+    c2 = nodeTerm(c2, nd.kind[i], nd.x[i], nd.y[i]);
+  }
+  out.line(w(c2));
+  out.line(w(d.wireCount));
+  float c3 = 0;
+  for (int i = 1; i <= d.wireCount; ++i) {
+    out.line(w(wr.fromNode[i]) + "," + w(wr.toNode[i]));
+    c3 = wireTerm(c3, wr.fromNode[i], wr.toNode[i]);
+  }
+  out.line(w(c3));
+  for (int i = 1; i <= d.instanceCount; ++i) out.line(w(in.scale[i]) + "," + w(in.number[i]));
+  for (int i = 1; i <= d.wireCount; ++i) out.line(w(wr.lineClass[i]));
+  out.line("\"" + d.textStore + "\"");
+  return out.text();
+}
+
+// --- reader ---------------------------------------------------------------
+
+LoadOutcome parseDrawing(const std::string& text, model::Drawing& d) {
+  ValueReader r(text);
+  std::optional<double> version = r.first();
+  if (!version || *version != 150) return LoadOutcome::NotDrawing;
+
+  auto& in = d.instances;
+  auto& nd = d.nodes;
+  auto& wr = d.wires;
+  auto damaged = [&] {
+    d.clear();
+    return LoadOutcome::Corrupted;
+  };
+
+  d.view.zoom = r.single();
+  d.view.originX = r.single();
+  d.view.originY = r.single();
+  const int last = r.integer32();
+  const int n1 = r.integer32();
+  if (r.failed()) return damaged();
+  d.lastInstanceNumber = last;
+  d.instanceCount = n1;
+  if (n1 > d.instanceCapacity) {
+    d.instanceCount = 0;
+    d.lastInstanceNumber = 0;
+    return LoadOutcome::TooLarge;
+  }
+  if (n1 < 0) return damaged();
+
+  float c1 = 0;
+  for (int i = 1; i <= n1 && !r.failed(); ++i) {
+    in.symbol[i] = int16_t(r.integer16());
+    in.flip[i] = int16_t(r.integer16());
+    in.rotation[i] = int16_t(r.integer16());
+    in.color[i] = int16_t(r.integer16());
+    in.x[i] = r.single();
+    in.y[i] = r.single();
+    c1 = instanceTerm(c1, in.symbol[i], in.flip[i], in.rotation[i], in.color[i], in.x[i], in.y[i]);
+  }
+  const float stored1 = r.single();
+
+  const int n2 = r.integer32();
+  if (r.failed()) return damaged();
+  d.nodeCount = n2;
+  if (n2 > d.nodeCapacity()) {
+    d.instanceCount = 0;
+    d.lastInstanceNumber = 0;
+    d.nodeCount = 0;
+    return LoadOutcome::TooLarge;
+  }
+  if (n2 < 0) return damaged();
+  float c2 = 0;
+  for (int i = 1; i <= n2 && !r.failed(); ++i) {
+    nd.kind[i] = r.single();
+    nd.x[i] = r.single();
+    nd.y[i] = r.single();
+    c2 = nodeTerm(c2, nd.kind[i], nd.x[i], nd.y[i]);
+  }
+  const float stored2 = r.single();
+
+  const int n3 = r.integer32();
+  if (r.failed()) return damaged();
+  d.wireCount = n3;
+  if (n3 > d.nodeCapacity()) {
+    d.instanceCount = 0;
+    d.lastInstanceNumber = 0;
+    d.nodeCount = 0;
+    d.wireCount = 0;
+    return LoadOutcome::TooLarge;
+  }
+  if (n3 < 0) return damaged();
+  float c3 = 0;
+  for (int i = 1; i <= n3 && !r.failed(); ++i) {
+    wr.fromNode[i] = int16_t(r.integer16());
+    wr.toNode[i] = int16_t(r.integer16());
+    c3 = wireTerm(c3, wr.fromNode[i], wr.toNode[i]);
+  }
+  const float stored3 = r.single();
+
+  for (int i = 1; i <= n1 && !r.failed(); ++i) {
+    in.scale[i] = r.single();
+    in.number[i] = r.single();
+  }
+  for (int i = 1; i <= n3 && !r.failed(); ++i) wr.lineClass[i] = int16_t(r.integer16());
+  d.textStore = r.quoted();
+
+  if (r.failed()) return damaged();
+  if (!checksumsAgree(stored1, c1) || !checksumsAgree(stored2, c2) || !checksumsAgree(stored3, c3)) return damaged();
+  if (!d.consistent()) return damaged();
+  return LoadOutcome::Loaded;
+}
+
+// --- with the machine -------------------------------------------------------
+
+void showFileMessage(Context& c, const std::string& text) {
+  c.screen.setTextColor(11);
+  c.screen.printAt(1, 1, text.substr(0, 80));
+  c.machine.waitKey();
+  c.screen.setTextColor(15);
+}
+
+void showCorrupted(Context& c) { showFileMessage(c, " FILE CORRUPTED, CANNOT LOAD "); }
+
+bool saveDrawing(Context& c, const std::string& name) {
+  if (name.empty()) return true;
+  const platform::WriteResult res = c.machine.dos().writeFile(name, drawingText(c.drawing));
+  if (res.ok) return true;
+  showFileMessage(c, " " + (res.message.empty() ? "CANNOT WRITE " + name : res.message) + " ");
+  return false;
+}
+
+LoadOutcome loadDrawingFile(Context& c, const std::string& name) {
+  if (name.empty()) return LoadOutcome::NotDrawing;
+  std::optional<std::string> text = c.machine.dos().readFile(name);
+  if (!text) return LoadOutcome::Missing;
+  const LoadOutcome r = parseDrawing(*text, c.drawing);
+  if (r == LoadOutcome::Corrupted) showCorrupted(c);
+  return r;
+}
+
+void loadDrawing(Context& c, const std::string& name) { loadDrawingFile(c, name); }
 
 }  // namespace vx::files

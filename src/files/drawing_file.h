@@ -2,9 +2,11 @@
 // write format and three checksums, and the text store as a quoted string.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/drawing.h"
+#include "platform/dos.h"
 
 namespace vx {
 struct Context;
@@ -20,6 +22,7 @@ enum class LoadOutcome {
   NotDrawing,  // version is not 150: nothing changed
   TooLarge,    // a count beyond capacity: the counts read so far were reset
   Corrupted,   // checksums or values do not hold: the drawing was cleared
+  Missing,     // no such file, or it cannot be read: nothing changed
 };
 // Reads file text into the drawing (the pure part of loadDrawing, no screen).
 LoadOutcome parseDrawing(const std::string& text, model::Drawing& d);
@@ -31,5 +34,44 @@ bool saveDrawing(Context& c, const std::string& name);
 // Loads the named file; a damaged one shows " FILE CORRUPTED, CANNOT LOAD ",
 // waits for a key and leaves an empty drawing. Empty name: nothing.
 void loadDrawing(Context& c, const std::string& name);
+// The same, telling what happened (the browser and the tests ask).
+LoadOutcome loadDrawingFile(Context& c, const std::string& name);
+
+// The message " FILE CORRUPTED, CANNOT LOAD " in colour 11 at row 1,
+// column 1, a key wait, and the text colour back to 15.
+void showCorrupted(Context& c);
+// A one-line message at row 1, column 1 in colour 11, a key wait, colour 15.
+void showFileMessage(Context& c, const std::string& text);
+
+// --- shared by the drawing and the block file ----------------------------
+
+// Sequential values of a drawing or block file. Integer fields are rounded
+// to the nearest integer (halves to even); a value that does not fit a
+// 16-bit table column, or a read past the end, marks the reader failed.
+class ValueReader {
+ public:
+  explicit ValueReader(std::string text) : in_(std::move(text)) {}
+  // The next value as read (0 after a failure or at the end, which fails).
+  double number();
+  float single() { return float(number()); }
+  // Rounded to the nearest integer; fails outside -32768..32767.
+  int integer16();
+  // Rounded to the nearest integer; fails outside the 32-bit range.
+  int integer32();
+  // The next line's text between its first and last double quote.
+  std::string quoted();
+  // The first value of the file, nullopt when there is none (no failure).
+  std::optional<double> first();
+  bool failed() const { return failed_; }
+
+ private:
+  platform::SequentialReader in_;
+  bool failed_ = false;
+};
+
+// Checksums are running sums kept in single precision, each row's terms
+// (the sum included) combined in double precision. Stored and recomputed
+// checksums agree when both round to the same integer.
+bool checksumsAgree(float stored, float computed);
 
 }  // namespace vx::files

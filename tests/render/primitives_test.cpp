@@ -1,0 +1,147 @@
+// Drawing primitives: line types, the box's side order and pen, arc angles,
+// the pen after each primitive, and the dot grid's threshold and snap.
+#include <gtest/gtest.h>
+
+#include "render/fixtures.h"
+#include "render/primitives.h"
+#include "support/harness.h"
+
+using namespace vx;
+using namespace vx::render;
+
+namespace {
+
+struct Prim : ::testing::Test {
+  test::Harness h;
+  Context& c = h.ctx();
+  void SetUp() override {
+    c.view() = {10, 0, 0};
+    c.screen.clear();
+  }
+  int at(float x, float y) {
+    const Pixel p = worldToScreen(c.view(), c.geometry, x, y);
+    return c.screen.getPixel(p.x, p.y);
+  }
+};
+
+}  // namespace
+
+TEST_F(Prim, LineTypesSetTheirPatterns) {
+  struct Case { int type; uint16_t given; int typeAfter; uint16_t pattern; } cases[] = {
+      {0, 0, 0, 0xFFFF}, {1, 0, 1, 0x8888}, {2, 0, 2, 0xFF18}, {3, 0, 3, 0xFFF0},  {4, 0, 4, 0xF8F8},
+      {5, 0, 5, 0xFCCC}, {6, 0, 6, 0xE4E4}, {7, 0, 7, 0xF788}, {8, 0, 8, 0xF888},  {9, 0, 9, 0xF924},
+      {10, 0x1111, 10, 0x1111}, {10, 0, 10, 0},
+      // Any other type changes only the type: the pattern of the previous case stays.
+      {12, 0, 12, 0}, {-1, 0xABCD, -1, 0},
+  };
+  for (const auto& k : cases) {
+    setLineType(c, k.type, k.given);
+    EXPECT_EQ(c.pen.lineType, k.typeAfter) << k.type;
+    EXPECT_EQ(c.pen.linePattern, k.pattern) << k.type;
+  }
+  setLineType(c, 4, 0);
+  setLineType(c, 12, 0);
+  EXPECT_EQ(c.pen.linePattern, 0xF8F8);
+}
+
+TEST_F(Prim, BoxDrawsBottomRightTopLeftAndEndsAtItsFirstCorner) {
+  // A pattern of two dots shows where and in which direction each side starts.
+  c.view() = {10, -1, -1};  // (0, 0) at pixel (10, 470)
+  setLineType(c, 10, 0xC000);
+  setColor(c, 14);
+  box(c, 0, 0, 2, 1);
+  EXPECT_EQ(c.pen.penX, 0);
+  EXPECT_EQ(c.pen.penY, 0);
+  const struct { int x, y; } lit[] = {
+      {10, 470}, {11, 470},  // bottom from (0, 0) to the right
+      {30, 470}, {30, 469},  // right side from (2, 0) upward
+      {30, 460}, {29, 460},  // top from (2, 1) to the left
+      {10, 460}, {10, 461},  // left side from (0, 1) downward
+  };
+  for (const auto& p : lit) EXPECT_EQ(c.screen.getPixel(p.x, p.y), 14) << p.x << "," << p.y;
+  // The other order (left side first, up from (0, 0)) would light these.
+  EXPECT_EQ(c.screen.getPixel(10, 469), 0);
+  EXPECT_EQ(c.screen.getPixel(11, 460), 0);
+  EXPECT_EQ(test::countColor(c.screen, 14), 12);  // the 21-pixel sides start the pattern again at 16
+}
+
+TEST_F(Prim, ArcAnglesAreNormalised) {
+  struct Case { float in, out; } cases[] = {
+      {-90, 270}, {450, 90}, {360, 360}, {0, 0}, {720, 0}, {90, 90}, {-3600, 0}, {359.5f, 359.5f}};
+  for (const auto& k : cases) EXPECT_FLOAT_EQ(normalizeAngle(k.in), k.out) << k.in;
+}
+
+TEST_F(Prim, PenAfterEachPrimitive) {
+  penTo(c, 1, 2);
+  penBy(c, 0.5f, -1);
+  EXPECT_EQ(c.pen.penX, 1.5f);
+  EXPECT_EQ(c.pen.penY, 1.0f);
+  lineBy(c, 1, 1);
+  EXPECT_EQ(c.pen.penX, 2.5f);
+  EXPECT_EQ(c.pen.penY, 2.0f);
+  line(c, 3, 3, 4, 5);
+  EXPECT_EQ(c.pen.penX, 4);
+  EXPECT_EQ(c.pen.penY, 5);
+  point(c, 6, 7, 9);
+  EXPECT_EQ(c.pen.penX, 6);
+  EXPECT_EQ(at(6, 7), 9);
+  circle(c, 10, 10, 1);
+  EXPECT_EQ(c.pen.penX, 10);
+  EXPECT_EQ(c.pen.penY, 10);
+  arc(c, 20, 20, 0, 90, 1);
+  EXPECT_EQ(c.pen.penX, 20);
+  penTo(c, 1, 1);
+  fill(c, 30, 30, 15);
+  EXPECT_EQ(c.pen.penX, 1);
+  setColor(c, 5);
+  EXPECT_EQ(c.pen.currentColor, 5);
+}
+
+TEST_F(Prim, LinesUseTheCurrentColourAndPattern) {
+  setColor(c, 12);
+  setLineType(c, 1);  // 0x8888: one dot in four
+  line(c, 1, 10, 4.1f, 10);
+  const Pixel a = worldToScreen(c.view(), c.geometry, 1, 10);
+  for (int i = 0; i <= 31; ++i) EXPECT_EQ(c.screen.getPixel(a.x + i, a.y), i % 4 == 0 ? 12 : 0) << i;
+}
+
+TEST_F(Prim, CircleIsRoundInDrawingUnitsInEga) {
+  test::HarnessOptions o;
+  o.mode = 9;
+  test::Harness ega(o);
+  Context& e = ega.ctx();
+  e.view() = {100, 0, 0};
+  setColor(e, 15);
+  circle(e, 2, 2, 1);
+  int top = 999, bottom = -1, left = 999, right = -1;
+  for (int y = 0; y < e.screen.height(); ++y)
+    for (int x = 0; x < e.screen.width(); ++x)
+      if (e.screen.getPixel(x, y) == 15) top = std::min(top, y), bottom = std::max(bottom, y),
+                                         left = std::min(left, x), right = std::max(right, x);
+  EXPECT_NEAR(right - left, 200, 2);
+  EXPECT_NEAR(bottom - top, 200 * 350.0 / 480.0, 2);
+}
+
+TEST_F(Prim, GridIsDrawnAboveEightPixelsAndAlwaysSetsTheSnap) {
+  struct Case { float zoom; bool visible; bool drawn; } cases[] = {
+      {64, true, false}, {65, true, true}, {196.0f / 3.0f, true, true}, {100, false, false}};
+  for (const auto& k : cases) {
+    c.screen.clear();
+    c.view() = {k.zoom, 0, 0};
+    drawGrid(c, k.visible, 1.0f / 8.0f, false);
+    EXPECT_EQ(c.snap.snapStep, 1.0f / 8.0f);
+    EXPECT_FALSE(c.snap.snapOn);
+    EXPECT_EQ(test::countColor(c.screen, 7) > 0, k.drawn) << k.zoom;
+    drawGrid(c, false, 1.0f / 32.0f, true);
+    EXPECT_EQ(c.snap.snapStep, 1.0f / 32.0f);
+    EXPECT_TRUE(c.snap.snapOn);
+  }
+  // At zoom 80 the dots are 10 pixels apart, from the origin's column on.
+  c.screen.clear();
+  c.view() = {80, 0, 0};
+  drawGrid(c, true, 1.0f / 8.0f, true);
+  EXPECT_EQ(c.screen.getPixel(0, 470), 7);
+  EXPECT_EQ(c.screen.getPixel(10, 470), 7);
+  EXPECT_EQ(c.screen.getPixel(5, 470), 0);
+  EXPECT_EQ(c.screen.getPixel(630, 0), 7);
+}

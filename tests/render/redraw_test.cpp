@@ -1,0 +1,163 @@
+// The full redraw on small in-code libraries: culling, the junction rule,
+// the dash rule of wires, hops above 25 pixels per unit, the state the
+// redraw leaves behind, and the indexed hop search drawing exactly the
+// pixels of the plain one.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "render/fixtures.h"
+#include "render/primitives.h"
+#include "render/symbols.h"
+#include "support/harness.h"
+
+using namespace vx;
+using namespace vx::render;
+using model::RenderMode;
+
+namespace {
+
+struct Redraw : ::testing::Test {
+  static test::HarnessOptions big() {
+    test::HarnessOptions o;
+    o.capacity = 1365;
+    return o;
+  }
+  test::Harness h{big()};
+  Context& c = h.ctx();
+  void SetUp() override {
+    c.view() = {30, 0, 0};
+    // 27: a junction dot; 300: a small square.
+    test::setLibrary(c, {{27, {240, 128, 320}}, {300, {160, -128, -128, 80, 256, 0, 80, 0, 256, 80, -256, 0, 80, 0, -256}},
+                         {301, {80, -3840, 0}}});  // 301: a line 3 units to the left
+  }
+  int at(float x, float y) {
+    const Pixel p = worldToScreen(c.view(), c.geometry, x, y);
+    return c.screen.getPixel(p.x, p.y);
+  }
+};
+
+}  // namespace
+
+TEST_F(Redraw, CullsInstancesByTheirInsertionPoint) {
+  c.view() = {64, 0, 0};
+  test::addInstance(c, 300, 11.9f, 1, 1, 1, 14);  // inside: 11.9 < 640/64 + 2
+  test::addInstance(c, 300, 12, 3, 1, 1, 13);     // on the border: outside
+  test::addInstance(c, 301, 12.5f, 4, 1, 1, 13);  // outside, though its line reaches the screen
+  test::addInstance(c, 300, -1.9f, 5, 1, 1, 12);
+  test::addInstance(c, 300, -2, 6, 1, 1, 10);
+  test::addInstance(c, 300, 9.95f, 7, 1, 1, 9);    // inside and partly on the screen
+  redrawAll(c);
+  EXPECT_EQ(test::countColor(c.screen, 13), 0);
+  EXPECT_EQ(test::countColor(c.screen, 10), 0);
+  EXPECT_GT(test::countColor(c.screen, 9), 0);
+  // Under DXF output everything is drawn.
+  c.flags.dxfOutput = true;
+  redrawAll(c);
+  c.flags.dxfOutput = false;
+  EXPECT_GT(test::countColor(c.screen, 13), 0);
+}
+
+TEST_F(Redraw, JunctionIsHiddenWhereExactlyTwoWireEndsMeet) {
+  struct Case { int ends; bool node; bool shown; } cases[] = {
+      {2, true, false}, {1, true, true}, {3, true, true}, {0, true, true}, {0, false, true}};
+  for (const auto& k : cases) {
+    c.drawing.clear();
+    test::addInstance(c, 27, 5, 5, 1, 1, 14);
+    if (k.node) {
+      test::addNode(c, -5, 9, 9);  // another node first
+      const int j = test::addNode(c, -5, 5, 5);
+      const int far = test::addNode(c, -5, 8, 2);
+      for (int e = 0; e < k.ends; ++e) c.drawing.appendWire(e % 2 ? far : j, e % 2 ? j : far, 11);
+    }
+    redrawAll(c);
+    EXPECT_EQ(at(4.95f, 5.05f) == 14, k.shown) << k.ends << " " << k.node;  // beside the wires
+  }
+}
+
+TEST_F(Redraw, WiresAreDashedByTheirPinKinds) {
+  struct Case { float a, b; bool dashed; } cases[] = {
+      {-5, -5, false}, {-5, -15, true}, {-15, -15, true}, {-55, -55, false}, {-75, -75, false}, {-5, -55, false}};
+  for (const auto& k : cases) {
+    c.drawing.clear();
+    test::addWire(c, 1, 1, 5, 3, k.a, k.b);
+    redrawAll(c);
+    int lit = 0;
+    for (int i = 0; i <= 100; ++i) lit += c.screen.getPixel(30 + i, 450) == 11;
+    EXPECT_EQ(lit < 101, k.dashed) << k.a << " " << k.b;
+  }
+}
+
+TEST_F(Redraw, HopsAboveTwentyFivePixelsPerUnit) {
+  // Wire 1 vertical at x = 3, wire 2 horizontal across it at y = 3.
+  test::addWire(c, 3, 1, 3, 5);
+  test::addWire(c, 1, 3, 5, 3);
+  auto image = [&](float zoom, bool hops) {
+    c.view() = {zoom, 0, 0};
+    c.flags.showHops = hops;
+    redrawAll(c);
+    return c.screen.pixels();
+  };
+  EXPECT_EQ(image(25, true), image(25, false));
+  const auto with = image(30, true), without = image(30, false);
+  EXPECT_NE(with, without);
+  // At zoom 30 the vertical wire (first in the table) bulges to the right
+  // around the crossing point.
+  image(30, true);
+  EXPECT_EQ(c.screen.getPixel(90, 390), 11);  // the crossing point
+  EXPECT_EQ(c.screen.getPixel(90, 380), 11);  // the vertical wire further on
+  int right = 0, left = 0;
+  for (int y = 386; y <= 394; ++y) {
+    if (y == 390) continue;  // the horizontal wire
+    for (int x : {91, 92}) right += c.screen.getPixel(x, y) == 11;
+    for (int x : {88, 89}) left += c.screen.getPixel(x, y) == 11;
+  }
+  EXPECT_GT(right, 0);
+  EXPECT_EQ(left, 0);
+}
+
+TEST_F(Redraw, LeavesPlaceModeSnapAndThePenStyle) {
+  test::addWire(c, 1, 1, 5, 3, -15, -15);
+  setColor(c, 6);
+  setLineType(c, 7);
+  c.snap = {false, 1};
+  c.flags.renderMode = RenderMode::MovePins;
+  redrawAll(c);
+  EXPECT_EQ(c.flags.renderMode, RenderMode::Place);
+  EXPECT_TRUE(c.snap.snapOn);
+  EXPECT_EQ(c.snap.snapStep, 1.0f / 32.0f);
+  EXPECT_EQ(c.pen.currentColor, 6);
+  EXPECT_EQ(c.pen.lineType, 7);
+  EXPECT_EQ(c.pen.linePattern, 0xF788);
+  // Started in CollectPins mode it leaves the snap as it was.
+  c.snap = {false, 1};
+  c.flags.renderMode = RenderMode::CollectPins;
+  redrawAll(c);
+  EXPECT_FALSE(c.snap.snapOn);
+}
+
+TEST_F(Redraw, IndexedHopsDrawThePixelsOfThePlainSearch) {
+  // Many crossing wires on a coarse grid (ties, shared ends and collinear
+  // legs abound), some reaching out of the window, a few with no length.
+  std::mt19937 rng(4);
+  std::uniform_int_distribution<int> gx(-16, 190), gy(-16, 140), len(-40, 40);
+  const float kinds[] = {-5, -15, -55};
+  for (int w = 0; w < 1500; ++w) {
+    const int x = gx(rng), y = gy(rng);
+    const int dx = w % 50 == 0 ? 0 : len(rng), dy = w % 70 == 0 ? 0 : len(rng);
+    test::addWire(c, float(x) / 8, float(y) / 8, float(x + dx) / 8, float(y + dy) / 8, kinds[w % 3],
+                  kinds[(w / 3) % 3]);
+  }
+  test::addInstance(c, 300, 4, 4);
+  for (float zoom : {30.0f, 60.0f}) {
+    c.view() = {zoom, -0.5f, -0.5f};
+    redrawAll(c, HopSearch::Plain);
+    const auto plain = c.screen.pixels();
+    redrawAll(c, HopSearch::Indexed);
+    EXPECT_EQ(c.screen.pixels(), plain) << zoom;
+    c.flags.showHops = false;
+    redrawAll(c);
+    EXPECT_NE(c.screen.pixels(), plain);  // the fixture does hop
+    c.flags.showHops = true;
+  }
+}

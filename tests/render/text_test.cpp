@@ -1,0 +1,93 @@
+// Stroke text: advance rules, angle, the blank, codes outside the font, and
+// loading the font's memory image.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/dos.h"
+#include "render/fixtures.h"
+#include "render/primitives.h"
+#include "render/text.h"
+#include "support/harness.h"
+
+using namespace vx;
+using namespace vx::render;
+
+namespace {
+
+struct Text : ::testing::Test {
+  test::Harness h;
+  Context& c = h.ctx();
+  void SetUp() override {
+    c.view() = {10, 0, 0};
+    auto& f = c.font;
+    // A: one stroke along the baseline to x = 50; B: a stroke up at x 0..20.
+    f.at('A', 0, 1) = 1;
+    f.at('A', 1, 1) = 0, f.at('A', 1, 2) = 0, f.at('A', 1, 3) = 50, f.at('A', 1, 4) = 0;
+    f.at('B', 0, 1) = 1;
+    f.at('B', 1, 1) = 20, f.at('B', 1, 2) = 0, f.at('B', 1, 3) = 0, f.at('B', 1, 4) = 30;
+    // The blank has a stroke of its own that is drawn but does not decide its advance.
+    f.at(' ', 0, 1) = 1;
+    f.at(' ', 1, 1) = 0, f.at(' ', 1, 2) = 0, f.at(' ', 1, 3) = 10, f.at(' ', 1, 4) = 10;
+  }
+};
+
+}  // namespace
+
+TEST_F(Text, AdvanceAngleBlankAndForeignCodes) {
+  const float u = 0.014f;  // height 1
+  struct Case { const char* text; float angle; float penX, penY; } cases[] = {
+      {"AB", 0, 50 * u, 30 * u},      // B after A's largest x, ending at its (0, 30)
+      {"AB", 90, -30 * u, 50 * u},    // the same text running upward
+      {" B", 0, 60 * u, 30 * u},      // the blank advances 60 units
+      {"\x01\xff" "B", 0, 0, 30 * u},  // codes outside the font neither draw nor advance
+  };
+  for (const auto& k : cases) {
+    penTo(c, 9, 9);
+    drawText(c, k.text, 0, 0, k.angle, 1, 14);
+    EXPECT_NEAR(c.pen.penX, k.penX, 1e-5) << k.text << " " << k.angle;
+    EXPECT_NEAR(c.pen.penY, k.penY, 1e-5) << k.text << " " << k.angle;
+  }
+}
+
+TEST_F(Text, EmptyTextLeavesThePenAndColourAlone) {
+  penTo(c, 3, 4);
+  setColor(c, 9);
+  drawText(c, "", 0, 0, 0, 1, 14);
+  EXPECT_EQ(c.pen.penX, 3);
+  EXPECT_EQ(c.pen.penY, 4);
+  drawText(c, "A", 1, 1, 0, 1, 14);
+  EXPECT_EQ(c.pen.currentColor, 9);
+  EXPECT_GT(test::countColor(c.screen, 14), 0);
+}
+
+TEST_F(Text, HeightScalesTheFontUnits) {
+  drawText(c, "A", 0, 0, 0, 0.1f, 14);
+  EXPECT_NEAR(c.pen.penX, 50 * 0.0014f, 1e-6);
+}
+
+TEST_F(Text, BlankStrokesAreDrawn) {
+  c.screen.clear();
+  drawText(c, " ", 1, 1, 0, 10, 14);  // its stroke (0,0)-(10,10) at height 10: 1.4 units
+  EXPECT_GT(test::countColor(c.screen, 14), 10);
+}
+
+TEST_F(Text, LoadFontFillsTheTableInStorageOrder) {
+  // Word w is FontTable[32 + w mod 135, (w div 135) mod 55, 1 + w div 7425];
+  // a short file fills only the start of the table.
+  std::vector<uint8_t> data;
+  auto word = [&](int v) { data.push_back(uint8_t(v & 0xFF)), data.push_back(uint8_t((v >> 8) & 0xFF)); };
+  for (int w = 0; w < 7425 + 136; ++w) word(w == 1 ? 3 : w == 135 + 1 ? -7 : w == 7425 + 135 ? 1234 : 0);
+  const auto image = platform::makeMemoryImage(data);
+  std::ofstream(h.workDir() + "/txt.fnt", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                                    std::streamsize(image.size()));
+  c.font.at(166, 54, 4) = 99;
+  ASSERT_TRUE(loadFont(c, 0));
+  EXPECT_EQ(c.font.at(33, 0, 1), 3);
+  EXPECT_EQ(c.font.at(33, 1, 1), -7);
+  EXPECT_EQ(c.font.at(32, 1, 2), 1234);
+  EXPECT_EQ(c.font.at('A', 0, 1), 0);  // overwritten by the file
+  EXPECT_EQ(c.font.at(166, 54, 4), 99);  // beyond the file: kept
+  EXPECT_STREQ(fontFileName(3), "italic.fnt");
+  EXPECT_FALSE(loadFont(c, 4));  // no such file
+}

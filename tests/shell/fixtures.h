@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
 #include "shell/app.h"
+#include "shell/context.h"
 
 namespace vx::test {
 
@@ -85,5 +88,51 @@ inline void writeSupportFixtures(const std::string& dir, const std::set<std::str
       writeBytes(at(n), platform::makeMemoryImage(blankBlock(16, 8)));
   }
 }
+
+// The program started in-process on a headless machine over a fixture
+// folder (the data folder hidden), ready for mainLoop or dispatch.
+class StartedProgram {
+ public:
+  StartedProgram() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vx-program-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data()) ? tmpl : "";
+    std::filesystem::create_directories(dir_ + "/no-data");
+    writeSupportFixtures(dir_);
+  }
+  ~StartedProgram() {
+    ctx_.reset();
+    machine_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // Starts with these options; the script passes the notice first.
+  int start(const std::string& script, platform::MachineOptions mo = {}, const std::vector<std::string>& dos = {}) {
+    mo.workDir = dir_;
+    mo.dataDirs = {dir_ + "/no-data"};
+    machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
+    std::string err;
+    if (!machine_->loadScriptText("key Enter\n" + script, err)) return -1;
+    ctx_ = std::make_unique<Context>(*machine_);
+    parseDosOptions(*ctx_, dos);
+    return startUp(*ctx_);
+  }
+  // Runs the main loop until QUIT or the end of the script (which quits).
+  void loop() {
+    try {
+      mainLoop(*ctx_);
+    } catch (const platform::QuitRequest&) {
+      quitSave(*ctx_);
+    }
+  }
+  Context& ctx() { return *ctx_; }
+  platform::Machine& machine() { return *machine_; }
+  const std::string& dir() const { return dir_; }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+  std::unique_ptr<platform::Machine> machine_;
+  std::unique_ptr<Context> ctx_;
+};
 
 }  // namespace vx::test

@@ -36,9 +36,9 @@ class ProgramRun {
       std::ofstream f(path("run.vxs"), std::ios::binary);
       f << script;
     }
-    std::string cmd = "cd '" + dir_ + "' && ";
-    if (ownDataOnly) cmd += "VX_DATA_DIR='" + dir_ + "/no-data' ";
-    cmd += "timeout 120 '" VX_PROGRAM "' --headless --script=run.vxs " + args + " >out.txt 2>&1";
+    std::string cmd = "cd '" + dir_ + "' && timeout 120 '" VX_PROGRAM "' --headless --script=run.vxs ";
+    if (ownDataOnly) cmd += "--data-dir='" + dir_ + "/no-data' ";
+    cmd += args + " >out.txt 2>&1";
     int rc = std::system(cmd.c_str());
     output_ = readFile(path("out.txt"));
     if (rc == -1 || !WIFEXITED(rc)) return -1;

@@ -23,3 +23,7 @@ add_custom_command(
   COMMENT "Building the code page 437 text-cell glyphs"
   VERBATIM)
 target_sources(vellumax_core PRIVATE ${VX_GLYPHS_CPP})
+
+# Screen service costs (Google Benchmark).
+add_executable(bench_screen ${CMAKE_SOURCE_DIR}/bench/screen_bench.cpp)
+target_link_libraries(bench_screen PRIVATE vellumax_core benchmark::benchmark_main)

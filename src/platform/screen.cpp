@@ -310,9 +310,22 @@ std::vector<uint8_t> Screen::capture(int x1, int y1, int x2, int y2) const {
   size_t o = 4;
   for (int r = 0; r < bh; ++r) {
     const uint8_t* src = &fb_[size_t(y1 + r + vy1_) * size_t(width_) + size_t(x1 + vx1_)];
-    for (int plane = 3; plane >= 0; --plane, o += size_t(rowBytes))
-      for (int i = 0; i < bw; ++i)
-        if ((src[i] >> plane) & 1) b[o + size_t(i / 8)] |= uint8_t(0x80 >> (i % 8));
+    // Eight pixels at a time give one byte of each plane.
+    for (int k = 0; k < rowBytes; ++k) {
+      uint8_t p3 = 0, p2 = 0, p1 = 0, p0 = 0;
+      for (int i = 8 * k; i < std::min(8 * k + 8, bw); ++i) {
+        const uint8_t bit = uint8_t(0x80 >> (i & 7)), c = src[i];
+        if (c & 8) p3 |= bit;
+        if (c & 4) p2 |= bit;
+        if (c & 2) p1 |= bit;
+        if (c & 1) p0 |= bit;
+      }
+      b[o + size_t(k)] = p3;
+      b[o + size_t(rowBytes + k)] = p2;
+      b[o + size_t(2 * rowBytes + k)] = p1;
+      b[o + size_t(3 * rowBytes + k)] = p0;
+    }
+    o += 4 * size_t(rowBytes);
   }
   return b;
 }
@@ -326,10 +339,14 @@ bool Screen::put(int x, int y, const std::vector<uint8_t>& block) {
   size_t o = 4;
   for (int r = 0; r < bh; ++r) {
     uint8_t* dst = &fb_[size_t(y + r + vy1_) * size_t(width_) + size_t(x + vx1_)];
-    std::fill_n(dst, bw, uint8_t(0));
-    for (int plane = 3; plane >= 0; --plane, o += size_t(rowBytes))
-      for (int i = 0; i < bw; ++i)
-        if ((block[o + size_t(i / 8)] << (i % 8)) & 0x80) dst[i] |= uint8_t(1 << plane);
+    const uint8_t* p3 = &block[o];
+    const uint8_t *p2 = p3 + rowBytes, *p1 = p2 + rowBytes, *p0 = p1 + rowBytes;
+    for (int i = 0; i < bw; ++i) {
+      const int k = i >> 3, sh = 7 - (i & 7);
+      dst[i] = uint8_t((((p3[k] >> sh) & 1) << 3) | (((p2[k] >> sh) & 1) << 2) | (((p1[k] >> sh) & 1) << 1) |
+                       ((p0[k] >> sh) & 1));
+    }
+    o += 4 * size_t(rowBytes);
   }
   touch();
   return true;

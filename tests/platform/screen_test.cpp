@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/glyphs.h"
+#include "support/harness.h"
 
 namespace vx::platform {
 namespace {
@@ -455,6 +456,48 @@ TEST(ScreenText, GenerationChangesWithEveryDrawing) {
   g = s.generation();
   s.printAt(1, 1, "x");
   EXPECT_GT(s.generation(), g);
+}
+
+
+// One picture of every service in the two modes the program uses, compared
+// exactly with the reviewed golden image.
+void drawSampler(Screen& s) {
+  const int h = s.height();
+  const uint16_t masks[] = {0xFFFF, 0x8888, 0xFF18, 0xFFF0, 0xF8F8, 0xFCCC, 0xE4E4, 0xF788, 0xF888, 0xF924};
+  for (int i = 0; i < 10; ++i) s.line(10, 40 + 8 * i, 200, 40 + 8 * i + 3 * i, 1 + i, masks[i]);
+  s.line(210, 40, 260, h / 2, 15);
+  s.line(260, 40, 210, h / 2, 14, 0x1010);
+  const double aspect = h / 480.0;
+  s.circle(330, 100, 50, 50 * aspect, 10);
+  s.circle(450, 100, 60, 25 * aspect, 11);
+  s.arc(330, 250 * aspect, 50, 50 * aspect, kPi / 6, 4 * kPi / 3, 12);
+  s.arc(450, 250 * aspect, 50, 50 * aspect, 3 * kPi / 2, kPi / 4, 13);
+  s.box(520, 40, 630, 120, 15);
+  s.box(525, 45, 625, 115, 9, 0xF0F0);
+  s.filledBox(540, 60, 610, 100, 4);
+  s.circle(575, 80, 15, 15 * aspect, 15);
+  s.floodFill(575, 80, 14, 15);
+  s.setViewport(20, h - 120, 300, h - 60);
+  s.filledBox(-10, -10, 400, 400, 8);
+  s.line(0, 0, 400, 100, 15);
+  s.resetViewport();
+  std::vector<uint8_t> b = s.capture(300, 60, 370, 140);
+  s.put(330, h - 110, b);
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += char(c);
+  s.setTextColor(13);
+  s.printAt(1, 1, "Status line in colour 13");
+  s.setTextColor(15);
+  s.locate(22, 1);
+  s.print(all);
+}
+
+TEST(ScreenGolden, SamplerInModes12And9) {
+  for (int mode : {12, 9}) {
+    Screen s = vgaScreen(mode);
+    drawSampler(s);
+    EXPECT_TRUE(vx::test::matchesGolden(s, std::string(VX_TEST_DIR) + "/golden/screen_mode" + std::to_string(mode) + ".png"));
+  }
 }
 
 class ScreenPng : public ::testing::Test {

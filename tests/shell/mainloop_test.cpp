@@ -114,5 +114,18 @@ TEST(MainLoop, PrintGoesWhereOptionsAndPartListSendIt) {
   EXPECT_NE(bytes9, bytes24);
 }
 
+TEST(MainLoop, PrinterThatCannotTakeTheJobIsReported) {
+  test::StartedProgram p;
+  platform::MachineOptions mo;
+  mo.printerDestination = p.path("no-such-folder/lpt");
+  ASSERT_EQ(p.start("click " + menuRow(3) + "\nwait 2\nkey Enter\nwait 20000\n"
+                    "expect-text 1 1 Cannot print to\nwait 50\nexpect-text 1 1 Cannot print to\nkey x\nwait 20\n" +
+                        kQuit,
+                    mo),
+            0);
+  p.loop();
+  EXPECT_TRUE(std::filesystem::exists(p.path("QUIT.###"))) << "the run went on after the message";
+}
+
 }  // namespace
 }  // namespace vx

@@ -1,34 +1,68 @@
 // VELLUMAX: the program's entry point. Takes the port options out of the
 // command line, builds the machine (window or headless), and runs the
 // start-up and the main loop; a window close or signal ends the run as QUIT.
+// Exit status: 0 after QUIT, 1 after a fatal start-up check, 2 for unusable
+// port options (or no window to open), 3 when a script's expectation failed.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/options.h"
 #include "shell/app.h"
 #include "shell/context.h"
 
 int main(int argc, char** argv) {
   using namespace vx;
-  platform::MachineOptions mo;
-  std::vector<std::string> dosArgs;
-  bool headless = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--headless") headless = true;
-    else if (a.rfind("--", 0) != 0) dosArgs.push_back(a);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  platform::PortOptions po;
+  std::string error;
+  if (!platform::parsePortOptions(args, po, error)) {
+    std::fprintf(stderr, "vellumax: %s\n%s", error.c_str(), platform::portOptionsHelp());
+    return 2;
   }
-  (void)headless;
-  platform::Machine machine(mo, platform::makeHeadlessBackend());
+  if (po.help) {
+    std::fputs(platform::portOptionsHelp(), stdout);
+    return 0;
+  }
+  platform::MachineOptions mo = po.machine;
+  if (mo.dataDirs.empty()) mo.dataDirs = platform::defaultDataDirs(argc > 0 ? argv[0] : "");
+
+  platform::Machine::installSignalHandlers();
+  std::unique_ptr<platform::Backend> backend;
+  if (po.headless) {
+    backend = platform::makeHeadlessBackend();
+  } else {
+    backend = platform::makeSdlBackend(po.scale, po.fullscreen, error);
+    if (!backend) {
+      std::fprintf(stderr,
+                   "vellumax: cannot open a window: %s\n"
+                   "vellumax: run with --headless (and --script=FILE) where there is no display\n",
+                   error.c_str());
+      return 2;
+    }
+  }
+  platform::Machine machine(mo, std::move(backend));
+  if (!mo.scriptPath.empty() && !machine.loadScript(mo.scriptPath, error)) {
+    std::fprintf(stderr, "vellumax: %s\n", error.c_str());
+    return 2;
+  }
+
   Context c(machine);
-  parseDosOptions(c, dosArgs);
+  parseDosOptions(c, po.dosArgs);
   try {
-    int rc = startUp(c);
+    const int rc = startUp(c);
     if (rc != 0) return rc;
     mainLoop(c);
   } catch (const platform::QuitRequest&) {
-    quitSave(c);
+    try {
+      quitSave(c);
+    } catch (const platform::QuitRequest&) {
+      // The run is ending: a second close while saving changes nothing.
+    } catch (const platform::ScriptFailure& e) {
+      std::fprintf(stderr, "vellumax: %s\n", e.what());
+      return 3;
+    }
   } catch (const platform::ScriptFailure& e) {
     std::fprintf(stderr, "vellumax: %s\n", e.what());
     return 3;

@@ -1,27 +1,373 @@
-// DOS file services (first stand-in).
+// The DOS file services over a POSIX folder: bare names found without
+// regard to case, support files looked up in the working folder and then
+// the data folders, DOS wildcard searches, memory images, BASIC-style
+// sequential input, and whole-file writes through a temporary file that is
+// flushed and renamed over the old one.
 #include "platform/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace vx::platform {
 
-bool wildcardMatch(const std::string&, const std::string&) { return false; }
-Dos::Dos(std::string w, std::vector<std::string> d) : workDir_(std::move(w)), dataDirs_(std::move(d)) {}
-std::string Dos::resolve(const std::string&) const { return {}; }
-std::string Dos::pathForWrite(const std::string& name) const { return workDir_ + "/" + name; }
-std::string Dos::findSupport(const std::string&) const { return {}; }
-std::vector<std::string> Dos::search(const std::string&) const { return {}; }
-std::optional<std::string> Dos::readFile(const std::string&) const { return std::nullopt; }
-std::optional<std::string> Dos::readSupport(const std::string&) const { return std::nullopt; }
-WriteResult Dos::writeFile(const std::string&, const std::string&) const { return {false, "not yet"}; }
-bool Dos::remove(const std::string&) const { return false; }
-std::optional<std::vector<uint8_t>> Dos::loadMemoryImage(const std::string&, bool) const { return std::nullopt; }
-std::vector<uint8_t> makeMemoryImage(const std::vector<uint8_t>& data, uint16_t, uint16_t) { return data; }
-std::optional<std::vector<uint8_t>> parseMemoryImage(const std::vector<uint8_t>&) { return std::nullopt; }
-SequentialReader::SequentialReader(std::string t) : text_(std::move(t)) {}
-bool SequentialReader::eof() const { return true; }
-std::optional<double> SequentialReader::number() { return std::nullopt; }
-std::optional<std::string> SequentialReader::string() { return std::nullopt; }
-std::string SequentialReader::line() { return {}; }
-std::optional<std::string> SequentialReader::quotedLine() { return std::nullopt; }
-void SequentialReader::skipBlanks() {}
+namespace {
+
+char upper(char ch) { return char(std::toupper(static_cast<unsigned char>(ch))); }
+
+bool sameNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+// DOS splits a name at its dot into name and extension; a name with several
+// dots (possible here, not under DOS) splits at the last one.
+void splitName(const std::string& s, std::string& base, std::string& ext, bool& hasDot) {
+  const size_t dot = s.rfind('.');
+  hasDot = dot != std::string::npos;
+  base = hasDot ? s.substr(0, dot) : s;
+  ext = hasDot ? s.substr(dot + 1) : std::string();
+}
+
+// One part of a mask against one part of a name: "*" matches the rest of
+// the part, "?" one character or nothing at the end of the part.
+bool partMatch(const std::string& mask, const std::string& part) {
+  size_t i = 0;
+  for (; i < mask.size(); ++i) {
+    const char m = mask[i];
+    if (m == '*') return true;
+    if (m == '?') {
+      if (i >= part.size()) continue;  // "?" past the end matches nothing
+      continue;
+    }
+    if (i >= part.size() || upper(m) != upper(part[i])) return false;
+  }
+  return i >= part.size();
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir == ".") return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// The file of that name in the folder, case ignored: the exact spelling
+// when it exists, else the first case-insensitive match in byte order.
+std::string findInFolder(const std::string& dir, const std::string& name) {
+  if (name.empty()) return {};
+  std::string folder = dir, leaf = name;
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos) {
+    folder = name[0] == '/' ? name.substr(0, slash + 1) : joinPath(dir, name.substr(0, slash + 1));
+    leaf = name.substr(slash + 1);
+    if (leaf.empty()) return {};
+  }
+  const std::string exact = joinPath(folder, leaf);
+  if (isRegularFile(exact)) return exact;
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return {};
+  std::string best;
+  while (dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (!sameNoCase(n, leaf)) continue;
+    if (!isRegularFile(joinPath(folder, n))) continue;
+    if (best.empty() || n < best) best = n;
+  }
+  ::closedir(d);
+  return best.empty() ? std::string() : joinPath(folder, best);
+}
+
+std::optional<std::string> readWhole(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return std::nullopt;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  if (f.bad()) return std::nullopt;
+  return ss.str();
+}
+
+std::string leafOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool wildcardMatch(const std::string& mask, const std::string& name) {
+  std::string mb, me, nb, ne;
+  bool mdot, ndot;
+  splitName(mask, mb, me, mdot);
+  splitName(name, nb, ne, ndot);
+  // A mask without a dot asks for names without an extension.
+  return partMatch(mb, nb) && partMatch(me, ne);
+}
+
+Dos::Dos(std::string w, std::vector<std::string> d) : workDir_(std::move(w)), dataDirs_(std::move(d)) {
+  if (workDir_.empty()) workDir_ = ".";
+}
+
+std::string Dos::resolve(const std::string& name) const { return findInFolder(workDir_, name); }
+
+std::string Dos::pathForWrite(const std::string& name) const {
+  std::string p = resolve(name);
+  return p.empty() ? joinPath(workDir_, name) : p;
+}
+
+std::string Dos::findSupport(const std::string& name) const {
+  std::string p = resolve(name);
+  if (!p.empty()) return p;
+  for (const std::string& d : dataDirs_) {
+    if (d.empty()) continue;
+    p = findInFolder(d, name);
+    if (!p.empty()) return p;
+  }
+  return {};
+}
+
+std::vector<std::string> Dos::search(const std::string& mask) const {
+  std::vector<std::string> out;
+  DIR* d = ::opendir(workDir_.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    // Names beginning with a dot are hidden here (and hold our temporaries).
+    if (n.empty() || n[0] == '.') continue;
+    if (!wildcardMatch(mask, n)) continue;
+    if (!isRegularFile(joinPath(workDir_, n))) continue;
+    out.push_back(n);
+  }
+  ::closedir(d);
+  return out;
+}
+
+std::optional<std::string> Dos::readFile(const std::string& name) const { return readWhole(resolve(name)); }
+
+std::optional<std::string> Dos::readSupport(const std::string& name) const { return readWhole(findSupport(name)); }
+
+WriteResult Dos::writeFile(const std::string& name, const std::string& content) const {
+  const std::string target = pathForWrite(name);
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+  auto failed = [&](const char* what, int err) {
+    return WriteResult{false, "Cannot " + std::string(what) + " " + leafOf(target) + ": " + std::strerror(err)};
+  };
+  std::string tmpl = joinPath(folder, ".vx-write-XXXXXX");
+  if (folder == ".") tmpl = ".vx-write-XXXXXX";
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return failed("write", errno);
+  // Keep the permissions of the file being replaced; a new file gets the
+  // usual ones (the temporary is created private).
+  struct stat st;
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      ::unlink(tmpl.c_str());
+      return failed("write", err);
+    }
+    done += size_t(n);
+  }
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return failed("write", err);
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmpl.c_str());
+    return failed("write", err);
+  }
+  if (::rename(tmpl.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmpl.c_str());
+    return failed("replace", err);
+  }
+  // Make the rename itself durable.
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return {};
+}
+
+bool Dos::remove(const std::string& name) const {
+  const std::string p = resolve(name);
+  return !p.empty() && ::unlink(p.c_str()) == 0;
+}
+
+std::optional<std::vector<uint8_t>> Dos::loadMemoryImage(const std::string& name, bool support) const {
+  const auto text = support ? readSupport(name) : readFile(name);
+  if (!text) return std::nullopt;
+  return parseMemoryImage(std::vector<uint8_t>(text->begin(), text->end()));
+}
+
+std::vector<uint8_t> makeMemoryImage(const std::vector<uint8_t>& data, uint16_t segment, uint16_t offset) {
+  const size_t n = std::min<size_t>(data.size(), 0xFFFF);
+  std::vector<uint8_t> out(7 + n);
+  out[0] = 0xFD;
+  out[1] = uint8_t(segment & 0xFF);
+  out[2] = uint8_t(segment >> 8);
+  out[3] = uint8_t(offset & 0xFF);
+  out[4] = uint8_t(offset >> 8);
+  out[5] = uint8_t(n & 0xFF);
+  out[6] = uint8_t(n >> 8);
+  for (size_t i = 0; i < n; ++i) out[7 + i] = data[i];
+  return out;
+}
+
+std::optional<std::vector<uint8_t>> parseMemoryImage(const std::vector<uint8_t>& file) {
+  if (file.size() < 7 || file[0] != 0xFD) return std::nullopt;
+  const size_t length = size_t(file[5]) | size_t(file[6]) << 8;
+  const size_t n = std::min(length, file.size() - 7);
+  return std::vector<uint8_t>(file.begin() + 7, file.begin() + 7 + long(n));
+}
+
+// --- sequential input ------------------------------------------------------
+
+namespace {
+
+bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool isLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
+constexpr char kEndOfFile = 0x1A;  // DOS end-of-file mark
+
+// BASIC's VAL: the longest prefix that reads as a number, else 0.
+double valueOf(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && isBlank(s[i])) ++i;
+  std::string t;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) t += s[i++];
+  size_t digits = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) t += s[i++], ++digits;
+  if (i < s.size() && s[i] == '.') {
+    t += s[i++];
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) t += s[i++], ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (upper(s[i]) == 'E' || upper(s[i]) == 'D')) {
+    size_t j = i + 1;
+    std::string e = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) e += s[j++];
+    size_t ed = 0;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) e += s[j++], ++ed;
+    if (ed > 0) t += e;
+  }
+  return std::strtod(t.c_str(), nullptr);
+}
+
+}  // namespace
+
+SequentialReader::SequentialReader(std::string t) : text_(std::move(t)) {
+  // Nothing after a DOS end-of-file mark is part of the file.
+  const size_t z = text_.find(kEndOfFile);
+  if (z != std::string::npos) text_.resize(z);
+}
+
+bool SequentialReader::eof() const {
+  for (size_t i = pos_; i < text_.size(); ++i)
+    if (!isBlank(text_[i]) && !isLineEnd(text_[i])) return false;
+  return true;
+}
+
+void SequentialReader::skipBlanks() {
+  while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_]))) ++pos_;
+}
+
+std::optional<std::string> SequentialReader::string() {
+  skipBlanks();
+  if (pos_ >= text_.size()) return std::nullopt;
+  std::string value;
+  if (text_[pos_] == '"') {
+    ++pos_;
+    while (pos_ < text_.size() && text_[pos_] != '"' && !isLineEnd(text_[pos_])) value += text_[pos_++];
+    if (pos_ < text_.size() && text_[pos_] == '"') ++pos_;
+    // Anything between the closing quote and the separator is dropped.
+    while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
+  } else {
+    while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) value += text_[pos_++];
+    while (!value.empty() && isBlank(value.back())) value.pop_back();
+  }
+  // The separator: one comma, or one line end.
+  if (pos_ < text_.size()) {
+    if (text_[pos_] == ',') {
+      ++pos_;
+    } else if (text_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    } else if (text_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+  return value;
+}
+
+std::optional<double> SequentialReader::number() {
+  skipBlanks();
+  if (pos_ >= text_.size()) return std::nullopt;
+  if (text_[pos_] == '"') return valueOf(*string());
+  // A number ends at a blank, a comma or a line end; blanks after it are
+  // skipped up to its separator.
+  std::string value;
+  while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_]) && !isBlank(text_[pos_]))
+    value += text_[pos_++];
+  while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+  if (pos_ < text_.size()) {
+    if (text_[pos_] == ',') {
+      ++pos_;
+    } else if (text_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    } else if (text_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+  return valueOf(value);
+}
+
+std::string SequentialReader::line() {
+  std::string out;
+  while (pos_ < text_.size() && !isLineEnd(text_[pos_])) out += text_[pos_++];
+  if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  return out;
+}
+
+std::optional<std::string> SequentialReader::quotedLine() {
+  if (pos_ >= text_.size()) return std::nullopt;
+  std::string l = line();
+  const size_t first = l.find('"');
+  const size_t last = l.rfind('"');
+  if (first == std::string::npos || first == last) return l;
+  return l.substr(first + 1, last - first - 1);
+}
 
 }  // namespace vx::platform

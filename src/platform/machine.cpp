@@ -1,29 +1,545 @@
-// The machine: mouse driver, keyboard, polls, script (first stand-in).
+// The machine: the mouse driver with its show/hide counter, the keyboard
+// buffer, the polls at which host events come in, the screen is presented
+// and the script advances, and the headless backend.
+//
+// A script is a queue of steps taken at the program's polls, one device step
+// per poll: pointer and button steps at mouse samples, keys when the program
+// listens to the keyboard; a step for the device the program is not polling
+// is applied anyway after 1000 polls of the other one. Polls count, not
+// time, so a replay is exact and a headless run never sleeps.
 #include "platform/machine.h"
+
+#include <signal.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <sstream>
 
 namespace vx::platform {
 
-struct Machine::Step {};
+namespace {
 
-std::unique_ptr<Backend> makeHeadlessBackend() { return nullptr; }
-std::unique_ptr<Backend> makeSdlBackend(int, bool, std::string& error) {
-  error = "no window yet";
-  return nullptr;
+constexpr int kForcePolls = 1000;         // polls of the other device before a step is forced
+constexpr size_t kKeyBufferSize = 15;     // the BIOS keyboard buffer
+constexpr int kIdleWait_ms = 10;          // longest wait of an idle poll for an event
+constexpr uint64_t kBusyGap_ns = 500000;  // program time between polls that counts as work
+
+// Set by the signal handlers, read at every poll. A signal handler can
+// reach nothing else, so this one flag is process-wide.
+volatile sig_atomic_t gSignalled = 0;
+
+void onSignal(int) { gSignalled = 1; }
+
+uint64_t now_ns() {
+  return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
 }
 
+class HeadlessBackend : public Backend {
+ public:
+  HostInput pump(bool) override { return {}; }
+  HostInput pumpFor(int) override { return {}; }
+  void present(const Screen&, int, int, bool) override {}
+  void beep() override {}
+  bool realWindow() const override { return false; }
+};
+
+// Unicode code points of the code page 437 characters 128..255.
+constexpr uint16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+char cp437ForCodePoint(uint32_t cp) {
+  if (cp < 0x80) return char(cp);
+  for (int i = 0; i < 128; ++i)
+    if (kCp437High[i] == cp) return char(0x80 + i);
+  return '?';
+}
+
+std::string lower(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+  return s;
+}
+
+std::string extended(int scan) { return std::string(1, '\0') + char(scan); }
+
+}  // namespace
+
+std::string utf8ToCp437(const std::string& text) {
+  std::string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char b = s[i];
+    int len = 0;
+    uint32_t cp = 0;
+    if (b < 0x80) {
+      len = 1, cp = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      len = 2, cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      len = 3, cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      len = 4, cp = b & 0x07;
+    }
+    bool ok = len > 0 && i + size_t(len) <= n;
+    for (int k = 1; ok && k < len; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) ok = false;
+      cp = cp << 6 | (s[i + k] & 0x3F);
+    }
+    if (!ok) {  // not UTF-8: the byte stands for itself
+      out += char(b);
+      ++i;
+      continue;
+    }
+    out += cp437ForCodePoint(cp);
+    i += size_t(len);
+  }
+  return out;
+}
+
+std::string keyCodeForName(const std::string& name) {
+  if (name.empty()) return {};
+  const std::string one = utf8ToCp437(name);
+  if (one.size() == 1) return one;
+  struct Named {
+    const char* name;
+    int code;  // < 0: extended key with scan code -code
+  };
+  static constexpr Named kNames[] = {
+      {"enter", 13},      {"return", 13},     {"esc", 27},         {"escape", 27},      {"backspace", 8},
+      {"tab", 9},         {"space", 32},      {"home", -71},       {"up", -72},         {"pgup", -73},
+      {"pageup", -73},    {"left", -75},      {"right", -77},      {"end", -79},        {"down", -80},
+      {"pgdn", -81},      {"pagedown", -81},  {"ins", -82},        {"insert", -82},     {"del", -83},
+      {"delete", -83},    {"shift+tab", -15}, {"ctrl+left", -115}, {"ctrl+right", -116}, {"ctrl+end", -117},
+      {"ctrl+pgdn", -118}, {"ctrl+pagedown", -118}, {"ctrl+home", -119}, {"ctrl+pgup", -132},
+      {"ctrl+pageup", -132}, {"f11", -133},   {"f12", -134}};
+  const std::string n = lower(name);
+  for (const Named& k : kNames)
+    if (n == k.name) return k.code < 0 ? extended(-k.code) : std::string(1, char(k.code));
+  // F1..F10 and their Shift, Ctrl and Alt forms.
+  struct Prefix {
+    const char* prefix;
+    int firstScan;
+  };
+  static constexpr Prefix kFunction[] = {{"f", 59}, {"shift+f", 84}, {"ctrl+f", 94}, {"alt+f", 104}};
+  for (const Prefix& p : kFunction) {
+    const std::string pre = p.prefix;
+    if (n.size() > pre.size() && n.compare(0, pre.size(), pre) == 0) {
+      const std::string digits = n.substr(pre.size());
+      if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 2) continue;
+      const int f = std::stoi(digits);
+      if (f >= 1 && f <= 10) return extended(p.firstScan + f - 1);
+    }
+  }
+  if (n.size() == 6 && n.compare(0, 5, "ctrl+") == 0 && n[5] >= 'a' && n[5] <= 'z')
+    return std::string(1, char(n[5] - 'a' + 1));
+  return {};
+}
+
+struct Machine::Step {
+  enum class Kind { Move, Buttons, Key, Wait, Screenshot, ExpectText } kind = Kind::Wait;
+  int line = 0;
+  int x = 0, y = 0;  // Move
+  int buttons = 0;   // Buttons
+  int count = 1;     // Wait
+  int row = 0, col = 0;
+  std::string text;  // Key code, Screenshot path, ExpectText text
+};
+
+std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
 Machine::Machine(const MachineOptions& o, std::unique_ptr<Backend> b)
-    : options_(o), backend_(std::move(b)), screen_(o.adapter), dos_(o.workDir, o.dataDirs),
-      printer_(makeRecordingPort()) {}
+    : options_(o),
+      backend_(b ? std::move(b) : makeHeadlessBackend()),
+      screen_(o.adapter),
+      dos_(o.workDir, o.dataDirs),
+      printer_(makePrinterPort(o.printerDestination.empty() ? dos_.pathForWrite("LPT1.PRN")
+                                                            : o.printerDestination)) {
+  mouseX_ = screen_.width() / 2;
+  mouseY_ = screen_.height() / 2;
+}
+
 Machine::~Machine() = default;
-bool Machine::loadScript(const std::string&, std::string&) { return false; }
-bool Machine::loadScriptText(const std::string&, std::string&) { return false; }
-void Machine::installSignalHandlers() {}
-void Machine::mouseCall(MouseRegs&) {}
-std::string Machine::readKey() { throw QuitRequest{}; }
-bool Machine::keyWaiting() { return false; }
-void Machine::discardKey() {}
-std::string Machine::waitKey() { return readKey(); }
-void Machine::beep() {}
-void Machine::present(bool) {}
+
+void Machine::installSignalHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: a wait for an event ends early
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &sa, nullptr);
+}
+
+// --- script ------------------------------------------------------------------
+
+bool Machine::loadScript(const std::string& path, std::string& error) {
+  const size_t slash = path.rfind('/');
+  Dos here(slash == std::string::npos ? "." : path.substr(0, slash), {});
+  auto text = here.readFile(slash == std::string::npos ? path : path.substr(slash + 1));
+  if (!text) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  if (!parseScript(*text, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool Machine::loadScriptText(const std::string& text, std::string& error) { return parseScript(text, error); }
+
+bool Machine::parseScript(const std::string& text, std::string& error) {
+  std::vector<std::unique_ptr<Step>> steps;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  auto fail = [&](const std::string& what) {
+    error = "line " + std::to_string(lineNo) + ": " + what;
+    return false;
+  };
+  auto add = [&](Step::Kind kind) -> Step& {
+    steps.push_back(std::make_unique<Step>());
+    steps.back()->kind = kind;
+    steps.back()->line = lineNo;
+    return *steps.back();
+  };
+  auto toInt = [](const std::string& s, int& v) {
+    if (s.empty() || s.size() > 9) return false;
+    size_t i = (s[0] == '-') ? 1 : 0;
+    if (i == s.size() || s.find_first_not_of("0123456789", i) != std::string::npos) return false;
+    v = std::stoi(s);
+    return true;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    size_t b = raw.find_first_not_of(" \t");
+    if (b == std::string::npos || raw[b] == '#') continue;
+    const size_t e = raw.find_first_of(" \t", b);
+    const std::string word = lower(raw.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    // The rest of the line after one separating blank, verbatim (type and
+    // expect-text take text in which '#' is an ordinary character).
+    const std::string rest = e == std::string::npos ? std::string() : raw.substr(e + 1);
+    // Arguments of the other steps: words up to a comment.
+    std::vector<std::string> args;
+    {
+      std::istringstream ws(rest);
+      std::string w;
+      while (ws >> w) {
+        if (w[0] == '#') break;
+        args.push_back(w);
+      }
+    }
+    if (word == "move") {
+      Step s;
+      if (args.size() != 2 || !toInt(args[0], s.x) || !toInt(args[1], s.y)) return fail("move needs X Y");
+      Step& m = add(Step::Kind::Move);
+      m.x = s.x, m.y = s.y;
+    } else if (word == "press" || word == "release" || word == "click") {
+      int buttons = 1;
+      size_t a = 0;
+      if (word == "release") {
+        if (!args.empty()) return fail("release takes no argument");
+        add(Step::Kind::Buttons).buttons = 0;
+        continue;
+      }
+      if (a < args.size() && !args[a].empty() && !(args[a][0] == '-' || std::isdigit((unsigned char)args[a][0]))) {
+        const std::string which = lower(args[a++]);
+        if (which == "left") buttons = 1;
+        else if (which == "right") buttons = 2;
+        else if (which == "both") buttons = 3;
+        else if (which == "middle") buttons = 4;
+        else return fail("unknown button " + which);
+      } else if (word == "press") {
+        return fail("press needs left, right, both or middle");
+      }
+      if (word == "press") {
+        if (a != args.size()) return fail("press takes one button");
+        add(Step::Kind::Buttons).buttons = buttons;
+        continue;
+      }
+      if (args.size() - a == 2) {
+        int x, y;
+        if (!toInt(args[a], x) || !toInt(args[a + 1], y)) return fail("click needs X Y as numbers");
+        Step& m = add(Step::Kind::Move);
+        m.x = x, m.y = y;
+      } else if (args.size() != a) {
+        return fail("click takes [left|right] [X Y]");
+      }
+      add(Step::Kind::Buttons).buttons = buttons;
+      add(Step::Kind::Buttons).buttons = 0;
+    } else if (word == "key") {
+      // The first word is the key ('#' too); a comment may follow.
+      std::istringstream ws(rest);
+      std::string name, more;
+      ws >> name;
+      if (name.empty()) return fail("key needs a name");
+      if ((ws >> more) && more[0] != '#') return fail("key takes one name (a blank is Space)");
+      const std::string code = keyCodeForName(name);
+      if (code.empty()) return fail("unknown key " + name);
+      add(Step::Kind::Key).text = code;
+    } else if (word == "type") {
+      for (char ch : utf8ToCp437(rest)) add(Step::Kind::Key).text = std::string(1, ch);
+    } else if (word == "wait") {
+      int n = 1;
+      if (args.size() > 1 || (args.size() == 1 && (!toInt(args[0], n) || n < 0))) return fail("wait takes a count");
+      if (n > 0) add(Step::Kind::Wait).count = n;
+    } else if (word == "screenshot") {
+      if (args.size() != 1) return fail("screenshot needs a file name");
+      add(Step::Kind::Screenshot).text = args[0];
+    } else if (word == "expect-text") {
+      // ROW COL TEXT: the text runs to the end of the line.
+      std::istringstream ws(rest);
+      std::string r, c;
+      int row, col;
+      if (!(ws >> r >> c) || !toInt(r, row) || !toInt(c, col) || row < 1 || row > 25 || col < 1 || col > 80)
+        return fail("expect-text needs ROW (1..25) COL (1..80) TEXT");
+      std::string t;
+      std::getline(ws, t);
+      if (!t.empty() && (t[0] == ' ' || t[0] == '\t')) t.erase(0, 1);
+      Step& s = add(Step::Kind::ExpectText);
+      s.row = row, s.col = col, s.text = utf8ToCp437(t);
+    } else {
+      return fail("unknown step " + word);
+    }
+  }
+  script_ = std::move(steps);
+  scriptPos_ = 0;
+  scripted_ = true;
+  otherDevicePolls_ = 0;
+  waitLeft_ = -1;
+  return true;
+}
+
+void Machine::applyPointerStep(const Step& s) {
+  if (s.kind == Step::Kind::Move) {
+    mouseX_ = s.x;
+    mouseY_ = s.y;
+  } else {
+    buttons_ = s.buttons;
+  }
+}
+
+void Machine::runCheckStep(const Step& s) {
+  const std::string where = "script line " + std::to_string(s.line) + ": ";
+  if (s.kind == Step::Kind::Screenshot) {
+    const std::string path = s.text[0] == '/' ? s.text : dos_.workDir() + "/" + s.text;
+    if (!writeScreenPng(path, screen_)) throw ScriptFailure(where + "cannot write the screenshot " + path);
+    return;
+  }
+  const std::string seen = screen_.textAt(s.row, s.col, int(s.text.size()));
+  if (seen != s.text)
+    throw ScriptFailure(where + "expected \"" + s.text + "\" at row " + std::to_string(s.row) + ", column " +
+                        std::to_string(s.col) + ", the screen shows \"" + seen + "\"");
+}
+
+// Takes the script's head steps at one poll. Checks (screenshot,
+// expect-text) see the state the previous polls left and do not use up the
+// poll; a wait or a device step does.
+bool Machine::runScriptStep(PollKind kind) {
+  while (scriptPos_ < script_.size()) {
+    const Step& s = *script_[scriptPos_];
+    auto next = [&] {
+      ++scriptPos_;
+      otherDevicePolls_ = 0;
+      waitLeft_ = -1;
+    };
+    switch (s.kind) {
+      case Step::Kind::Screenshot:
+      case Step::Kind::ExpectText:
+        runCheckStep(s);
+        next();
+        continue;
+      case Step::Kind::Wait:
+        if (waitLeft_ < 0) waitLeft_ = s.count;
+        if (--waitLeft_ <= 0) next();
+        return true;
+      case Step::Kind::Move:
+      case Step::Kind::Buttons:
+        if (kind == PollKind::Mouse || ++otherDevicePolls_ >= kForcePolls) {
+          applyPointerStep(s);
+          next();
+        }
+        return true;
+      case Step::Kind::Key:
+        if (kind == PollKind::Keyboard) {
+          otherDevicePolls_ = 0;
+          // Typed only when the program listens and nothing is pending, so
+          // a key never becomes typed-ahead by being read after another.
+          if (keyBuffer_.empty()) {
+            keyBuffer_.push_back(s.text);
+            next();
+          }
+        } else if (++otherDevicePolls_ >= kForcePolls) {
+          keyBuffer_.push_back(s.text);  // typed ahead
+          next();
+        }
+        return true;
+    }
+  }
+  return false;
+}
+
+// --- polls -------------------------------------------------------------------
+
+void Machine::applyHost(const HostInput& in) {
+  if (in.quit) quitPending_ = true;
+  if (scriptActive()) return;  // a replay is exact: the host only ends it
+  if (in.mouseMoved) {
+    mouseX_ = in.mouseX;
+    mouseY_ = in.mouseY;
+  }
+  if (in.buttonsChanged) buttons_ = in.buttons;
+  for (const std::string& k : in.keys)
+    if (keyBuffer_.size() < kKeyBufferSize) keyBuffer_.push_back(k);
+}
+
+void Machine::poll(PollKind kind) {
+  ++polls_;
+  if (gSignalled) quitPending_ = true;
+  const uint64_t start = now_ns();
+  if (backend_->realWindow()) {
+    // Present a changed frame at most once per refresh; when the program
+    // is only polling (no drawing, hardly any work since the last poll),
+    // wait briefly for an event instead of spinning.
+    const uint64_t interval = backend_->frameInterval_ns();
+    const bool pointerVisible = this->pointerVisible();
+    bool dirty = screen_.generation() != presentedGeneration_ || pointerVisible != presentedVisible_ ||
+                 (pointerVisible && (mouseX_ != presentedX_ || mouseY_ != presentedY_));
+    if (dirty && start - lastPresentNs_ >= interval) {
+      present(true);
+      dirty = false;
+    }
+    int wait_ms = 0;
+    const bool idle = !scriptActive() && screen_.generation() == lastPollGeneration_ &&
+                      start - lastPollEndNs_ < kBusyGap_ns;
+    if (idle) {
+      wait_ms = kIdleWait_ms;
+      if (dirty) {
+        const uint64_t due = lastPresentNs_ + interval;
+        wait_ms = due > start ? int((due - start) / 1000000) + 1 : 0;
+        if (wait_ms > kIdleWait_ms) wait_ms = kIdleWait_ms;
+      }
+    }
+    applyHost(backend_->pumpFor(wait_ms));
+    if (gSignalled) quitPending_ = true;
+  }
+  lastPollGeneration_ = screen_.generation();
+  lastPollEndNs_ = now_ns();
+  if (quitPending_) throw QuitRequest{};
+  if (runScriptStep(kind)) return;
+  // No script step was left to take: the run ends as at a window close,
+  // but keys already in the buffer are still read. Headless without a
+  // script there is no input at all.
+  const bool noInput = scripted_ || !backend_->realWindow();
+  if (noInput && !(kind == PollKind::Keyboard && !keyBuffer_.empty())) {
+    quitPending_ = true;
+    throw QuitRequest{};
+  }
+}
+
+void Machine::present(bool force) {
+  if (!backend_->realWindow()) return;
+  const bool visible = pointerVisible();
+  if (!force && screen_.generation() == presentedGeneration_ && visible == presentedVisible_ &&
+      (!visible || (mouseX_ == presentedX_ && mouseY_ == presentedY_)))
+    return;
+  backend_->present(screen_, mouseX_, mouseY_, visible);
+  presentedGeneration_ = screen_.generation();
+  presentedX_ = mouseX_;
+  presentedY_ = mouseY_;
+  presentedVisible_ = visible;
+  lastPresentNs_ = now_ns();
+}
+
+// --- mouse driver ------------------------------------------------------------
+
+void Machine::mouseCall(MouseRegs& regs) {
+  const int w = screen_.width(), h = screen_.height();
+  auto clampPosition = [&] {
+    mouseX_ = mouseX_ < 0 ? 0 : mouseX_ >= w ? w - 1 : mouseX_;
+    mouseY_ = mouseY_ < 0 ? 0 : mouseY_ >= h ? h - 1 : mouseY_;
+  };
+  switch (regs.ax) {
+    case 0:  // reset: driver present, two buttons; pointer hidden in the centre
+      if (!options_.mousePresent) {
+        regs.ax = 0;
+        regs.bx = 0;
+        return;
+      }
+      driverReset_ = true;
+      showCounter_ = -1;
+      mouseX_ = w / 2;
+      mouseY_ = h / 2;
+      if (!scriptActive()) backend_->warpPointer(mouseX_, mouseY_);
+      regs.ax = -1;
+      regs.bx = 2;
+      return;
+    case 1:  // show: the counter goes up, never above 0 (visible)
+      if (!options_.mousePresent) return;
+      if (showCounter_ < 0) ++showCounter_;
+      return;
+    case 2:  // hide: every hide needs one show to undo it
+      if (!options_.mousePresent) return;
+      --showCounter_;
+      return;
+    case 3:  // sample buttons and position; this is a poll
+      poll(PollKind::Mouse);
+      if (!options_.mousePresent) {
+        regs.bx = regs.cx = regs.dx = 0;
+        return;
+      }
+      clampPosition();
+      regs.bx = int16_t(buttons_);
+      regs.cx = int16_t(mouseX_);
+      regs.dx = int16_t(mouseY_);
+      return;
+    default:
+      return;
+  }
+}
+
+// --- keyboard ----------------------------------------------------------------
+
+std::string Machine::readKey() {
+  poll(PollKind::Keyboard);
+  if (keyBuffer_.empty()) return {};
+  std::string k = keyBuffer_.front();
+  keyBuffer_.pop_front();
+  return k;
+}
+
+bool Machine::keyWaiting() {
+  poll(PollKind::Keyboard);
+  return !keyBuffer_.empty();
+}
+
+void Machine::discardKey() {
+  // Keys typed in the window so far are taken in first, so that the key the
+  // program means to throw away is there; a scripted key is not typed yet.
+  if (backend_->realWindow()) applyHost(backend_->pumpFor(0));
+  if (!keyBuffer_.empty()) keyBuffer_.pop_front();
+}
+
+std::string Machine::waitKey() {
+  for (;;) {
+    std::string k = readKey();
+    if (!k.empty()) return k;
+  }
+}
+
+void Machine::beep() { backend_->beep(); }
 
 }  // namespace vx::platform

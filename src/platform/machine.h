@@ -55,12 +55,28 @@ class Backend {
   virtual void beep() = 0;
   // True when presenting shows a window (false headless).
   virtual bool realWindow() const = 0;
+  // Takes in pending events, waiting up to wait_ms for the first one when
+  // nothing is pending (0: never waits). Called by Machine at every poll.
+  virtual HostInput pumpFor(int wait_ms) { return pump(wait_ms > 0); }
+  // Puts the host pointer at a pixel of the current mode (mouse reset);
+  // does nothing where there is no host pointer.
+  virtual void warpPointer(int /*x*/, int /*y*/) {}
+  // The display's refresh period: frames are presented at most this often.
+  virtual uint64_t frameInterval_ns() const { return 16666667; }
 };
 
 std::unique_ptr<Backend> makeHeadlessBackend();
 // A window scaled by `scale` (0: the largest whole scale that fits).
 // Returns null with a message when SDL cannot open a window.
 std::unique_ptr<Backend> makeSdlBackend(int scale, bool fullscreen, std::string& error);
+
+// The DOS key code of a script key name ("F7", "Enter", "Ctrl+D", "a");
+// names are matched without regard to case, a single character stands for
+// itself (code page 437, or UTF-8 converted to it). Empty when unknown.
+std::string keyCodeForName(const std::string& name);
+// UTF-8 text as code page 437 bytes; characters without a code page 437
+// form become '?', bytes that are not valid UTF-8 are kept as they are.
+std::string utf8ToCp437(const std::string& text);
 
 struct MachineOptions {
   Adapter adapter = Adapter::Vga;
@@ -107,6 +123,10 @@ class Machine {
   void present(bool force = false);
   // Polls seen so far (mouse samples plus keyboard reads).
   uint64_t pollCount() const { return polls_; }
+  // True while the pointer overlay is shown (the driver's counter at 0).
+  bool pointerVisible() const { return driverReset_ && showCounter_ == 0; }
+  // True while script steps remain (input then comes from the script only).
+  bool scriptActive() const { return scripted_ && scriptPos_ < script_.size(); }
 
  private:
   struct Step;
@@ -114,6 +134,9 @@ class Machine {
   void poll(PollKind kind);
   void applyHost(const HostInput& in);
   bool runScriptStep(PollKind kind);
+  void applyPointerStep(const Step& s);
+  void runCheckStep(const Step& s);
+  bool parseScript(const std::string& text, std::string& error);
 
   MachineOptions options_;
   std::unique_ptr<Backend> backend_;
@@ -132,6 +155,9 @@ class Machine {
   int presentedX_ = -1, presentedY_ = -1;
   bool presentedVisible_ = false;
   uint64_t lastPresentNs_ = 0;
+  uint64_t lastPollEndNs_ = 0;
+  uint64_t lastPollGeneration_ = ~uint64_t(0);
+  bool quitPending_ = false;
 
   // script
   std::vector<std::unique_ptr<Step>> script_;

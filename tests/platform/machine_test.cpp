@@ -1,0 +1,112 @@
+// The mouse driver's functions and counter, and the key names of scripts.
+#include <gtest/gtest.h>
+
+#include "platform/machine.h"
+#include "support/harness.h"
+
+using vx::platform::Machine;
+using vx::platform::MouseRegs;
+
+namespace {
+
+vx::test::HarnessOptions withScript(const std::string& script, int mode = 12) {
+  vx::test::HarnessOptions o;
+  o.script = script;
+  o.mode = mode;
+  return o;
+}
+
+MouseRegs call(Machine& m, int ax) {
+  MouseRegs r;
+  r.ax = int16_t(ax);
+  m.mouseCall(r);
+  return r;
+}
+
+TEST(MouseDriver, ResetFindsTwoButtonsAndCentresThePointer) {
+  vx::test::Harness h(withScript("wait 1", 9));
+  MouseRegs r = call(h.machine(), 0);
+  EXPECT_EQ(r.ax, -1);
+  EXPECT_EQ(r.bx, 2);
+  r = call(h.machine(), 3);
+  EXPECT_EQ(r.bx, 0);
+  EXPECT_EQ(r.cx, 320);
+  EXPECT_EQ(r.dx, 175);  // the centre of the 350-line mode
+}
+
+TEST(MouseDriver, NoDriverWithNoMouse) {
+  vx::platform::MachineOptions mo;
+  mo.mousePresent = false;
+  Machine m(mo, vx::platform::makeHeadlessBackend());
+  MouseRegs r = call(m, 0);
+  EXPECT_EQ(r.ax, 0);
+  EXPECT_EQ(r.bx, 0);
+}
+
+TEST(MouseDriver, ShowHideCounter) {
+  vx::test::Harness h;
+  Machine& m = h.machine();
+  call(m, 0);
+  EXPECT_FALSE(m.pointerVisible());  // hidden after a reset (counter -1)
+  call(m, 1);
+  EXPECT_TRUE(m.pointerVisible());
+  call(m, 1);  // never above 0: one hide hides again
+  call(m, 2);
+  EXPECT_FALSE(m.pointerVisible());
+  call(m, 2);  // two hides need two shows
+  call(m, 1);
+  EXPECT_FALSE(m.pointerVisible());
+  call(m, 1);
+  EXPECT_TRUE(m.pointerVisible());
+  call(m, 0);  // a reset hides it again
+  EXPECT_FALSE(m.pointerVisible());
+}
+
+TEST(MouseDriver, PositionsAreClampedToTheModeAndButtonsReported) {
+  vx::test::Harness h(withScript("move 900 -5\npress both\nmove 10 479\nrelease"));
+  Machine& m = h.machine();
+  call(m, 0);
+  MouseRegs r = call(m, 3);
+  EXPECT_EQ(r.cx, 639);
+  EXPECT_EQ(r.dx, 0);
+  r = call(m, 3);
+  EXPECT_EQ(r.bx, 3);
+  r = call(m, 3);
+  EXPECT_EQ(r.cx, 10);
+  EXPECT_EQ(r.dx, 479);
+  EXPECT_EQ(r.bx, 3);
+  EXPECT_EQ(call(m, 3).bx, 0);
+  // In the 350-line mode the same position is clamped to row 349.
+  h.machine().screen().setMode(9);
+  h.script("move 10 479");
+  EXPECT_EQ(call(m, 3).dx, 349);
+}
+
+TEST(KeyNames, DosCodes) {
+  const std::string x = std::string(1, '\0');
+  struct Case {
+    const char* name;
+    std::string code;
+  } cases[] = {
+      {"Enter", "\r"},         {"esc", "\x1B"},          {"Backspace", "\b"},     {"Tab", "\t"},
+      {"Space", " "},          {"a", "a"},               {"A", "A"},              {"#", "#"},
+      {"\xC3\xBC", "\x81"},    {"Ctrl+A", "\x01"},       {"ctrl+d", "\x04"},      {"Ctrl+Z", "\x1A"},
+      {"F1", x + char(59)},    {"F7", x + char(65)},     {"F10", x + char(68)},   {"Home", x + char(71)},
+      {"Up", x + char(72)},    {"PgUp", x + char(73)},   {"Left", x + char(75)},  {"Right", x + char(77)},
+      {"End", x + char(79)},   {"Down", x + char(80)},   {"PgDn", x + char(81)},  {"Ins", x + char(82)},
+      {"Del", x + char(83)},   {"Ctrl+F3", x + char(96)}, {"Ctrl+F4", x + char(97)}, {"Ctrl+F5", x + char(98)},
+      {"Ctrl+F10", x + char(103)}, {"Ctrl+End", x + char(117)}, {"Ctrl+Home", x + char(119)},
+      {"Shift+F1", x + char(84)}, {"Alt+F10", x + char(113)},
+      {"F11", x + char(133)},  {"F0", ""},              {"Ctrl+F11", ""},        {"Enterr", ""},
+      {"Ctrl+1", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vx::platform::keyCodeForName(c.name), c.code) << c.name;
+}
+
+TEST(KeyNames, Utf8BecomesCodePage437) {
+  EXPECT_EQ(vx::platform::utf8ToCp437("M\xC3\xBCller \xC2\xB1\xE2\x96\x88"), "M\x81ller \xF1\xDB");
+  EXPECT_EQ(vx::platform::utf8ToCp437("\xE2\x82\xAC"), "?");      // no euro sign in the code page
+  EXPECT_EQ(vx::platform::utf8ToCp437("\x81\xFF"), "\x81\xFF");  // not UTF-8: kept as bytes
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "files/dialogs.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,14 @@ class AttributeForm {
   // the instance has none.
   std::optional<std::string> takeRecord() {
     std::string& store = c_.drawing.textStore;
-    if (!model::findRecord(store, number())) return std::nullopt;
-    std::string text = model::recordText(store, number());
+    const auto p = model::findRecord(store, number());
+    if (!p) return std::nullopt;
+    // A damaged record without its end marker runs to the end of the store;
+    // one without its text marker has an empty text.
+    const size_t q = store.find(model::kTextStart, *p), e = store.find(model::kRecEnd, *p);
+    std::string text;
+    if (q != std::string::npos && (e == std::string::npos || q < e))
+      text = store.substr(q + 1, (e == std::string::npos ? store.size() : e) - q - 1);
     model::removeRecord(store, number());
     return text;
   }

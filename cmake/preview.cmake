@@ -11,3 +11,9 @@ if(DIME_FOUND)
   # dime's headers predate the warnings we treat as errors.
   target_compile_options(dimecheck PRIVATE -w)
 endif()
+
+# The tests run both tools; everything the tests need hangs off vx_data.
+add_dependencies(vx_data printpreview)
+if(TARGET dimecheck)
+  add_dependencies(vx_data dimecheck)
+endif()

@@ -1,0 +1,249 @@
+// DXF export: the entities the primitives write (group codes, numbers,
+// colours, line types, arc angles), the file frame around the header, the
+// export of everything regardless of the view, the toggles restored, a
+// golden file of the fixture drawing, and two independent DXF readers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "files/dxf.h"
+#include "print/fixtures.h"
+#include "render/primitives.h"
+#include "support/harness.h"
+
+using namespace vx;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every poll needs input from the script, or the headless run ends.
+test::HarnessOptions withInput() {
+  test::HarnessOptions o;
+  o.script = "wait 1000000\n";
+  return o;
+}
+
+struct Dxf : ::testing::Test {
+  test::Harness h{withInput()};
+  Context& c = h.ctx();
+  void SetUp() override {
+    c.flags.dxfOutput = true;
+    c.flags.dxfText.clear();
+  }
+  std::vector<std::string> entity() { return test::crlfLines(c.flags.dxfText); }
+  // The value line after the first group-code line `code` of the text.
+  std::string value(const std::string& code) {
+    auto l = entity();
+    for (size_t i = 0; i + 1 < l.size(); ++i)
+      if (l[i] == code) return l[i + 1];
+    return "<no group " + code + ">";
+  }
+  std::string exportText(const std::string& name = "OUT.DXF") {
+    c.flags.dxfOutput = false;
+    files::exportDxf(c, name);
+    return test::readFile(h.workDir() + "/" + name);
+  }
+  void useFixtureHeader() { fs::copy_file(test::outputFixture("dxf.inc"), h.workDir() + "/dxf.inc"); }
+};
+
+const char* kFrameStart = "0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+const char* kFrameEnd = "  0\r\nENDSEC\r\n   0\r\nEOF\r\n";
+
+}  // namespace
+
+TEST_F(Dxf, LineEntityHasEveryGroupInOrder) {
+  render::setColor(c, 12);
+  render::setLineType(c, 2);
+  render::line(c, 1.5f, -2, 3, 4.25f);
+  EXPECT_EQ(c.flags.dxfText,
+            "  0\r\nLINE\r\n  8\r\n0\r\n  6\r\nLT2\r\n 62\r\n 1 \r\n 10\r\n 1.5 \r\n 20\r\n-2 \r\n 11\r\n 3 \r\n"
+            " 21\r\n 4.25 \r\n");
+}
+
+TEST_F(Dxf, CirclePointAndArcEntities) {
+  render::setColor(c, 9);
+  render::circle(c, 2, 3, 0.25f);
+  render::point(c, -1, 0.5f, 14);  // the point's own colour, not the pen's
+  render::arc(c, 1, 1, -90, 450, 0.5f);
+  EXPECT_EQ(c.flags.dxfText,
+            "  0\r\nCIRCLE\r\n  8\r\n0\r\n 62\r\n 5 \r\n 10\r\n 2 \r\n 20\r\n 3 \r\n 40\r\n .25 \r\n"
+            "  0\r\nPOINT\r\n  8\r\n0\r\n 62\r\n 2 \r\n 10\r\n-1 \r\n 20\r\n .5 \r\n"
+            "  0\r\nARC\r\n  8\r\n0\r\n 62\r\n 5 \r\n 10\r\n 1 \r\n 20\r\n 1 \r\n 40\r\n .5 \r\n"
+            " 50\r\n 270.000000683245 \r\n 51\r\n 90.0000025044782 \r\n");
+}
+
+TEST_F(Dxf, LineByStartsAtThePenAndBoxWritesFourLines) {
+  render::penTo(c, 2, 3);
+  render::lineBy(c, 0.5f, -1);
+  EXPECT_EQ(value(" 10"), " 2 ");
+  EXPECT_EQ(value(" 21"), " 2 ");
+  c.flags.dxfText.clear();
+  render::box(c, 0, 0, 1, 1);
+  int lines = 0;
+  for (auto& l : entity()) lines += l == "LINE";
+  EXPECT_EQ(lines, 4);
+}
+
+TEST_F(Dxf, NumbersInThePrintFormat) {
+  const struct { float v; const char* text; } cases[] = {
+      {0.5f, " .5 "},       {-3, "-3 "},          {0.0001234f, " .0001234 "}, {0.00001234f, " 1.234E-5 "},
+      {1e7f, " 1E+7 "},     {12.5f, " 12.5 "},    {-0.25f, "-.25 "},          {100, " 100 "},
+      {0, " 0 "},           {1234567, " 1234567 "}, {0.1f, " .1 "},          {12345678, " 1.234568E+7 "},
+  };
+  for (const auto& k : cases) {
+    c.flags.dxfText.clear();
+    render::point(c, k.v, 0, 15);
+    EXPECT_EQ(value(" 10"), k.text) << k.v;
+  }
+}
+
+TEST_F(Dxf, ColourMap) {
+  const int dxf[16] = {0, 5, 3, 4, 1, 6, 2, 7, 0, 5, 3, 4, 1, 6, 2, 7};
+  for (int color = 0; color < 16; ++color) {
+    c.flags.dxfText.clear();
+    render::setColor(c, color);
+    render::circle(c, 0, 0, 1);
+    EXPECT_EQ(value(" 62"), " " + std::to_string(dxf[color]) + " ") << color;
+    EXPECT_EQ(files::dxfColor(color), dxf[color]);
+  }
+  EXPECT_EQ(files::dxfColor(-1), 0);
+  EXPECT_EQ(files::dxfColor(16), 0);
+}
+
+TEST_F(Dxf, LineTypeNamesUseTheLastDigit) {
+  for (int type = 0; type <= 10; ++type) {
+    c.flags.dxfText.clear();
+    render::setLineType(c, type, 0x1111);
+    render::line(c, 0, 0, 1, 1);
+    EXPECT_EQ(value("  6"), "LT" + std::to_string(type % 10)) << type;
+  }
+}
+
+TEST_F(Dxf, ArcAnglesAreNormalisedAndWrittenFromSinglePrecisionRadians) {
+  const struct { float a1, a2; const char *start, *end; } cases[] = {
+      {0, 360, " 0 ", " 360.000010017913 "},           // 360 stays 360
+      {-90, 90, " 270.000000683245 ", " 90.0000025044782 "},
+      {450, 45, " 90.0000025044782 ", " 45.0000012522391 "},
+      // The normalisation runs in single precision: 12.5 comes back as 12.500038...
+      {12.5f, -3600, " 12.5000384830671 ", " 0 "},
+  };
+  for (const auto& k : cases) {
+    c.flags.dxfText.clear();
+    render::arc(c, 0, 0, k.a1, k.a2, 1);
+    EXPECT_EQ(value(" 50"), k.start) << k.a1;
+    EXPECT_EQ(value(" 51"), k.end) << k.a2;
+  }
+}
+
+TEST_F(Dxf, NothingIsWrittenOutsideTheExport) {
+  c.flags.dxfOutput = false;
+  render::line(c, 0, 0, 1, 1);
+  render::circle(c, 0, 0, 1);
+  EXPECT_TRUE(c.flags.dxfText.empty());
+}
+
+TEST_F(Dxf, EmptyDrawingIsTheHeaderAndAnEmptySection) {
+  // Header lines end in CR LF whatever they had; the last needs no line end.
+  test::writeText(h.workDir() + "/Dxf.Inc", "  0\nSECTION\r\n  2\nHEADER\n  0\nENDSEC");
+  EXPECT_EQ(exportText("EMPTY.DXF"), std::string("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  0\r\nENDSEC\r\n") +
+                                         kFrameStart + kFrameEnd);
+  EXPECT_FALSE(c.flags.dxfOutput);
+  EXPECT_TRUE(c.flags.dxfText.empty());
+}
+
+TEST_F(Dxf, EmptyNameOnlyRedraws) {
+  useFixtureHeader();
+  c.screen.setPixel(5, 5, 14);
+  files::exportDxf(c, "");
+  EXPECT_EQ(c.screen.getPixel(5, 5), 0);
+  for (auto& e : fs::directory_iterator(h.workDir())) EXPECT_EQ(e.path().filename(), "dxf.inc");
+}
+
+TEST_F(Dxf, ExportsEverythingAndRestoresTheToggles) {
+  useFixtureHeader();
+  test::buildFixtureDrawing(c);
+  const struct { bool grid, hops; } toggles[] = {{true, true}, {false, true}, {true, false}};
+  for (const auto& t : toggles) {
+    c.flags.gridVisible = t.grid;
+    c.flags.showHops = t.hops;
+    render::setColor(c, 3);
+    render::setLineType(c, 7);
+    const std::string dxf = exportText();
+    EXPECT_EQ(c.flags.gridVisible, t.grid);
+    EXPECT_EQ(c.flags.showHops, t.hops);
+    EXPECT_FALSE(c.flags.dxfOutput);
+    // The instance at (500, -250) lies far outside the view and is exported:
+    // its box corner at (500 - 0.25, -250 + 0.5) rotated by 270 degrees.
+    EXPECT_NE(dxf.find(" 10\r\n 499.75 \r\n"), std::string::npos);
+    // No hops (no POINT) and no grid dots are exported.
+    EXPECT_EQ(dxf.find("POINT"), std::string::npos);
+    EXPECT_EQ(dxf.substr(dxf.size() - std::string(kFrameEnd).size()), kFrameEnd);
+  }
+  // The screen shows the drawing again.
+  EXPECT_GT(test::countColor(c.screen, 12), 0);
+}
+
+TEST_F(Dxf, FixtureDrawingMatchesItsGoldenFile) {
+  useFixtureHeader();
+  test::buildFixtureDrawing(c);
+  const std::string dxf = exportText("FIXTURE.DXF");
+  const std::string golden = test::outputFixture("fixture.dxf");
+  const std::string want = test::readFile(golden);
+  if (want.empty()) {
+    test::writeText(golden, dxf);
+    FAIL() << golden << " was missing and has been written; look at it";
+  }
+  if (dxf != want) test::writeText(golden + ".actual", dxf);
+  EXPECT_TRUE(dxf == want) << "see " << golden << ".actual";
+}
+
+// Both readers run on the fixture drawing with the fixture header and, once
+// the build has made it, with the header the program ships.
+TEST_F(Dxf, ExportIsReadByEzdxfWithoutAuditErrorsAndByDime) {
+  std::vector<std::string> headers = {test::outputFixture("dxf.inc")};
+  if (fs::exists(test::dataDir() + "/dxf.inc")) headers.push_back(test::dataDir() + "/dxf.inc");
+  test::buildFixtureDrawing(c);
+  for (const auto& header : headers) {
+    fs::copy_file(header, h.workDir() + "/dxf.inc", fs::copy_options::overwrite_existing);
+    const std::string dxf = exportText("READERS.DXF");
+    ASSERT_FALSE(dxf.empty()) << header;
+    int lines = 0, arcs = 0, circles = 0;
+    for (auto& l : test::crlfLines(dxf)) lines += l == "LINE", arcs += l == "ARC", circles += l == "CIRCLE";
+    const std::string path = h.workDir() + "/READERS.DXF";
+
+    const std::string ezdxf =
+        "timeout 60 /usr/bin/python3 -c \""
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "a = doc.audit()\n"
+        "for e in a.errors: print(e)\n"
+        "m = doc.modelspace()\n"
+        "print(len(m.query('LINE')), len(m.query('ARC')), len(m.query('CIRCLE')))\n"
+        "sys.exit(1 if a.has_errors else 0)\" '" + path + "' > '" + h.workDir() + "/ezdxf.out' 2>&1";
+    EXPECT_EQ(std::system(ezdxf.c_str()), 0) << header << ": " << test::readFile(h.workDir() + "/ezdxf.out");
+    EXPECT_EQ(test::readFile(h.workDir() + "/ezdxf.out"),
+              std::to_string(lines) + " " + std::to_string(arcs) + " " + std::to_string(circles) + "\n");
+
+    const std::string dime = "timeout 60 '" VX_BINARY_DIR "/dimecheck' '" + path + "' > '" + h.workDir() + "/dime.out' 2>&1";
+    EXPECT_EQ(std::system(dime.c_str()), 0) << header << ": " << test::readFile(h.workDir() + "/dime.out");
+    EXPECT_EQ(test::readFile(h.workDir() + "/dime.out"), "ARC " + std::to_string(arcs) + "\nCIRCLE " +
+                                                            std::to_string(circles) + "\nLINE " +
+                                                            std::to_string(lines) + "\n");
+  }
+}
+
+TEST_F(Dxf, AFailedWriteIsReportedAndChangesNothing) {
+  useFixtureHeader();
+  fs::create_directory(h.workDir() + "/BAD.DXF");  // a folder of that name cannot be replaced by a file
+  // The message stands on the status line while the key is awaited.
+  h.script("expect-text 1 1 Cannot\nkey x\nwait 1000000\n");
+  c.flags.gridVisible = true;
+  c.flags.dxfOutput = false;
+  files::exportDxf(c, "BAD.DXF");
+  EXPECT_TRUE(fs::is_directory(h.workDir() + "/BAD.DXF"));
+  EXPECT_TRUE(c.flags.gridVisible);
+  EXPECT_FALSE(c.flags.dxfOutput);
+  EXPECT_TRUE(c.flags.dxfText.empty());
+  EXPECT_FALSE(c.machine.keyWaiting());
+}

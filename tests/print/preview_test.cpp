@@ -1,0 +1,171 @@
+// Print preview: a printed job of the fixture drawing turned back into the
+// screen picture, turned as it lies on paper, for the laser and the 9-pin
+// printer; the tool's PNG and text output; the PNGs PRINT writes next to
+// the job.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "print/fixtures.h"
+#include "print/preview.h"
+#include "print/print.h"
+#include "render/symbols.h"
+#include "shell/reports.h"
+#include "support/harness.h"
+
+using namespace vx;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every poll needs input from the script, or the headless run ends.
+test::HarnessOptions withInput() {
+  test::HarnessOptions o;
+  o.script = "wait 1000000\n";
+  return o;
+}
+
+struct Preview : ::testing::Test {
+  test::Harness h{withInput()};
+  Context& c = h.ctx();
+  std::vector<uint8_t> screenWithFrame;
+  // The fixture drawing on the screen, framed as printing frames it.
+  void drawFixture() {
+    test::buildFixtureDrawing(c);
+    render::redrawAll(c);
+    print::drawPageFrame(c);
+    screenWithFrame = c.screen.pixels();
+  }
+  bool lit(int x, int y) const { return screenWithFrame[size_t(y) * 640 + size_t(x)] > 0; }
+};
+
+bool readGreyPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& grey) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_GRAY;
+  grey.resize(PNG_IMAGE_SIZE(img));
+  w = int(img.width);
+  h = int(img.height);
+  return png_image_finish_read(&img, nullptr, grey.data(), 0, nullptr) != 0;
+}
+
+}  // namespace
+
+TEST_F(Preview, LaserJobGivesBackTheScreenTurnedOnPaper) {
+  drawFixture();
+  print::printLaser(c);
+  const auto page = print::rasterizeJob(c.machine.printer().pendingJob());
+  ASSERT_EQ(page.width, 528);
+  ASSERT_EQ(page.height, 19 + 640 + 58);
+  EXPECT_EQ(page.xDpi, 75);
+  int dots = 0;
+  for (int x = 0; x < 640; ++x) {
+    for (int j = 0; j < 48; ++j) ASSERT_EQ(page.at(j, 19 + x), 0);  // below the screen
+    for (int y = 0; y < 480; ++y) {
+      // Screen column x is paper row 19 + x; screen row y lies 527 - y dots from the left.
+      ASSERT_EQ(page.at(527 - y, 19 + x), lit(x, y) ? 1 : 0) << x << "," << y;
+      dots += lit(x, y);
+    }
+  }
+  EXPECT_GT(dots, 640 * 2 + 480 + 200);  // more than the frame
+  for (int r = 0; r < 19; ++r)
+    for (int j = 0; j < 528; ++j) ASSERT_EQ(page.at(j, r), 0);
+}
+
+TEST_F(Preview, NinePinJobGivesBackTheScreenOnTheDotGridAndOnPaper) {
+  drawFixture();
+  print::printDotMatrix(c, 9);
+  print::PreviewOptions grid;
+  grid.dotGrid = true;
+  const auto page = print::rasterizeJob(c.machine.printer().pendingJob(), grid);
+  ASSERT_EQ(page.width, 960);
+  ASSERT_EQ(page.height, (80 + 8) * 8);
+  EXPECT_EQ(page.xDpi, 120);
+  EXPECT_EQ(page.yDpi, 72);
+  for (int x = 0; x < 640; ++x)
+    for (int y = 0; y < 480; ++y) {
+      // Each screen pixel is two dots side by side; screen column x is pin row x.
+      ASSERT_EQ(page.at(2 * (479 - y), x), lit(x, y) ? 1 : 0) << x << "," << y;
+      ASSERT_EQ(page.at(2 * (479 - y) + 1, x), lit(x, y) ? 1 : 0) << x << "," << y;
+    }
+  // On paper every dot is a block of 3 x 5 pixels of 1/360 inch.
+  const auto paper = print::rasterizeJob(c.machine.printer().pendingJob());
+  ASSERT_EQ(paper.width, 960 * 3);
+  ASSERT_EQ(paper.height, (80 + 8) * 8 * 5);
+  EXPECT_EQ(paper.xDpi, 360);
+  EXPECT_EQ(paper.yDpi, 360);
+  for (int y = 0; y < page.height; y += 7)
+    for (int x = 0; x < page.width; x += 3)
+      for (int dy = 0; dy < 5; dy += 4)
+        ASSERT_EQ(paper.at(3 * x + 2, 5 * y + dy), page.at(x, y)) << x << "," << y;
+}
+
+TEST_F(Preview, TwentyFourPinBandsAdvanceEightDotsOfASixtiethInch) {
+  drawFixture();
+  print::printDotMatrix(c, 24);
+  print::PreviewOptions o;
+  o.pins = 24;
+  o.dotGrid = true;
+  const auto page = print::rasterizeJob(c.machine.printer().pendingJob(), o);
+  ASSERT_EQ(page.height, (70 + 8) * 8);
+  EXPECT_EQ(page.yDpi, 60);
+  for (int x = 0; x < 560; x += 5)
+    for (int y = 0; y < 480; ++y) ASSERT_EQ(page.at(2 * (479 - y), x), lit(x, y) ? 1 : 0) << x << "," << y;
+}
+
+TEST_F(Preview, ToolWritesThePngAndTheText) {
+  drawFixture();
+  print::printLaser(c);
+  const std::string jobPath = h.workDir() + "/LPT1.PRN";
+  const auto& job = c.machine.printer().pendingJob();
+  test::writeText(jobPath, test::jobString(job));
+  const std::string tool = VX_BINARY_DIR "/printpreview";
+  ASSERT_EQ(std::system(("'" + tool + "' '" + jobPath + "'").c_str()), 0);
+  int w = 0, hgt = 0;
+  std::vector<uint8_t> grey;
+  ASSERT_TRUE(readGreyPng(jobPath + ".png", w, hgt, grey));
+  const auto page = print::rasterizeJob(job);
+  ASSERT_EQ(w, page.width);
+  ASSERT_EQ(hgt, page.height);
+  for (size_t i = 0; i < grey.size(); ++i) ASSERT_EQ(grey[i], page.dots[i] ? 0 : 255) << i;
+
+  // A parts report comes out as its text, page breaks kept.
+  c.machine.printer().endJob();
+  printPartsReports(c);
+  test::writeText(jobPath, test::jobString(c.machine.printer().pendingJob()));
+  ASSERT_EQ(std::system(("'" + tool + "' '" + jobPath + "' '" + h.workDir() + "/report.txt'").c_str()), 0);
+  const std::string text = test::readFile(h.workDir() + "/report.txt");
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  EXPECT_EQ(text.substr(0, text.find('\n')), std::string(30, ' ') + "PARTS LIST" + std::string(21, ' ') + "page    1");
+  EXPECT_NE(text.find(std::string(79, '-') + "\f\n"), std::string::npos);
+
+  EXPECT_NE(std::system(("'" + tool + "' '" + h.workDir() + "/missing' 2>/dev/null").c_str()), 0);
+  EXPECT_NE(std::system(("'" + tool + "' --pins=7 '" + jobPath + "' 2>/dev/null").c_str()), 0);
+}
+
+TEST_F(Preview, PrintPreviewFilesAreNumberedBesideTheJob) {
+  print::printDotMatrix(c, 9);
+  const auto job = c.machine.printer().pendingJob();
+  EXPECT_EQ(print::writeJobPreview(c, job), "");
+  EXPECT_EQ(print::writeJobPreview(c, job), "");
+  EXPECT_TRUE(fs::exists(h.workDir() + "/LPT1.PRN-001.png"));
+  EXPECT_TRUE(fs::exists(h.workDir() + "/LPT1.PRN-002.png"));
+  const std::vector<uint8_t> text = {'A', '\r', '\n', 12, '\r', '\n'};
+  EXPECT_EQ(print::writeJobPreview(c, text), "");
+  EXPECT_EQ(test::readFile(h.workDir() + "/LPT1.PRN-001.txt"), "A\n\f\n");
+}
+
+TEST_F(Preview, JobsAreRecognisedByTheirCommands) {
+  EXPECT_EQ(print::classifyJob({}), print::JobKind::Text);
+  EXPECT_EQ(print::classifyJob({'A', 13, 10, 12}), print::JobKind::Text);
+  EXPECT_EQ(print::classifyJob({27, '*', 't', '7', '5', 'R'}), print::JobKind::Pcl);
+  EXPECT_EQ(print::classifyJob({27, '3', 24, 12}), print::JobKind::EscP);
+  // A dot-matrix page stopped at once is a blank sheet, not a failure.
+  EXPECT_TRUE(print::writePreviewPng({27, '3', 24, 12, 27, '2'}, h.workDir() + "/blank.png"));
+  // Truncated jobs never read past their end.
+  const std::vector<uint8_t> cut[] = {{27, 'L', 200, 0, 1, 2}, {27, '*', 'b', '9', '9', 'W', 1}, {27}, {27, '*'}};
+  for (const auto& j : cut) print::rasterizeJob(j);
+}

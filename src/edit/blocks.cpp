@@ -1,12 +1,218 @@
-// Blocks (first stand-in).
+// Blocks: BLOCK SAVE writes the instances inside a window, with their
+// nodes, the wires among those nodes and their attribute records, relative
+// to a base point; BLOCK LOAD inserts a block file with fresh instance
+// numbers and node rows, or replaces the drawing by it for the browser's
+// preview; BLOCK MOVE moves a window's instances and their nodes.
+//
+// The loader reads the whole file before it touches the tables and inserts
+// only a block that is complete, agrees with its checksums and fits the
+// free rows, so a refused block leaves the drawing exactly as it was.
 #include "edit/blocks.h"
 
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "files/block_file.h"
+#include "files/drawing_file.h"
+#include "model/numtext.h"
+#include "render/symbols.h"
+#include "render/viewcmd.h"
 #include "shell/context.h"
+#include "shell/pointer.h"
 
 namespace vx::edit {
 
-void blockSave(Context&, const std::string&) {}
-void blockLoad(Context&, const std::string&, int) {}
-void blockMove(Context&) {}
+namespace {
+
+constexpr const char* kSelectBlock = " Select the Block ";
+constexpr const char* kSelectInsertion = " Select the Insertion Point ";
+constexpr const char* kSelectStart = " Select the Starting Point";
+
+// Insertion point strictly inside the window.
+bool inside(float x, float y, float x1, float y1, float x2, float y2) {
+  return x1 < x && x < x2 && y1 < y && y < y2;
+}
+
+// The node rows named in the pin list (" 12 13 17"); the placeholder 0 of
+// a pin that found no node names none.
+std::set<int> pinRows(const std::string& pinList) {
+  std::set<int> rows;
+  size_t i = 0;
+  while (i < pinList.size()) {
+    while (i < pinList.size() && pinList[i] == ' ') ++i;
+    size_t j = i;
+    while (j < pinList.size() && pinList[j] != ' ') ++j;
+    if (j > i) {
+      const double v = model::numericValue(pinList.substr(i, j - i));
+      if (v >= 1 && v <= 32767) rows.insert(int(v));
+    }
+    i = j;
+  }
+  return rows;
+}
+
+// Draws every instance inside the window in colour 13 in CollectPins mode,
+// so their node rows go to the pin list, calling `each` with the row after
+// it was drawn. The window is judged on the positions before `each` runs.
+template <class F>
+void collectInside(Context& c, float x1, float y1, float x2, float y2, F each) {
+  auto& in = c.drawing.instances;
+  c.flags.renderMode = model::RenderMode::CollectPins;
+  for (int i = 1; i <= c.drawing.instanceCount; ++i) {
+    if (!inside(in.x[size_t(i)], in.y[size_t(i)], x1, y1, x2, y2)) continue;
+    render::renderInstance(c, i, in.symbol[size_t(i)], in.flip[size_t(i)], in.rotation[size_t(i)], in.x[size_t(i)],
+                           in.y[size_t(i)], 13);
+    each(i);
+  }
+}
+
+// Polls the pointer until a button is down; returns the buttons.
+int waitForButton(Context& c, float& x, float& y) {
+  int b = 0;
+  do {
+    readPointer(c, b, x, y);
+  } while (b == 0);
+  return b;
+}
+
+}  // namespace
+
+void blockSave(Context& c, const std::string& name) {
+  model::Drawing& d = c.drawing;
+  float x1, y1, x2, y2;
+  showPrompt(c, kSelectBlock);
+  render::pickTwoPoints(c, 0, x1, y1, x2, y2);
+
+  showPrompt(c, kSelectInsertion);
+  float bx = 0, by = 0;
+  waitForButton(c, bx, by);
+  waitRelease(c);
+  hidePointer(c);
+
+  c.flags.renderMode = model::RenderMode::CollectPins;
+  d.pinList.clear();
+  if (!name.empty()) {
+    files::Block b;
+    collectInside(c, x1, y1, x2, y2, [&](int i) {
+      const auto& in = d.instances;
+      b.instances.push_back({in.symbol[size_t(i)], in.flip[size_t(i)], in.rotation[size_t(i)], in.color[size_t(i)],
+                             in.x[size_t(i)] - bx, in.y[size_t(i)] - by, in.scale[size_t(i)], in.number[size_t(i)]});
+      b.texts += model::wholeRecord(d.textStore, in.number[size_t(i)]);
+    });
+    const std::set<int> rows = pinRows(d.pinList);
+    for (int p : rows) {
+      if (p > d.nodeCount) continue;
+      b.nodes.push_back({double(p), d.nodes.kind[size_t(p)], d.nodes.x[size_t(p)] - bx, d.nodes.y[size_t(p)] - by});
+    }
+    for (int wr = 1; wr <= d.wireCount; ++wr) {
+      const int a = d.wires.fromNode[size_t(wr)], e = d.wires.toNode[size_t(wr)];
+      if (rows.count(a) && rows.count(e) && a <= d.nodeCount && e <= d.nodeCount)
+        b.wires.push_back({double(a), double(e), d.wires.lineClass[size_t(wr)]});
+    }
+    const platform::WriteResult res = c.machine.dos().writeFile(name, files::blockText(b));
+    if (!res.ok) files::showFileMessage(c, " " + res.message + " ");
+  }
+  c.flags.renderMode = model::RenderMode::Place;
+  showPointer(c);
+}
+
+bool insertBlock(model::Drawing& d, const files::Block& b, float ix, float iy) {
+  const int n = d.instanceCapacity;
+  if (d.instanceCount + int(b.instances.size()) > n || d.nodeCount + int(b.nodes.size()) > 4 * n ||
+      d.wireCount + int(b.wires.size()) > 4 * n)
+    return false;
+  // Old instance number -> new one; by value, and by the key text in case
+  // the record key was written with fewer digits than the number holds.
+  std::map<float, int> byValue;
+  std::map<std::string, int> byText;
+  auto& in = d.instances;
+  for (const auto& r : b.instances) {
+    const size_t i = size_t(++d.instanceCount);
+    ++d.lastInstanceNumber;
+    in.symbol[i] = int16_t(r.symbol);
+    in.flip[i] = int16_t(r.flip);
+    in.rotation[i] = int16_t(r.rotation);
+    in.color[i] = int16_t(r.color);
+    in.scale[i] = r.scale;
+    in.x[i] = r.dx + ix;
+    in.y[i] = r.dy + iy;
+    in.number[i] = float(d.lastInstanceNumber);
+    byValue.emplace(r.number, d.lastInstanceNumber);
+    byText.emplace(model::numberText(r.number), d.lastInstanceNumber);
+  }
+  const std::string keyStart(1, model::kRecStart), keyEnd(1, model::kKeyEnd);
+  for (const auto& rec : files::parseBlockTexts(b.texts)) {
+    int newNumber = 0;
+    if (auto it = byValue.find(float(rec.oldNumber)); it != byValue.end()) newNumber = it->second;
+    else if (auto jt = byText.find(rec.keyText); jt != byText.end()) newNumber = jt->second;
+    // A record of an instance the block does not hold belongs to no one.
+    if (newNumber) d.textStore += keyStart + model::numberText(float(newNumber)) + keyEnd + rec.body;
+  }
+  std::map<double, int> rowOf;
+  for (const auto& r : b.nodes) {
+    const size_t p = size_t(++d.nodeCount);
+    d.nodes.kind[p] = r.kind;
+    d.nodes.x[p] = r.dx + ix;
+    d.nodes.y[p] = r.dy + iy;
+    rowOf.emplace(std::nearbyint(r.number), int(p));
+  }
+  for (const auto& r : b.wires) {
+    const size_t wr = size_t(++d.wireCount);
+    d.wires.fromNode[wr] = int16_t(rowOf[std::nearbyint(r.fromNode)]);
+    d.wires.toNode[wr] = int16_t(rowOf[std::nearbyint(r.toNode)]);
+    d.wires.lineClass[wr] = int16_t(r.lineClass);
+  }
+  return true;
+}
+
+void blockLoad(Context& c, const std::string& name, int mode) {
+  model::Drawing& d = c.drawing;
+  if (mode == 1) {
+    d.instanceCount = 0;
+    d.lastInstanceNumber = 0;
+    d.wireCount = 0;
+    d.nodeCount = 0;
+  }
+  if (name.empty()) return;
+  float ix = 0, iy = 0;
+  if (mode == 2) {
+    hidePointer(c);
+    showPrompt(c, kSelectInsertion);
+    showPointer(c);
+    if (waitForButton(c, ix, iy) == 2) return;
+    waitRelease(c);
+  }
+  std::optional<std::string> text = c.machine.dos().readFile(name);
+  if (!text) return;
+  files::Block b;
+  if (files::parseBlock(*text, b) != files::BlockOutcome::Read) return;
+  insertBlock(d, b, ix, iy);
+}
+
+void blockMove(Context& c) {
+  model::Drawing& d = c.drawing;
+  float x1, y1, x2, y2;
+  showPrompt(c, kSelectBlock);
+  render::pickTwoPoints(c, 0, x1, y1, x2, y2);
+  float sx, sy, ex, ey;
+  showPrompt(c, kSelectStart);
+  render::pickTwoPoints(c, 1, sx, sy, ex, ey);
+  const float dx = ex - sx, dy = ey - sy;
+
+  hidePointer(c);
+  d.pinList.clear();
+  collectInside(c, x1, y1, x2, y2, [&](int i) {
+    d.instances.x[size_t(i)] += dx;
+    d.instances.y[size_t(i)] += dy;
+  });
+  for (int p : pinRows(d.pinList)) {
+    if (p > d.nodeCount) continue;
+    d.nodes.x[size_t(p)] += dx;
+    d.nodes.y[size_t(p)] += dy;
+  }
+  c.flags.renderMode = model::RenderMode::Place;
+  showPointer(c);
+}
 
 }  // namespace vx::edit

@@ -4,15 +4,37 @@
 
 #include <string>
 
+#include "files/block_file.h"
+#include "model/drawing.h"
+
 namespace vx {
 struct Context;
 }
 
 namespace vx::edit {
 
+// BLOCK SAVE: the user drags a window and picks a base point (any button);
+// the instances strictly inside it turn colour 13 and go, with their nodes,
+// the wires among those nodes and their records, to the block file `name`
+// (nothing is written for an empty name; a failed write shows a one-line
+// message and waits for a key). The caller redraws before and after.
 void blockSave(Context& c, const std::string& name);
-// Mode 1: replace the drawing, insertion at (0, 0); mode 2: insert at a picked point.
+// BLOCK LOAD. Mode 1 (browser preview): the counts are set to 0 first and
+// the block is inserted at (0, 0). Mode 2: the user picks the insertion
+// point (a right click cancels). A file that is missing, not a block,
+// damaged or too big for the free rows leaves the drawing as it was before
+// the insertion, silently. The caller redraws afterwards.
 void blockLoad(Context& c, const std::string& name, int mode);
+// BLOCK MOVE: the user drags a window, then a displacement; the instances
+// strictly inside it and their nodes move, wires to them stretch. The
+// caller redraws afterwards.
 void blockMove(Context& c);
+
+// Appends a block read from a file at insertion point (ix, iy): fresh
+// instance numbers after lastInstanceNumber, re-keyed records (a record
+// for a number the block does not hold is dropped), new node rows after
+// nodeCount, wires joined to the new rows. False, with the drawing
+// unchanged, when the block does not fit the free rows.
+bool insertBlock(model::Drawing& d, const files::Block& b, float ix, float iy);
 
 }  // namespace vx::edit

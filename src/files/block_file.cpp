@@ -144,7 +144,8 @@ std::vector<BlockRecord> parseBlockTexts(const std::string& texts) {
     if (t == std::string::npos) break;
     const size_t e = texts.find(model::kRecEnd, t + 1);
     if (e == std::string::npos) break;
-    out.push_back({model::numericValue(texts.substr(a + 1, k - a - 1)), texts.substr(t, e - t + 1)});
+    const std::string key = texts.substr(a + 1, k - a - 1);
+    out.push_back({model::numericValue(key), texts.substr(t, e - t + 1), key});
     pos = e + 1;
   }
   return out;

@@ -59,6 +59,7 @@ BlockOutcome parseBlock(const std::string& text, Block& out);
 struct BlockRecord {
   double oldNumber = 0;
   std::string body;
+  std::string keyText;  // the characters between 17 and 18, as written
 };
 std::vector<BlockRecord> parseBlockTexts(const std::string& texts);
 

@@ -153,10 +153,10 @@ TEST(BlockFile, TextRecordsParsedInOrder) {
   } cases[] = {
       {"", {}},
       {std::string() + s17 + " 3" + s18 + s19 + "A" + s20 + s17 + " 12" + s18 + "junk" + s19 + "B" + s20,
-       {{3, std::string() + s19 + "A" + s20}, {12, std::string() + s19 + "B" + s20}}},
+       {{3, std::string() + s19 + "A" + s20, " 3"}, {12, std::string() + s19 + "B" + s20, " 12"}}},
       // The second record lacks its character 20: parsing ends there.
       {std::string() + s17 + " 3" + s18 + s19 + "A" + s20 + s17 + " 4" + s18 + s19 + "B",
-       {{3, std::string() + s19 + "A" + s20}}},
+       {{3, std::string() + s19 + "A" + s20, " 3"}}},
   };
   for (const auto& k : cases) {
     const auto got = parseBlockTexts(k.texts);
@@ -164,6 +164,7 @@ TEST(BlockFile, TextRecordsParsedInOrder) {
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].oldNumber, k.records[i].oldNumber);
       EXPECT_EQ(got[i].body, k.records[i].body);
+      EXPECT_EQ(got[i].keyText, k.records[i].keyText);
     }
   }
 }

@@ -223,8 +223,8 @@ TEST(ScreenBlocks, PutRefusesBlocksThatDoNotFitOrAreMalformed) {
   Screen s = vgaScreen();
   s.filledBox(0, 0, 120, 399, 7);
   const std::vector<uint8_t> menu = s.capture(0, 0, 120, 399);
-  std::vector<uint8_t> truncated = menu;
-  truncated.pop_back();
+  ASSERT_EQ(menu.size(), Screen::blockBytes(121, 400));
+  const std::vector<uint8_t> truncated(menu.begin(), menu.end() - 1);
   std::vector<uint8_t> zeroWidth = menu;
   zeroWidth[0] = zeroWidth[1] = 0;
   struct Case {

@@ -169,6 +169,8 @@ LoadOutcome parseDrawing(const std::string& text, model::Drawing& d) {
     d.instanceCount = 0;
     d.lastInstanceNumber = 0;
     d.nodeCount = 0;
+    // The old wires would name nodes that are gone: they go too.
+    d.wireCount = 0;
     return LoadOutcome::TooLarge;
   }
   if (n2 < 0) return damaged();

@@ -174,7 +174,7 @@ TEST(DrawingFile, CountsBeyondCapacityResetOnlyWhatWasRead) {
     int expectInstances, expectLast, expectNodes, expectWires;
   } cases[] = {
       {3, 0, 0, 0, 0, 3, 2},  // too many instances: nodes and wires keep their counts
-      {2, 9, 0, 0, 0, 0, 2},  // too many nodes: the wire count stays
+      {2, 9, 0, 0, 0, 0, 0},  // too many nodes: the old wires would name lost nodes, so they go too
       {2, 8, 9, 0, 0, 0, 0},  // too many wires: all four counts 0
   };
   for (const auto& k : cases) {
@@ -192,6 +192,7 @@ TEST(DrawingFile, CountsBeyondCapacityResetOnlyWhatWasRead) {
     addWire(d, 1, 2, 11);
     addWire(d, 2, 3, 11);
     d.textStore = "kept";
+    SCOPED_TRACE(k.instances * 100 + k.nodes * 10 + k.wires);
     EXPECT_EQ(parseDrawing(drawingText(file), d), LoadOutcome::TooLarge);
     EXPECT_EQ(d.instanceCount, k.expectInstances);
     EXPECT_EQ(d.lastInstanceNumber, k.expectLast);
@@ -199,6 +200,7 @@ TEST(DrawingFile, CountsBeyondCapacityResetOnlyWhatWasRead) {
     EXPECT_EQ(d.wireCount, k.expectWires);
     EXPECT_EQ(d.textStore, "kept");
     EXPECT_EQ(d.view.zoom, file.view.zoom);
+    EXPECT_TRUE(d.consistent());
   }
 }
 

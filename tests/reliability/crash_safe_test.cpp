@@ -43,7 +43,9 @@ void fillDrawing(model::Drawing& d, int n, float shift) {
 }  // namespace
 
 TEST(CrashSafeSave, KilledWhileSavingLeavesOldOrNewFile) {
-  test::Harness h({.capacity = 1365});
+  test::HarnessOptions o;
+  o.capacity = 1365;
+  test::Harness h(o);
   Context& c = h.ctx();
   fillDrawing(c.drawing, 20, 0);
   const std::string small = files::drawingText(c.drawing);

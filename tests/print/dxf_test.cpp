@@ -247,3 +247,33 @@ TEST_F(Dxf, AFailedWriteIsReportedAndChangesNothing) {
   EXPECT_TRUE(c.flags.dxfText.empty());
   EXPECT_FALSE(c.machine.keyWaiting());
 }
+
+// The shipped library and font: every symbol, with labels and attribute
+// texts, exports into a file that both readers take without complaint.
+TEST(DxfLibrary, EverySymbolExportsReadably) {
+  if (!fs::exists(test::dataDir() + "/piecea.hyd") || !fs::exists(test::dataDir() + "/dxf.inc"))
+    GTEST_SKIP() << "the support data has not been built";
+  test::HarnessOptions o = withInput();
+  o.loadLibrary = true;
+  o.capacity = 500;
+  test::Harness h(o);
+  Context& c = h.ctx();
+  c.view() = {30, 0, 0};
+  for (int s = 1; s <= 400; ++s) {
+    const int r = test::addInstance(c, s, float(s % 20) * 1.5f, float(s / 20) * 2, s % 2 ? 1 : -1, 1 + s % 4, 1 + s % 15);
+    model::appendRecord(c.drawing.textStore, float(r), "M" + std::string(1, model::kSep1) + "P-" + std::to_string(s) +
+                                                           std::string(1, model::kSep2) + "T");
+  }
+  files::exportDxf(c, "ALL.DXF");
+  const std::string path = h.workDir() + "/ALL.DXF";
+  ASSERT_TRUE(fs::exists(path));
+  const std::string ezdxf = "timeout 120 /usr/bin/python3 -c \"import sys, ezdxf\n"
+                            "doc = ezdxf.readfile(sys.argv[1])\n"
+                            "a = doc.audit()\n"
+                            "for e in a.errors: print(e)\n"
+                            "sys.exit(1 if a.has_errors or len(doc.modelspace()) < 400 else 0)\" '" +
+                            path + "' > '" + h.workDir() + "/ezdxf.out' 2>&1";
+  EXPECT_EQ(std::system(ezdxf.c_str()), 0) << test::readFile(h.workDir() + "/ezdxf.out");
+  const std::string dime = "timeout 120 '" VX_BINARY_DIR "/dimecheck' '" + path + "' > /dev/null 2>&1";
+  EXPECT_EQ(std::system(dime.c_str()), 0);
+}

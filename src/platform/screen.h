@@ -36,15 +36,22 @@ class Screen {
   // Whole screen (or the viewport) to colour 0; the text cells it touches are
   // forgotten. The cursor goes home (row 1, column 1).
   void clear();
-  // Line with a 16-bit style mask, bit 15 first, restarting at each call.
+  // Who: the drawing primitives, menus, forms. Coordinates are viewport
+  // pixels (anything, clipped); colours are taken modulo 16.
+  // Line with a 16-bit style mask, bit 15 first, restarting at each call:
+  // set bits draw, clear bits leave the pixel. One pixel per step of the
+  // longer axis, both end points included.
   void line(int x1, int y1, int x2, int y2, int color, uint16_t mask = 0xFFFF);
+  // Outline from (x1, y1) along the top, right, bottom and left sides; the
+  // mask runs on around the corners.
   void box(int x1, int y1, int x2, int y2, int color, uint16_t mask = 0xFFFF);
   void filledBox(int x1, int y1, int x2, int y2, int color);
   // Ellipse centred on (cx, cy) with radii rx, ry in pixels. The point at
   // angle a is (cx + rx cos a, cy - ry sin a): radians, counter-clockwise on
   // the screen, 0 to the right. An arc runs counter-clockwise from a1 to a2;
-  // a2 < a1 wraps through 0; a sweep of 2 pi or more is the whole ellipse.
-  // Negative radii count as their magnitude.
+  // a2 < a1 wraps through 0; a sweep of 2 pi or more is the whole ellipse,
+  // a1 == a2 its one point. The end points are always drawn. Negative radii
+  // count as their magnitude; non-finite arguments draw nothing.
   void circle(int cx, int cy, double rx, double ry, int color);
   void arc(int cx, int cy, double rx, double ry, double a1, double a2, int color);
   void setPixel(int x, int y, int color);

@@ -285,7 +285,7 @@ TEST(DrawingFile, ShortOrOverflowingFilesAreDamaged) {
 
 TEST(DrawingFileMachine, CorruptedFileShowsMessageWaitsAndEmpties) {
   test::HarnessOptions o;
-  o.script = "key x\n";
+  o.script = "key x\nkey y\n";
   test::Harness h(o);
   Context& c = h.ctx();
   Drawing d = sized();
@@ -297,7 +297,7 @@ TEST(DrawingFileMachine, CorruptedFileShowsMessageWaitsAndEmpties) {
   EXPECT_EQ(loadDrawingFile(c, "bad.#00"), LoadOutcome::Corrupted);
   EXPECT_EQ(c.screen.textAt(1, 1, 29), " FILE CORRUPTED, CANNOT LOAD ");
   EXPECT_EQ(c.screen.textColor(), 15);
-  EXPECT_FALSE(c.machine.keyWaiting());  // the key was consumed
+  EXPECT_EQ(c.machine.readKey(), "y");  // the first key was consumed
   EXPECT_EQ(c.drawing.instanceCount, 0);
   EXPECT_EQ(c.drawing.textStore, "");
 }
@@ -325,7 +325,7 @@ TEST(DrawingFileMachine, SaveThenLoadThroughTheFolder) {
 
 TEST(DrawingFileMachine, FailedSaveShowsMessageAndKeepsEverything) {
   test::HarnessOptions o;
-  o.script = "key x\n";
+  o.script = "key x\nkey y\n";
   test::Harness h(o);
   Context& c = h.ctx();
   c.drawing = richDrawing();
@@ -336,7 +336,7 @@ TEST(DrawingFileMachine, FailedSaveShowsMessageAndKeepsEverything) {
   EXPECT_FALSE(saveDrawing(c, "PLAN.#00"));
   EXPECT_NE(c.screen.textAt(1, 1, 40).find("PLAN.#00"), std::string::npos) << c.screen.textAt(1, 1, 80);
   EXPECT_EQ(c.screen.textColor(), 15);
-  EXPECT_FALSE(c.machine.keyWaiting());
+  EXPECT_EQ(c.machine.readKey(), "y");
   EXPECT_EQ(drawingText(c.drawing), before);
   EXPECT_TRUE(fs::is_directory(h.workDir() + "/PLAN.#00"));
   for (const auto& e : fs::directory_iterator(h.workDir()))

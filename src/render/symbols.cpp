@@ -489,7 +489,65 @@ class JunctionCounts {
   std::vector<int> ends_;
 };
 
+// Walks the wires in table order as the redraw draws them: onWire(k, ends)
+// for each wire that is drawn, then onHop(k, m, kind) for each hop on it in
+// drawing order (kind 0: m's vertical leg over k's horizontal leg, 1: m's
+// horizontal leg over k's vertical leg).
+template <typename OnWire, typename OnHop>
+void walkWires(const Context& c, HopSearch search, OnWire onWire, OnHop onHop) {
+  const model::Drawing& d = c.drawing;
+  const CullWindow win = visibleWindow(c.view());
+  const bool all = c.flags.dxfOutput;
+  // Ends of every wire; a wire whose end names no node is left out.
+  std::vector<WireEnds> ends(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false});
+  bool finite = true;
+  for (int k = 1; k <= d.wireCount; ++k) {
+    const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
+    if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
+    WireEnds& e = ends[size_t(k)];
+    e = {d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)], true};
+    if (!std::isfinite(e.x1) || !std::isfinite(e.y1) || !std::isfinite(e.x2) || !std::isfinite(e.y2)) finite = false;
+  }
+  const bool hops = c.flags.showHops && c.view().zoom > 25 && d.wireCount > 1;
+  // The index needs finite positions; any other drawing takes the plain search.
+  std::unique_ptr<LegIndex> index;
+  if (hops && search == HopSearch::Indexed && finite) index = std::make_unique<LegIndex>(ends);
+  std::vector<std::pair<int, int>> found;
+
+  for (int k = 1; k <= d.wireCount; ++k) {
+    const WireEnds& e = ends[size_t(k)];
+    if (!e.valid) continue;
+    const bool hVisible =
+        win.containsY(e.y1) && (win.containsX(e.x2) || win.containsX(e.x1) ||
+                                (std::min(e.x1, e.x2) < win.xmin && std::max(e.x1, e.x2) > win.xmax));
+    const bool vVisible =
+        win.containsX(e.x2) && (win.containsY(e.y2) || win.containsY(e.y1) ||
+                                (std::min(e.y1, e.y2) < win.ymin && std::max(e.y1, e.y2) > win.ymax));
+    if (!hVisible && !vVisible && !all) continue;
+    onWire(k, e);
+    if (!hops || k == 1) continue;
+    if (index) {
+      index->crossings(k, found, [&](int m, int kind) { onHop(k, m, kind, ends[size_t(m)], e); });
+    } else {
+      for (int m = 1; m <= k; ++m) {
+        const WireEnds& o = ends[size_t(m)];
+        if (!o.valid) continue;
+        if (verticalOverHorizontal(o, e)) onHop(k, m, 0, o, e);
+        if (horizontalOverVertical(o, e)) onHop(k, m, 1, o, e);
+      }
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<HopPair> hopPairs(const Context& c, HopSearch search) {
+  std::vector<HopPair> out;
+  walkWires(
+      c, search, [](int, const WireEnds&) {},
+      [&](int k, int m, int kind, const WireEnds&, const WireEnds&) { out.push_back({k, m, kind}); });
+  return out;
+}
 
 void redrawAll(Context& c) { redrawAll(c, HopSearch::Indexed); }
 
@@ -517,56 +575,23 @@ void redrawAll(Context& c, HopSearch search) {
 
   const int savedColor = c.pen.currentColor, savedType = c.pen.lineType;
   const uint16_t savedPattern = c.pen.linePattern;
-
-  // Ends of every wire; a wire whose end names no node is left out.
-  std::vector<WireEnds> ends(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false});
-  bool finite = true;
-  for (int k = 1; k <= d.wireCount; ++k) {
-    const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
-    if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
-    WireEnds& e = ends[size_t(k)];
-    e = {d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)], true};
-    if (!std::isfinite(e.x1) || !std::isfinite(e.y1) || !std::isfinite(e.x2) || !std::isfinite(e.y2)) finite = false;
-  }
-  const bool hops = c.flags.showHops && c.view().zoom > 25 && d.wireCount > 1;
-  // The index needs finite positions; any other drawing takes the plain search.
-  std::unique_ptr<LegIndex> index;
-  if (hops && search == HopSearch::Indexed && finite) index = std::make_unique<LegIndex>(ends);
-  std::vector<std::pair<int, int>> found;
-
-  for (int k = 1; k <= d.wireCount; ++k) {
-    const WireEnds& e = ends[size_t(k)];
-    if (!e.valid) continue;
-    const float s = d.nodes.kind[size_t(d.wires.fromNode[size_t(k)])] + d.nodes.kind[size_t(d.wires.toNode[size_t(k)])];
-    setColor(c, 11);
-    setLineType(c, -50 <= s && s <= -20 ? 4 : 0);
-    const bool hVisible =
-        win.containsY(e.y1) && (win.containsX(e.x2) || win.containsX(e.x1) ||
-                                (std::min(e.x1, e.x2) < win.xmin && std::max(e.x1, e.x2) > win.xmax));
-    const bool vVisible =
-        win.containsX(e.x2) && (win.containsY(e.y2) || win.containsY(e.y1) ||
-                                (std::min(e.y1, e.y2) < win.ymin && std::max(e.y1, e.y2) > win.ymax));
-    if (!hVisible && !vVisible && !all) continue;
-    line(c, e.x1, e.y1, e.x2, e.y1);
-    line(c, e.x2, e.y1, e.x2, e.y2);
-    if (!hops || k == 1) continue;
-    if (index) {
-      index->crossings(k, found, [&](int m, int kind) {
+  walkWires(
+      c, search,
+      [&](int k, const WireEnds& e) {
+        // Colour and dash pattern from the kinds of the two end nodes.
+        const float s = d.nodes.kind[size_t(d.wires.fromNode[size_t(k)])] +
+                        d.nodes.kind[size_t(d.wires.toNode[size_t(k)])];
+        setColor(c, 11);
+        setLineType(c, -50 <= s && s <= -20 ? 4 : 0);
+        line(c, e.x1, e.y1, e.x2, e.y1);
+        line(c, e.x2, e.y1, e.x2, e.y2);
+      },
+      [&](int, int, int kind, const WireEnds& m, const WireEnds& k) {
         if (kind == 0)
-          hopOverHorizontal(c, ends[size_t(m)].x2, e.y1);
+          hopOverHorizontal(c, m.x2, k.y1);
         else
-          hopOverVertical(c, e.x2, ends[size_t(m)].y1);
+          hopOverVertical(c, k.x2, m.y1);
       });
-    } else {
-      for (int m = 1; m <= k; ++m) {
-        const WireEnds& o = ends[size_t(m)];
-        if (!o.valid) continue;
-        if (verticalOverHorizontal(o, e)) hopOverHorizontal(c, o.x2, e.y1);
-        if (horizontalOverVertical(o, e)) hopOverVertical(c, e.x2, o.y1);
-      }
-    }
-  }
-
   c.pen.currentColor = savedColor;
   c.pen.lineType = savedType;
   c.pen.linePattern = savedPattern;

@@ -2,6 +2,8 @@
 // wires and hops, and the dotted placement preview.
 #pragma once
 
+#include <vector>
+
 namespace vx {
 struct Context;
 }
@@ -27,6 +29,16 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
 // an index of the wire legs by position, or by comparing every earlier wire
 // (the plain way, kept as the reference). Both draw the same pixels.
 enum class HopSearch { Indexed, Plain };
+
+// The hops a redraw would draw, in its drawing order: on wire k, where the
+// earlier wire m crosses it (kind 0: m's vertical leg over k's horizontal
+// leg; 1: m's horizontal leg over k's vertical leg). For tests and
+// measurements of the two searches.
+struct HopPair {
+  int k, m, kind;
+  bool operator==(const HopPair&) const = default;
+};
+std::vector<HopPair> hopPairs(const Context& c, HopSearch search);
 
 // Clears the screen and draws the grid, every visible instance and wire with hops.
 void redrawAll(Context& c);

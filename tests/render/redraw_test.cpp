@@ -151,6 +151,9 @@ TEST_F(Redraw, IndexedHopsDrawThePixelsOfThePlainSearch) {
   test::addInstance(c, 300, 4, 4);
   for (float zoom : {30.0f, 60.0f}) {
     c.view() = {zoom, -0.5f, -0.5f};
+    const auto pairs = hopPairs(c, HopSearch::Plain);
+    EXPECT_GT(pairs.size(), 100u);
+    EXPECT_EQ(hopPairs(c, HopSearch::Indexed), pairs);
     redrawAll(c, HopSearch::Plain);
     const auto plain = c.screen.pixels();
     redrawAll(c, HopSearch::Indexed);

@@ -1,0 +1,194 @@
+// The cost of a full redraw of a full drawing: 1365 instances of mixed
+// symbols and 5460 wires that cross each other often, all in view, with
+// hops. The hop search runs once through the index of wire legs and once
+// the plain way (every earlier wire against every wire); both draw the same
+// pixels, which the set-up checks before timing.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+#include "platform/machine.h"
+#include "render/symbols.h"
+#include "render/text.h"
+#include "render/view.h"
+#include "shell/context.h"
+
+namespace {
+
+using namespace vx;
+
+struct Fixture {
+  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<Context> ctx;
+  bool realLibrary = false;
+  long hops = 0;
+};
+
+// A stand-in symbol when the library has not been built: a box with a
+// circle and four pins.
+void syntheticLibrary(Context& c) {
+  auto& lib = c.library;
+  const int words[] = {160, -640, -320, 80, 1280, 0, 80, 0, 640, 80, -1280, 0, 80, 0, -640, 160, 640, 320, 240, 160,
+                       -400, -960, 0, -400, 960, 0, -1200, 0, 640, -1200, 0, -640};
+  int p = 0;
+  for (int s = 1; s <= model::SymbolLibrary::kStartRows; ++s) {
+    lib.symbolStart[size_t(s)] = int16_t(p);
+    if (s <= 400)
+      for (int w : words) lib.shapeWords[size_t(++p)] = int16_t(w);
+  }
+}
+
+// The number of hops the redraw draws (the crossing rule, counted once).
+long countHops(const Context& c) {
+  const auto& d = c.drawing;
+  long n = 0;
+  for (int k = 2; k <= d.wireCount; ++k) {
+    const auto& N = d.nodes;
+    const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
+    const float x1 = N.x[size_t(a)], y1 = N.y[size_t(a)], x2 = N.x[size_t(b)], y2 = N.y[size_t(b)];
+    for (int m = 1; m < k; ++m) {
+      const int e = d.wires.fromNode[size_t(m)], f = d.wires.toNode[size_t(m)];
+      const float p1 = N.x[size_t(e)], q1 = N.y[size_t(e)], p2 = N.x[size_t(f)], q2 = N.y[size_t(f)];
+      const float v1 = p2 - std::min(x1, x2), v2 = y1 - std::min(q1, q2);
+      n += 0 < v1 && v1 < std::fabs(x2 - x1) && 0 < v2 && v2 < std::fabs(q2 - q1);
+      const float h1 = q1 - std::min(y1, y2), h2 = x2 - std::min(p1, p2);
+      n += 0 < h1 && h1 < std::fabs(y2 - y1) && 0 < h2 && h2 < std::fabs(p2 - p1);
+    }
+  }
+  return n;
+}
+
+Fixture& fixture() {
+  static Fixture f = [] {
+    Fixture x;
+    platform::MachineOptions mo;
+    mo.dataDirs = {VX_BUILD_DATA_DIR};
+    x.machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
+    x.ctx = std::make_unique<Context>(*x.machine);
+    Context& c = *x.ctx;
+    c.drawing.allocate(model::kMaxInstances);
+    x.machine->screen().setMode(12);
+    render::geometryForMode(12, c.geometry);
+    auto a = x.machine->dos().loadMemoryImage("piecea.hyd");
+    auto b = x.machine->dos().loadMemoryImage("pieceb.hyd");
+    if (a && b) {
+      c.library.setStarts(*a);
+      c.library.setWords(*b);
+      x.realLibrary = true;
+    } else {
+      syntheticLibrary(c);
+    }
+    render::loadFont(c, 0);
+
+    // 1365 instances on a 39 x 35 grid over the view at 26 pixels per unit,
+    // every symbol group, all flips and rotations; placing them makes their nodes.
+    c.view() = {26, 0, 0};
+    auto& d = c.drawing;
+    for (int i = 0; i < model::kMaxInstances; ++i) {
+      int symbol = 1 + (i * 37) % 400;
+      if (symbol == 200) symbol = 201;
+      const size_t r = size_t(++d.instanceCount);
+      d.lastInstanceNumber = int(r);
+      d.instances.symbol[r] = int16_t(symbol);
+      d.instances.flip[r] = int16_t(i % 2 ? -1 : 1);
+      d.instances.rotation[r] = int16_t(1 + (i / 2) % 4);
+      d.instances.color[r] = int16_t(9 + i % 7);
+      d.instances.x[r] = 0.5f + float(i % 39) * 0.625f;
+      d.instances.y[r] = 0.5f + float(i / 39) * 0.5f;
+      d.instances.scale[r] = 1;
+      d.instances.number[r] = float(r);
+      c.flags.renderMode = model::RenderMode::Place;
+      render::renderInstance(c, int(r), symbol, d.instances.flip[r], d.instances.rotation[r], d.instances.x[r],
+                             d.instances.y[r], d.instances.color[r]);
+    }
+    // Fill the node table with free points where the pins did not.
+    std::mt19937 rng(1365);
+    std::uniform_real_distribution<float> ux(0.2f, 24.4f), uy(0.2f, 18.2f);
+    while (d.nodeCount < d.nodeCapacity()) {
+      const size_t r = size_t(++d.nodeCount);
+      d.nodes.kind[r] = -5;
+      d.nodes.x[r] = std::round(ux(rng) * 32) / 32;
+      d.nodes.y[r] = std::round(uy(rng) * 32) / 32;
+    }
+    // 5460 wires, each between two nodes at most 1.5 units apart each way.
+    std::uniform_int_distribution<int> pick(1, d.nodeCount);
+    while (d.wireCount < d.nodeCapacity()) {
+      const int n1 = pick(rng);
+      int n2 = pick(rng);
+      for (int t = 0; t < 200; ++t, n2 = pick(rng)) {
+        const float dx = d.nodes.x[size_t(n1)] - d.nodes.x[size_t(n2)];
+        const float dy = d.nodes.y[size_t(n1)] - d.nodes.y[size_t(n2)];
+        if (n1 != n2 && std::fabs(dx) < 1.5f && std::fabs(dy) < 1.5f) break;
+      }
+      d.appendWire(n1, n2, model::lineClassFor(d.nodes.kind[size_t(n1)] + d.nodes.kind[size_t(n2)]));
+    }
+    c.flags.showHops = true;
+    c.flags.showLabels = true;
+    x.hops = countHops(c);
+
+    if (render::hopPairs(c, render::HopSearch::Plain) != render::hopPairs(c, render::HopSearch::Indexed)) {
+      std::fprintf(stderr, "indexed and plain hop search found different hops\n");
+      std::abort();
+    }
+    render::redrawAll(c, render::HopSearch::Plain);
+    const auto plain = c.screen.pixels();
+    render::redrawAll(c, render::HopSearch::Indexed);
+    if (c.screen.pixels() != plain) {
+      std::fprintf(stderr, "indexed and plain hop search drew different pixels\n");
+      std::abort();
+    }
+    return x;
+  }();
+  return f;
+}
+
+void report(benchmark::State& st, const Fixture& f) {
+  st.counters["hops"] = double(f.hops);
+  st.counters["wires"] = f.ctx->drawing.wireCount;
+  st.counters["nodes"] = f.ctx->drawing.nodeCount;
+  st.SetLabel(f.realLibrary ? "library" : "stand-in symbols (library not built)");
+}
+
+void BM_FullRedraw_IndexedHops(benchmark::State& st) {
+  Fixture& f = fixture();
+  for (auto _ : st) render::redrawAll(*f.ctx, render::HopSearch::Indexed);
+  report(st, f);
+}
+BENCHMARK(BM_FullRedraw_IndexedHops)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_FullRedraw_PlainHops(benchmark::State& st) {
+  Fixture& f = fixture();
+  for (auto _ : st) render::redrawAll(*f.ctx, render::HopSearch::Plain);
+  report(st, f);
+}
+BENCHMARK(BM_FullRedraw_PlainHops)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The hop search alone (what the redraw adds to find the hops, no drawing).
+void BM_HopSearch_Indexed(benchmark::State& st) {
+  Fixture& f = fixture();
+  for (auto _ : st) benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Indexed));
+  report(st, f);
+}
+BENCHMARK(BM_HopSearch_Indexed)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_HopSearch_Plain(benchmark::State& st) {
+  Fixture& f = fixture();
+  for (auto _ : st) benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Plain));
+  report(st, f);
+}
+BENCHMARK(BM_HopSearch_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// For reference: the same drawing without hops.
+void BM_FullRedraw_NoHops(benchmark::State& st) {
+  Fixture& f = fixture();
+  f.ctx->flags.showHops = false;
+  for (auto _ : st) render::redrawAll(*f.ctx);
+  f.ctx->flags.showHops = true;
+  report(st, f);
+}
+BENCHMARK(BM_FullRedraw_NoHops)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -21,30 +21,37 @@ namespace {
 
 constexpr uint8_t kEsc = 27;
 
+// Bounds of what a page can hold: dots across and rows down (a 13-inch
+// carriage at 240 dpi, 4 metres of paper at 1/72 inch), and the image sizes
+// beyond which the preview stays on the dot grid or is cut off below.
+constexpr int kMaxColumns = 4096;
+constexpr int kMaxRows = 12000;
+constexpr size_t kMaxPaperPixels = size_t(1) << 26;
+constexpr size_t kMaxImagePixels = size_t(1) << 27;
+
 // A growing page of dots (1 black), one image pixel per dot position.
 struct DotCanvas {
   int width = 0;
   std::vector<std::vector<uint8_t>> rows;
   void set(int x, int y) {
-    if (x < 0 || y < 0 || x > 100000 || y > 100000) return;  // nothing a page could hold
+    if (x < 0 || y < 0 || x >= kMaxColumns || y >= kMaxRows) return;  // off any paper
     if (size_t(y) >= rows.size()) rows.resize(size_t(y) + 1);
     auto& r = rows[size_t(y)];
     if (size_t(x) >= r.size()) r.resize(size_t(x) + 1, 0);
     r[size_t(x)] = 1;
     width = std::max(width, x + 1);
   }
-  void widen(int w) { width = std::max(width, std::min(w, 100001)); }
+  void widen(int w) { width = std::max(width, std::min(w, kMaxColumns)); }
   void touchRow(int y) {
-    if (y >= 0 && y <= 100000 && size_t(y) >= rows.size()) rows.resize(size_t(y) + 1);
+    if (y >= 0 && y < kMaxRows && size_t(y) >= rows.size()) rows.resize(size_t(y) + 1);
   }
 };
 
 // Pages stacked top to bottom into one picture, each block of dots
-// blown up to xs x ys image pixels.
+// blown up to xs x ys image pixels. A picture too big for that stays on
+// the dot grid; one too big even then loses its last rows.
 RasterPage assemble(const std::vector<DotCanvas>& pages, int xs, int ys, double xDpi, double yDpi) {
   RasterPage out;
-  out.xDpi = xDpi * xs;
-  out.yDpi = yDpi * ys;
   out.pages = int(pages.size());
   int w = 0;
   size_t h = 0;
@@ -52,18 +59,23 @@ RasterPage assemble(const std::vector<DotCanvas>& pages, int xs, int ys, double 
     w = std::max(w, p.width);
     h += p.rows.size();
   }
+  if (size_t(w) * size_t(xs) * h * size_t(ys) > kMaxPaperPixels) xs = ys = 1;
+  if (w > 0 && size_t(w) * h > kMaxImagePixels) h = kMaxImagePixels / size_t(w);
+  out.xDpi = xDpi * xs;
+  out.yDpi = yDpi * ys;
   out.width = w * xs;
   out.height = int(h) * ys;
   out.dots.assign(size_t(out.width) * size_t(out.height), 0);
   size_t y0 = 0;
   for (const auto& p : pages) {
-    for (size_t r = 0; r < p.rows.size(); ++r)
+    for (size_t r = 0; r < p.rows.size() && y0 + r < h; ++r)
       for (size_t x = 0; x < p.rows[r].size(); ++x)
         if (p.rows[r][x])
           for (int dy = 0; dy < ys; ++dy)
             for (int dx = 0; dx < xs; ++dx)
               out.dots[((y0 + r) * size_t(ys) + size_t(dy)) * size_t(out.width) + x * size_t(xs) + size_t(dx)] = 1;
     y0 += p.rows.size();
+    if (y0 >= h) break;
   }
   return out;
 }
@@ -73,7 +85,7 @@ RasterPage assemble(const std::vector<DotCanvas>& pages, int xs, int ys, double 
 RasterPage rasterizePcl(const std::vector<uint8_t>& job) {
   std::vector<DotCanvas> pages(1);
   int resolution = 75;
-  int row = 0;  // next raster row of the page
+  long row = 0;  // next raster row of the page
   bool inRaster = false;
   bool pageMarked = false;
   const size_t n = job.size();
@@ -107,18 +119,18 @@ RasterPage rasterizePcl(const std::vector<uint8_t>& job) {
       if (g == '*' && k == 'r' && param == 'a') inRaster = true, pageMarked = true;
       if (g == '*' && k == 'r' && (param == 'b' || param == 'c')) inRaster = false;
       if (g == '*' && k == 'b' && param == 'y') {
-        row += int(std::clamp(v, 0L, 100000L));
-        pages.back().touchRow(row - 1);
+        row = std::min(row + std::clamp(v, 0L, long(kMaxRows)), long(kMaxRows));
+        pages.back().touchRow(int(row) - 1);
       }
       if (g == '*' && k == 'b' && param == 'w') {
         const size_t count = size_t(std::clamp(v, 0L, long(n - i)));
         for (size_t j = 0; j < count; ++j)
           for (int bit = 0; bit < 8; ++bit)
-            if (job[i + j] & (0x80 >> bit)) pages.back().set(int(j) * 8 + bit, row);
-        pages.back().touchRow(row);
-        pages.back().widen(int(count) * 8);
+            if (job[i + j] & (0x80 >> bit)) pages.back().set(int(std::min(j, size_t(kMaxColumns))) * 8 + bit, int(row));
+        pages.back().touchRow(int(row));
+        pages.back().widen(int(std::min(count, size_t(kMaxColumns))) * 8);
         i += count;
-        ++row;
+        row = std::min(row + 1, long(kMaxRows));
         pageMarked = true;
       }
       if (last || p < 0x60 || p > 0x7E) break;
@@ -147,7 +159,7 @@ RasterPage rasterizeEscP(const std::vector<uint8_t>& job, const PreviewOptions& 
   size_t i = 0;
   auto image = [&](int columnsPerDot, int bytesPerColumn, size_t count) {
     count = std::min(count, (n - i) / size_t(bytesPerColumn));
-    const int pinRow = int(y / unitsPerPin);
+    const int pinRow = int(std::min(y / unitsPerPin, long(kMaxRows)));
     for (size_t col = 0; col < count; ++col) {
       for (int part = 0; part < bytesPerColumn; ++part) {
         const uint8_t d = job[i + col * size_t(bytesPerColumn) + size_t(part)];
@@ -155,7 +167,7 @@ RasterPage rasterizeEscP(const std::vector<uint8_t>& job, const PreviewOptions& 
           if (d & (0x80 >> bit))
             for (int w = 0; w < columnsPerDot; ++w) pages.back().set(x + w, pinRow + part * 8 + bit);
       }
-      x += columnsPerDot;
+      x = std::min(x + columnsPerDot, kMaxColumns);
     }
     pages.back().touchRow(pinRow + 8 * bytesPerColumn - 1);
     pages.back().widen(x);

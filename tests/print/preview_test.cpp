@@ -169,3 +169,22 @@ TEST_F(Preview, JobsAreRecognisedByTheirCommands) {
   const std::vector<uint8_t> cut[] = {{27, 'L', 200, 0, 1, 2}, {27, '*', 'b', '9', '9', 'W', 1}, {27}, {27, '*'}};
   for (const auto& j : cut) print::rasterizeJob(j);
 }
+
+TEST_F(Preview, DamagedJobsStayWithinAPage) {
+  // Random commands with the two languages' leading bytes, and a job that
+  // asks for ever more blank rows and ever wider rows.
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u, uint8_t(seed >> 24); };
+  for (int k = 0; k < 200; ++k) {
+    std::vector<uint8_t> job = {27, uint8_t(k % 2 ? '*' : 'L')};
+    for (int i = 0; i < 3000; ++i) job.push_back(i % 7 == 0 ? 27 : next());
+    const auto page = print::rasterizeJob(job);
+    EXPECT_LE(size_t(page.width) * size_t(page.height), size_t(1) << 27);
+    EXPECT_EQ(page.dots.size(), size_t(page.width) * size_t(page.height));
+  }
+  std::string pcl;
+  for (int i = 0; i < 50000; ++i) pcl += "\x1b*b99999Y";
+  pcl += "\x1b*b60000W";
+  const auto page = print::rasterizeJob({pcl.begin(), pcl.end()});
+  EXPECT_LE(size_t(page.width) * size_t(page.height), size_t(1) << 27);
+}

@@ -15,6 +15,7 @@
 #include "model/numtext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -26,9 +27,20 @@ std::string significantText(double magnitude, int digits) {
   double m = std::fabs(magnitude);
   if (m == 0 || !std::isfinite(m)) return "0";
   digits = std::clamp(digits, 1, 40);
+  // Whole numbers that fit the digits (counts, symbols, node rows: most of a
+  // drawing file) need no decimal conversion.
+  if (m < 1e15 && m == std::floor(m)) {
+    const auto whole = static_cast<long long>(m);
+    char ibuf[24];
+    auto [iend, iec] = std::to_chars(ibuf, ibuf + sizeof ibuf, whole);
+    if (iec == std::errc() && iend - ibuf <= digits) return std::string(ibuf, iend);
+  }
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, m);
-  // buf: d.ddddde[+-]xx; the exponent is that of the rounded value.
+  // The exact binary value's correctly rounded digits, as d.ddddde[+-]xx;
+  // the exponent is that of the rounded value.
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, m, std::chars_format::scientific, digits - 1);
+  if (ec != std::errc()) return "0";
+  *end = 0;
   std::string d;
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)

@@ -1,0 +1,208 @@
+// Benchmarks of the file paths on a full drawing (1365 instances, their
+// nodes, 5460 wires): saving and loading the drawing file, and exporting
+// DXF beside dxflib writing the same entities; and the headless start-up
+// of the program to its notice.
+#include <benchmark/benchmark.h>
+#include <dxflib/dl_dxf.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/drawing_file.h"
+#include "files/dxf.h"
+#include "render/symbols.h"
+#include "render/text.h"
+#include "render/view.h"
+#include "shell/context.h"
+
+namespace fs = std::filesystem;
+using namespace vx;
+
+namespace {
+
+struct FullDrawing {
+  std::string dir;
+  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<Context> ctx;
+
+  FullDrawing() {
+    std::string tmpl = (fs::temp_directory_path() / "vx-bench-XXXXXX").string();
+    dir = mkdtemp(tmpl.data()) ? tmpl : ".";
+    platform::MachineOptions mo;
+    mo.workDir = dir;
+    mo.dataDirs = {VX_BUILD_DATA_DIR};
+    machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
+    ctx = std::make_unique<Context>(*machine);
+    Context& c = *ctx;
+    c.drawing.allocate(1365);
+    machine->screen().setMode(12);
+    render::geometryForMode(12, c.geometry);
+    if (auto a = machine->dos().loadMemoryImage("piecea.hyd")) c.library.setStarts(*a);
+    if (auto b = machine->dos().loadMemoryImage("pieceb.hyd")) c.library.setWords(*b);
+    render::loadFont(c, 0);
+    // 1365 instances of mixed symbols on a 39 x 35 raster, all in view.
+    c.view() = {12.0f, 0, 0};
+    const int symbols[] = {1, 3, 7, 31, 37, 42, 55, 61, 72, 95, 151, 160, 165, 127, 27, 126, 205, 230};
+    model::Drawing& d = c.drawing;
+    for (int i = 1; i <= 1365; ++i) {
+      d.instanceCount = i;
+      d.lastInstanceNumber = i;
+      d.instances.symbol[i] = int16_t(symbols[i % std::size(symbols)]);
+      d.instances.flip[i] = i % 5 ? 1 : -1;
+      d.instances.rotation[i] = int16_t(1 + i % 4);
+      d.instances.color[i] = int16_t(1 + i % 15);
+      d.instances.x[i] = float(1 + (i - 1) % 39) * 1.25f;
+      d.instances.y[i] = float(1 + (i - 1) / 39) * 1.0f;
+      d.instances.scale[i] = 1;
+      d.instances.number[i] = float(i);
+      c.flags.renderMode = model::RenderMode::Place;
+      render::renderInstance(c, i, d.instances.symbol[i], d.instances.flip[i], d.instances.rotation[i],
+                             d.instances.x[i], d.instances.y[i], d.instances.color[i]);
+    }
+    // Wires between far-apart nodes, so they cross often.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> node(1, std::max(2, d.nodeCount));
+    while (d.wireCount < d.nodeCapacity()) d.appendWire(node(rng), node(rng), 11);
+    model::appendRecord(d.textStore, 151, "S1");
+  }
+  ~FullDrawing() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+FullDrawing& full() {
+  static FullDrawing f;
+  return f;
+}
+
+void BM_SaveFullDrawing(benchmark::State& st) {
+  Context& c = *full().ctx;
+  for (auto _ : st) benchmark::DoNotOptimize(files::saveDrawing(c, "FULL.#00"));
+  st.counters["bytes"] = double(files::drawingText(c.drawing).size());
+}
+BENCHMARK(BM_SaveFullDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFullDrawing(benchmark::State& st) {
+  Context& c = *full().ctx;
+  files::saveDrawing(c, "FULL.#00");
+  const std::string text = files::drawingText(c.drawing);
+  model::Drawing d;
+  d.allocate(1365);
+  for (auto _ : st) benchmark::DoNotOptimize(files::parseDrawing(text, d));
+  if (d.instanceCount != 1365) st.SkipWithError("the full drawing did not load back");
+}
+BENCHMARK(BM_LoadFullDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_DxfExportFullDrawing(benchmark::State& st) {
+  Context& c = *full().ctx;
+  for (auto _ : st) files::exportDxf(c, "FULL.DXF");
+}
+BENCHMARK(BM_DxfExportFullDrawing)->Unit(benchmark::kMillisecond);
+
+// The entities of our export, as dxflib would be given them.
+struct Entity {
+  char kind;  // L line, C circle, A arc, P point
+  int color;
+  std::string lineType;
+  double v[6];
+};
+
+std::vector<Entity> readEntities(const std::string& path) {
+  std::ifstream f(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(f, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  std::vector<Entity> out;
+  size_t i = 0;
+  while (i < lines.size() && lines[i] != "ENTITIES") ++i;
+  for (; i + 1 < lines.size(); ++i) {
+    if (lines[i] != "  0") continue;
+    const std::string& name = lines[i + 1];
+    if (name != "LINE" && name != "CIRCLE" && name != "ARC" && name != "POINT") continue;
+    Entity e{name == "LINE" ? 'L' : name == "CIRCLE" ? 'C' : name == "ARC" ? 'A' : 'P', 0, "LT0", {}};
+    size_t j = i + 2;
+    int k = 0;
+    for (; j + 1 < lines.size() && lines[j] != "  0"; j += 2) {
+      const std::string& g = lines[j];
+      if (g == "  6") e.lineType = lines[j + 1];
+      else if (g == " 62") e.color = std::atoi(lines[j + 1].c_str());
+      else if (g != "  8" && k < 6) e.v[k++] = std::atof(lines[j + 1].c_str());
+    }
+    out.push_back(e);
+    i = j - 1;
+  }
+  return out;
+}
+
+void BM_DxflibSameEntities(benchmark::State& st) {
+  Context& c = *full().ctx;
+  files::exportDxf(c, "FULL.DXF");
+  const std::vector<Entity> ents = readEntities(full().dir + "/FULL.DXF");
+  const std::string out = full().dir + "/DXFLIB.DXF";
+  for (auto _ : st) {
+    DL_Dxf dxf;
+    std::unique_ptr<DL_WriterA> dw(dxf.out(out.c_str(), DL_Codes::AC1009));
+    dw->sectionEntities();
+    for (const Entity& e : ents) {
+      DL_Attributes a("0", e.color, 0, e.lineType, 1.0);
+      switch (e.kind) {
+        case 'L': dxf.writeLine(*dw, DL_LineData(e.v[0], e.v[1], 0, e.v[2], e.v[3], 0), a); break;
+        case 'C': dxf.writeCircle(*dw, DL_CircleData(e.v[0], e.v[1], 0, e.v[2]), a); break;
+        case 'A': dxf.writeArc(*dw, DL_ArcData(e.v[0], e.v[1], 0, e.v[2], e.v[3], e.v[4]), a); break;
+        default: dxf.writePoint(*dw, DL_PointData(e.v[0], e.v[1], 0), a); break;
+      }
+    }
+    dw->sectionEnd();
+    dw->dxfEOF();
+    dw->close();
+  }
+  st.counters["entities"] = double(ents.size());
+}
+BENCHMARK(BM_DxflibSameEntities)->Unit(benchmark::kMillisecond);
+
+// The program started headless with a script that ends at the notice's key
+// wait: process start, capacity rule, tables, notice, exit.
+void BM_HeadlessStartToNotice(benchmark::State& st) {
+  const std::string dir = full().dir;
+  const std::string script = dir + "/notice.txt";
+  std::ofstream(script) << "expect-text 25 10 Press any key when ready\n";
+  const std::string program = VX_PROGRAM_PATH;
+  std::string scriptArg = "--script=" + script;
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--headless"), scriptArg.data(), nullptr};
+  for (auto _ : st) {
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+      st.SkipWithError("cannot start the program");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      st.SkipWithError("the program did not reach its notice");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_HeadlessStartToNotice)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+void BM_DrawingTextFullDrawing(benchmark::State& st) {
+  Context& c = *full().ctx;
+  for (auto _ : st) benchmark::DoNotOptimize(files::drawingText(c.drawing));
+}
+BENCHMARK(BM_DrawingTextFullDrawing)->Unit(benchmark::kMillisecond);
+}  // namespace

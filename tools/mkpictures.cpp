@@ -106,7 +106,7 @@ void drawCell(Context& c, int code, int x0, int y0) {
   } else if (code == 200) {
     // The text symbol shows the text it is given; here a word stands for it.
     c.view() = {100, 0, 0};
-    render::drawText(c, "Text", 0.3f, (480.0f - 36) / 100, 0, 0.25f, kSymbolColor);
+    render::drawText(c, "Text", 0.25f, (480.0f - 38) / 100, 0, 0.2f, kSymbolColor);
   }
   // The number, small, in the top-left corner.
   c.view() = {100, 0, 0};

@@ -1,11 +1,309 @@
-// The window backend (SDL2).
+// The window backend (SDL2): shows the framebuffer through the EGA palette,
+// scaled by a whole number with nearest-neighbour pixels (the 350- and
+// 400-line modes stretched to the same 4:3 picture), draws the mouse
+// pointer over it when presenting, and turns window events into what the
+// DOS program saw: positions in the pixel grid of the current mode, button
+// bits, and DOS key codes. Started only when a window is wanted.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/machine.h"
 
 namespace vx::platform {
 
-std::unique_ptr<Backend> makeSdlBackend(int, bool, std::string& error) {
-  error = "no window yet";
-  return nullptr;
+namespace {
+
+constexpr int kPictureW = 640, kPictureH = 480;  // the 4:3 picture at scale 1
+
+// The driver's default arrow: screen mask (AND) and pointer mask (XOR),
+// one 16-bit row each, bit 15 leftmost; the hot spot is the top-left pixel.
+constexpr uint16_t kArrowAnd[16] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+                                    0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC7F};
+constexpr uint16_t kArrowXor[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+                                    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+
+std::string extended(int scan) { return std::string(1, '\0') + char(scan); }
+
+// The DOS code of a key that gives no text: control keys, function keys,
+// the cursor block, and Ctrl with a letter. Empty for keys that come as
+// text (or not at all).
+std::string dosKey(const SDL_Keysym& k) {
+  const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+  const bool shift = (k.mod & KMOD_SHIFT) != 0;
+  const bool alt = (k.mod & KMOD_ALT) != 0;
+  const SDL_Keycode s = k.sym;
+  if (s >= SDLK_F1 && s <= SDLK_F10) {
+    const int f = int(s - SDLK_F1);
+    if (alt) return extended(104 + f);
+    if (ctrl) return extended(94 + f);
+    if (shift) return extended(84 + f);
+    return extended(59 + f);
+  }
+  switch (s) {
+    case SDLK_F11: return extended(133);
+    case SDLK_F12: return extended(134);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "\r";
+    case SDLK_BACKSPACE: return "\b";
+    case SDLK_ESCAPE: return "\x1B";
+    case SDLK_TAB: return shift ? extended(15) : "\t";
+    case SDLK_HOME: return extended(ctrl ? 119 : 71);
+    case SDLK_END: return extended(ctrl ? 117 : 79);
+    case SDLK_PAGEUP: return extended(ctrl ? 132 : 73);
+    case SDLK_PAGEDOWN: return extended(ctrl ? 118 : 81);
+    case SDLK_LEFT: return extended(ctrl ? 115 : 75);
+    case SDLK_RIGHT: return extended(ctrl ? 116 : 77);
+    case SDLK_UP: return extended(72);
+    case SDLK_DOWN: return extended(80);
+    case SDLK_INSERT: return extended(82);
+    case SDLK_DELETE: return extended(83);
+    default: break;
+  }
+  if (ctrl && !alt && s >= SDLK_a && s <= SDLK_z) return std::string(1, char(s - SDLK_a + 1));
+  return {};
+}
+
+class SdlBackend : public Backend {
+ public:
+  ~SdlBackend() override {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  bool open(int scale, bool fullscreen, std::string& error) {
+    // The program's own handlers turn SIGINT and SIGTERM into QUIT.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    if (scale <= 0) {
+      SDL_Rect usable;
+      scale = 1;
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const int decorations = 48;  // title bar and frame the window manager adds
+        scale = std::max(1, std::min(usable.w / kPictureW, (usable.h - decorations) / kPictureH));
+      }
+    }
+    SDL_DisplayMode dm;
+    if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0)
+      frameInterval_ = uint64_t(1000000000ull / unsigned(dm.refresh_rate));
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("VELLUMAX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureW * scale,
+                               kPictureH * scale, flags);
+    if (!window_) {
+      error = SDL_GetError();
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);  // the driver's pointer is drawn in the picture
+    SDL_StartTextInput();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  HostInput pump(bool idle) override { return pumpFor(idle ? 10 : 0); }
+
+  HostInput pumpFor(int wait_ms) override {
+    HostInput in;
+    SDL_Event e;
+    int got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) : SDL_PollEvent(&e);
+    while (got) {
+      take(e, in);
+      got = SDL_PollEvent(&e);
+    }
+    return in;
+  }
+
+  void present(const Screen& screen, int pointerX, int pointerY, bool pointerVisible) override {
+    const int w = screen.width(), h = screen.height();
+    if (!texture_ || w != frameW_ || h != frameH_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      frameW_ = w;
+      frameH_ = h;
+      if (!texture_) return;
+    }
+    const std::vector<uint8_t>& fb = screen.pixels();
+    if (fb.size() < size_t(w) * size_t(h)) return;
+    indices_.assign(fb.begin(), fb.begin() + long(w) * h);
+    if (pointerVisible) drawPointer(pointerX, pointerY);
+    rgb_.resize(indices_.size());
+    for (size_t i = 0; i < indices_.size(); ++i) rgb_[i] = 0xFF000000u | kEgaPalette[indices_[i] & 15];
+    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), w * int(sizeof(uint32_t)));
+    show();
+  }
+
+  void beep() override {
+    if (!audioTried_) {
+      audioTried_ = true;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = 22050;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audio_) SDL_PauseAudioDevice(audio_, 0);
+      }
+    }
+    if (!audio_) return;
+    if (SDL_GetQueuedAudioSize(audio_) > 22050) return;  // beeps do not pile up
+    // A short square wave, about as long and as high as the BIOS beep.
+    const int rate = 22050, n = rate / 5, period = rate / 880;
+    std::vector<int16_t> wave(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) wave[size_t(i)] = int16_t((i % period) < period / 2 ? 6000 : -6000);
+    SDL_QueueAudio(audio_, wave.data(), Uint32(wave.size() * sizeof(int16_t)));
+  }
+
+  bool realWindow() const override { return true; }
+
+  void warpPointer(int x, int y) override {
+    if (SDL_GetMouseFocus() != window_) return;  // never pull the pointer into the window
+    const SDL_Rect d = dest();
+    const double ratio = outputRatio();
+    const int wx = int((d.x + (x + 0.5) * d.w / frameW_) / ratio);
+    const int wy = int((d.y + (y + 0.5) * d.h / frameH_) / ratio);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+  }
+
+  uint64_t frameInterval_ns() const override { return frameInterval_; }
+
+ private:
+  // Output pixels per window coordinate (above 1 on high-density screens).
+  double outputRatio() const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return ww > 0 && ow > 0 ? double(ow) / ww : 1.0;
+  }
+
+  // Where the picture goes in the output: the largest whole scale of the
+  // 4:3 picture that fits, centred.
+  SDL_Rect dest() const {
+    int ow = kPictureW, oh = kPictureH;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const int s = std::max(1, std::min(ow / kPictureW, oh / kPictureH));
+    SDL_Rect r{0, 0, kPictureW * s, kPictureH * s};
+    if (r.w > ow || r.h > oh) {  // a window smaller than the picture: fit it
+      const double f = std::min(double(ow) / kPictureW, double(oh) / kPictureH);
+      r.w = int(kPictureW * f);
+      r.h = int(kPictureH * f);
+    }
+    r.x = (ow - r.w) / 2;
+    r.y = (oh - r.h) / 2;
+    return r;
+  }
+
+  void show() {
+    if (!texture_) return;
+    const SDL_Rect d = dest();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &d);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // The pointer combined with the picture as the driver does it on the
+  // EGA planes: AND with the screen mask, then XOR with the pointer mask.
+  void drawPointer(int px, int py) {
+    for (int r = 0; r < 16; ++r) {
+      const int y = py + r;
+      if (y < 0 || y >= frameH_) continue;
+      for (int c = 0; c < 16; ++c) {
+        const int x = px + c;
+        if (x < 0 || x >= frameW_) continue;
+        const uint16_t bit = uint16_t(0x8000u >> c);
+        uint8_t& p = indices_[size_t(y) * size_t(frameW_) + size_t(x)];
+        if (!(kArrowAnd[r] & bit)) p = 0;
+        if (kArrowXor[r] & bit) p ^= 15;
+      }
+    }
+  }
+
+  void mouseAt(int wx, int wy, HostInput& in) {
+    const SDL_Rect d = dest();
+    const double ratio = outputRatio();
+    const double ox = wx * ratio - d.x, oy = wy * ratio - d.y;
+    int x = d.w > 0 ? int(std::floor(ox * frameW_ / d.w)) : 0;
+    int y = d.h > 0 ? int(std::floor(oy * frameH_ / d.h)) : 0;
+    in.mouseX = std::clamp(x, 0, frameW_ - 1);
+    in.mouseY = std::clamp(y, 0, frameH_ - 1);
+    in.mouseMoved = true;
+  }
+
+  void take(const SDL_Event& e, HostInput& in) {
+    switch (e.type) {
+      case SDL_QUIT:
+        in.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.quit = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show();
+        break;
+      case SDL_MOUSEMOTION:
+        mouseAt(e.motion.x, e.motion.y, in);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int bit = 0;
+        if (e.button.button == SDL_BUTTON_LEFT) bit = 1;
+        else if (e.button.button == SDL_BUTTON_RIGHT) bit = 2;
+        else if (e.button.button == SDL_BUTTON_MIDDLE) bit = 4;
+        if (!bit) break;
+        buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
+        in.buttons = buttons_;
+        in.buttonsChanged = true;
+        mouseAt(e.button.x, e.button.y, in);
+        break;
+      }
+      case SDL_KEYDOWN: {
+        const std::string k = dosKey(e.key.keysym);
+        if (!k.empty()) in.keys.push_back(k);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (char ch : utf8ToCp437(e.text.text)) in.keys.push_back(std::string(1, ch));
+        break;
+      default:
+        break;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int frameW_ = kPictureW, frameH_ = kPictureH;
+  std::vector<uint8_t> indices_;
+  std::vector<uint32_t> rgb_;
+  int buttons_ = 0;
+  uint64_t frameInterval_ = 16666667;
+  SDL_AudioDeviceID audio_ = 0;
+  bool audioTried_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend(int scale, bool fullscreen, std::string& error) {
+  auto b = std::make_unique<SdlBackend>();
+  if (!b->open(scale, fullscreen, error)) return nullptr;
+  return b;
 }
 
 }  // namespace vx::platform

@@ -9,6 +9,7 @@
 
 #include "edit/edit_fixture.h"
 #include "files/drawing_file.h"
+#include "platform/screen.h"
 #include "render/view.h"
 #include "shell/app.h"
 #include "shell/menu.h"
@@ -112,6 +113,10 @@ class User {
   }
   User& wait(int polls = 3) {
     script_ += "wait " + std::to_string(polls) + "\n";
+    return *this;
+  }
+  User& step(const std::string& line) {
+    script_ += line + "\n";
     return *this;
   }
   User& wire(float x1, float y1, float x2, float y2) { return click(x1, y1).click(x2, y2); }
@@ -235,6 +240,62 @@ TEST(Diagram, CylinderDrivenByAFiveTwoValveWithAPilotLine) {
   const render::Pixel low = test::edit::pixelOf(p.ctx(), 6.375f, 4), high = test::edit::pixelOf(p.ctx(), 6.375f, 5.5f);
   for (int y = high.y; y <= low.y; ++y) EXPECT_EQ(s.getPixel(low.x, y), 11) << y;
   EXPECT_TRUE(test::matchesGolden(s, VX_TEST_DIR "/golden/pneumatic.png"));
+}
+
+// A small control circuit: a push button feeding a relay coil, a junction
+// spliced into that wire with a lamp branching off, a refused join of an
+// electrical terminal to a fluid port, and the lamp deleted again.
+TEST(Diagram, ElectricalCircuitWithAJunction) {
+  constexpr int kPushButton = 153, kCoil = 155, kLamp = 156, kJunction = 126;
+  Program p;
+  if (!p.haveData()) GTEST_SKIP() << "the build's support data is not there";
+  User u;
+  u.pick(kPushButton).click(2, 5).right();
+  u.pick(kCoil).click(5, 5).right();
+  u.pick(kLamp).click(5, 3).right();
+  u.pick(kSource).click(1, 2.25f).right();
+  u.menu(11).wire(2.375f, 5, 4.625f, 5).wire(1.625f, 5, 1, 2.5f).right();  // the second is refused
+  u.pick(kJunction).click(3.5f, 5).right();                                 // cuts the wire in two
+  u.menu(11).wire(4.625f, 3, 3.5f, 5).right();                              // the lamp's branch
+  // LINE draws only its wire; F8 twice (hops off, on) redraws the whole drawing.
+  u.key("F8").wait().key("F8").wait().step("screenshot junction-shown.png");
+  u.menu(17).click(5, 3).right();  // DELETE the lamp
+  u.menu(25);
+  const std::string script = u.script();
+  ASSERT_EQ(p.run(script), 0);
+  const model::Drawing& d = p.ctx().drawing;
+
+  ASSERT_EQ(d.instanceCount, 4);
+  EXPECT_EQ(d.instances.symbol[3], kSource);  // the lamp's row is gone
+  EXPECT_EQ(d.instances.symbol[4], kJunction);
+  EXPECT_EQ(d.instances.number[4], 5);        // numbers are not reused
+  // Nodes: button 1-2, coil 3-4, source 5, junction 6 (the lamp's 5-6 went).
+  ASSERT_EQ(d.nodeCount, 6);
+  EXPECT_EQ(d.nodes.x[6], 3.5f);
+  EXPECT_EQ(d.nodes.kind[6], -55);
+  struct Wire {
+    int from, to, lineClass;
+  } wires[] = {{2, 6, 13}, {6, 3, 13}};
+  ASSERT_EQ(d.wireCount, 2);
+  for (int w = 1; w <= 2; ++w) {
+    SCOPED_TRACE(w);
+    EXPECT_EQ(d.wires.fromNode[size_t(w)], wires[w - 1].from);
+    EXPECT_EQ(d.wires.toNode[size_t(w)], wires[w - 1].to);
+    EXPECT_EQ(d.wires.lineClass[size_t(w)], wires[w - 1].lineClass);
+  }
+  EXPECT_TRUE(d.consistent());
+  const model::Drawing quit = savedDrawing(p.path("QUIT.###"), d.instanceCapacity);
+  EXPECT_EQ(quit.wireCount, 2);
+  EXPECT_EQ(quit.nodeCount, 6);
+
+  // The junction dot shows while three wires end on it, and hides with two.
+  const render::Pixel j = test::edit::pixelOf(p.ctx(), 3.5f, 5);
+  int w = 0, h = 0;
+  std::vector<uint8_t> shown;
+  ASSERT_TRUE(platform::readIndexedPng(p.path("junction-shown.png"), w, h, shown));
+  EXPECT_EQ(shown[size_t(j.y - 1) * size_t(w) + size_t(j.x)], 15);
+  EXPECT_EQ(p.ctx().screen.getPixel(j.x, j.y - 1), 0);
+  EXPECT_EQ(p.ctx().screen.getPixel(j.x, j.y), 11);  // the wire runs on through it
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-# The print preview tool (installed beside the program) and the DXF checker
+# The print preview tool (built beside the program) and the DXF checker
 # the export tests run over exported files.
 add_executable(printpreview ${CMAKE_SOURCE_DIR}/tools/printpreview.cpp)
 target_link_libraries(printpreview PRIVATE vellumax_core)
-install(TARGETS printpreview RUNTIME DESTINATION bin)
 
 pkg_check_modules(DIME IMPORTED_TARGET dime)
 if(DIME_FOUND)

@@ -1,0 +1,81 @@
+// LOAD and BLOCK LOAD with the safety copy of the user's drawing.
+#include "shell/load_commands.h"
+
+#include <string>
+
+#include "edit/blocks.h"
+#include "files/drawing_file.h"
+#include "render/symbols.h"
+#include "shell/browser.h"
+#include "shell/context.h"
+#include "shell/pointer.h"
+
+namespace vx {
+
+namespace {
+
+void redraw(Context& c) {
+  hidePointer(c);
+  render::redrawAll(c);
+  showPointer(c);
+}
+
+// A picked drawing stays as its load left it when that load replaced the
+// tables, or when it found the file damaged (the message has been shown and
+// the drawing is empty, as for any damaged file).
+bool pickStands(files::LoadOutcome o) {
+  return o == files::LoadOutcome::Loaded || o == files::LoadOutcome::Corrupted;
+}
+
+}  // namespace
+
+void loadCommand(Context& c) {
+  if (!files::saveDrawing(c, kBackupFile)) {
+    // Without the safety copy the previews would overwrite the drawing.
+    redraw(c);
+    return;
+  }
+  c.state.backupPending = true;
+  const BrowseResult r = browseFilesDetailed(c, "*.#*");
+  std::string name = r.picked;
+  if (!name.empty()) {
+    // A name picked in the cell the browser opened on was never previewed.
+    const files::LoadOutcome o = name == r.lastPreviewed ? r.lastOutcome : files::loadDrawingFile(c, name);
+    if (!pickStands(o)) name.clear();
+  }
+  c.state.currentFileName = name;
+  if (name.empty()) files::loadDrawing(c, kBackupFile);
+  c.state.backupPending = false;
+  redraw(c);
+  deleteBackup(c);
+}
+
+void blockLoadCommand(Context& c) {
+  if (!files::saveDrawing(c, kBackupFile)) {
+    redraw(c);
+    return;
+  }
+  c.state.backupPending = true;
+  c.state.currentFileName = browseFiles(c, "*.cir");
+  files::loadDrawing(c, kBackupFile);
+  c.state.backupPending = false;
+  redraw(c);
+  edit::blockLoad(c, c.state.currentFileName, 2);
+  redraw(c);
+  deleteBackup(c);
+}
+
+bool restoreBackupIfPending(Context& c) {
+  if (!c.state.backupPending) return false;
+  c.state.backupPending = false;
+  const std::optional<std::string> text = c.machine.dos().readFile(kBackupFile);
+  if (!text) return false;
+  model::Drawing copy = c.drawing;
+  if (files::parseDrawing(*text, copy) != files::LoadOutcome::Loaded) return false;
+  c.drawing = std::move(copy);
+  return true;
+}
+
+void deleteBackup(Context& c) { c.machine.dos().remove(kBackupFile); }
+
+}  // namespace vx

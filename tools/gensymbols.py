@@ -267,7 +267,7 @@ def cyl_body(s, ports=(True, True), rod_left=False, rod_right=True, piston=0.375
 @sym(1, "single-acting cylinder, spring return", "01-cylinders")
 def _(s):
     cyl_body(s, ports=(True, False))
-    s.zigzag(0.375, -0.1875, 1.5, -0.1875, amp=0.05, n=10)
+    s.zigzag(0.375, 0, 1.5, 0, amp=0.19, n=9)
     s.seg(1.375, 0.25, 1.375, 0.3125)  # vent
 
 
@@ -409,6 +409,8 @@ def _(s):
     s.glyphs("M", -0.09, -0.1, 0.2)
     s.seg(0.25, 0.03125, 0.4375, 0.03125)
     s.seg(0.4375, -0.03125, 0.25, -0.03125)
+    s.seg(-0.125, 0.2165, -0.125, 0.375).pin(ELEC, -0.125, 0.375)
+    s.seg(0.125, 0.2165, 0.125, 0.375).pin(ELEC, 0.125, 0.375)
 
 
 @sym(20, "pump unit with electric motor", "02-pumps")
@@ -1112,10 +1114,11 @@ def _(s):
 def step_box(s, initial=False):
     s.box(-0.75, -0.375, -0.25, 0.125)
     if initial:
-        s.box(-0.7, -0.325, -0.3, 0.075)
-    s.seg(-0.5, 0.125, -0.5, 0.25).pin(STEP, -0.5, 0.25)
-    s.seg(-0.5, -0.375, -0.5, -0.625).pin(STEP, -0.5, -0.625)
-    s.seg(-0.25, -0.125, -0.125, -0.125)
+        s.box(-0.8, -0.425, -0.2, 0.175)
+    top, bottom, right = (0.175, -0.425, -0.2) if initial else (0.125, -0.375, -0.25)
+    s.seg(-0.5, top, -0.5, 0.25).pin(STEP, -0.5, 0.25)
+    s.seg(-0.5, bottom, -0.5, -0.625).pin(STEP, -0.5, -0.625)
+    s.seg(right, -0.125, -0.125, -0.125)
 
 
 @sym(127, "initial step with condition and action", "09-stepchart")
@@ -1226,7 +1229,7 @@ def logic_box(s, kind, inputs=2, mark=None):
     if mark:
         s.glyphs(mark, -0.12, 0.05, 0.2)
     if kind == PILOT:  # pneumatic element: small triangle in the corner
-        s.tri((0.2, 0.32), (0.14, 0.22), (0.2, 0.22), False)
+        s.tri((0.2, -0.22), (0.12, -0.32), (0.2, -0.32), False)
 
 
 def flipflop(s, kind):
@@ -1239,7 +1242,7 @@ def flipflop(s, kind):
     s.glyphs("R", -0.21, -0.175, 0.1)
     s.seg(0.0, 0.375, 0.0, -0.375)
     if kind == PILOT:
-        s.tri((0.2, 0.32), (0.14, 0.22), (0.2, 0.22), False)
+        s.tri((0.2, -0.22), (0.12, -0.32), (0.2, -0.32), False)
 
 
 def not_box(s, kind):
@@ -1249,8 +1252,8 @@ def not_box(s, kind):
 
 def timer_box(s, kind):
     logic_box(s, kind, 1, None)
-    s.glyphs("T", -0.12, 0.05, 0.2)
-    s.glyphs("0", 0.0, 0.05, 0.2)
+    s.glyphs("T", -0.17, 0.05, 0.18)
+    s.glyphs("0", 0.03, 0.05, 0.18)
 
 
 @sym(129, "fluid logic AND", "10-logic")
@@ -1709,7 +1712,7 @@ def _(s):
 
 @sym(178, "wire number tag", "12-rails")
 def _(s):
-    s.box(-0.25, -0.1875, 0.5, 0.0625)
+    s.box(-0.25, -0.1875, 0.625, 0.0625)
     s.seg(-0.25, 0, -0.375, 0).pin(ELEC, -0.375, 0)
 
 

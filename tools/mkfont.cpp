@@ -305,6 +305,12 @@ int main(int argc, char** argv) {
     simplify(g, kMaxStrokes);
     // Left side bearing: both Hershey side gaps, so the advance (the largest
     // stroke x) already holds the whole space between two letters.
+    // Every glyph but the underscore (which joins its neighbours) keeps at
+    // least one Hershey unit of space on each side.
+    if (c != '_' && !g.lines.empty()) {
+      g.left = std::min(g.left, g.minX() - 1);
+      g.right = std::max(g.right, g.maxX() + 1);
+    }
     int gaps = (g.minX() - g.left) + (g.right - g.maxX());
     int shift = gaps - g.minX();
     int n = 0;

@@ -1,15 +1,15 @@
 // symview: draws library symbols to an indexed PNG for review by eye.
 //
 //   symview DATADIR OUT.png            a sheet of all 400 symbols
-//   symview DATADIR OUT.png N [ZOOM]   symbol N alone, ZOOM pixels a unit
 //   symview DATADIR OUT.png A-B        a sheet of symbols A..B, drawn larger
+//   symview DATADIR OUT.png N [ZOOM]   symbol N alone on the 1/8 grid
 //
 // DATADIR holds piecea.hyd, pieceb.hyd and txt.fnt. Each symbol is drawn
-// unrotated and unmirrored at scale 1 by a plain interpreter of its words
-// (lines, moves, circles, arcs, fills, line types), with its pins marked
-// in colour by kind (main red, pilot magenta, electrical blue, step chart
-// green) and a sample of its reference label or attribute texts where the
-// labelling rules put them, so clearances can be checked.
+// by the program's own renderer, unrotated and unmirrored at scale 1, with
+// its reference label or attribute texts filled with samples (in blue), on
+// white paper; its pins are marked in colour by kind (main red, pilot
+// magenta, electrical blue, step chart green) and its insertion point by a
+// grey cross, so that clearances can be checked.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,14 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "model/drawing.h"
 #include "platform/dos.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
+#include "render/primitives.h"
+#include "render/symbols.h"
+#include "render/text.h"
+#include "render/view.h"
+#include "shell/context.h"
 
 namespace {
 
 constexpr int kPaper = 15, kInk = 0, kCaption = 8, kLabel = 1, kGrid = 7;
-constexpr uint16_t kPatterns[10] = {0xFFFF, 0x8888, 0xFF18, 0xFFF0, 0xF8F8,
-                                    0xFCCC, 0xE4E4, 0xF788, 0xF888, 0xF924};
 
 struct Library {
   std::vector<int16_t> start, words, font;
@@ -76,24 +81,6 @@ class Canvas {
         err += dx;
         y1 += sy;
       }
-    }
-  }
-  void fill(int x, int y, int border) {
-    int target = get(x, y);
-    if (target < 0 || target == border) return;
-    std::vector<std::pair<int, int>> stack{{x, y}};
-    std::vector<uint8_t> seen(px_.size(), 0);
-    while (!stack.empty()) {
-      auto [cx, cy] = stack.back();
-      stack.pop_back();
-      int v = get(cx, cy);
-      if (v < 0 || v == border || seen[size_t(cy) * size_t(w_) + size_t(cx)]) continue;
-      seen[size_t(cy) * size_t(w_) + size_t(cx)] = 1;
-      set(cx, cy, border);
-      stack.push_back({cx + 1, cy});
-      stack.push_back({cx - 1, cy});
-      stack.push_back({cx, cy + 1});
-      stack.push_back({cx, cy - 1});
     }
   }
   int clipX0 = 0, clipY0 = 0, clipX1 = 1 << 30, clipY1 = 1 << 30;
@@ -150,13 +137,12 @@ int pinColor(int kind) {
   }
 }
 
-// Interprets the program of symbol s at (x, y) drawing units, unrotated, scale 1.
-// With cv null only the extent is gathered.
+// Interprets the program of symbol s at (x, y) drawing units, unrotated,
+// scale 1, for its extent; with a canvas it marks the pins on it.
 void drawSymbol(Canvas* cv, const View& v, const Library& lib, int s, double x, double y, Box& box) {
   int p = lib.start[size_t(s)], end = lib.start[size_t(s) + 1];
   if (end <= p || end > 32767) return;
   double penX = x, penY = y;
-  uint16_t pattern = 0xFFFF;
   auto word = [&](int i) -> int { return i >= 1 && i <= 32767 ? lib.words[size_t(i)] : 0; };
   std::vector<std::pair<double, double>> pins;
   std::vector<int> pinKinds;
@@ -168,7 +154,6 @@ void drawSymbol(Canvas* cv, const View& v, const Library& lib, int s, double x, 
       double dx = word(p + 1) / 1280.0, dy = word(p + 2) / 1280.0;
       p += 2;
       if (op == 1) {
-        if (cv) cv->line(v.px(penX), v.py(penY), v.px(penX + dx), v.py(penY + dy), kInk, pattern);
         box.add(penX, penY);
         box.add(penX + dx, penY + dy);
       }
@@ -194,23 +179,14 @@ void drawSymbol(Canvas* cv, const View& v, const Library& lib, int s, double x, 
       a1 = norm(a1);
       a2 = norm(a2);
       if (a2 <= a1) a2 += 360;
-      int steps = std::max(8, int(r * v.zoom * (a2 - a1) / 60));
-      for (int i = 0; i < steps; ++i) {
-        double t1 = (a1 + (a2 - a1) * i / steps) * M_PI / 180, t2 = (a1 + (a2 - a1) * (i + 1) / steps) * M_PI / 180;
-        double xa = penX + r * std::cos(t1), ya = penY + r * std::sin(t1);
-        double xb = penX + r * std::cos(t2), yb = penY + r * std::sin(t2);
-        if (cv) cv->line(v.px(xa), v.py(ya), v.px(xb), v.py(yb), kInk);
-        box.add(xa, ya);
+      for (int i = 0; i <= 16; ++i) {
+        double t = (a1 + (a2 - a1) * i / 16) * M_PI / 180;
+        box.add(penX + r * std::cos(t), penY + r * std::sin(t));
       }
-    } else if (op == 4) {
-      if (cv) cv->fill(v.px(penX), v.py(penY), kInk);
     } else if (op == 5) {
-      int n = word(p + 1);
       p += 1;
-      if (n >= 0 && n <= 9) pattern = kPatterns[n];
     } else if (op == 99) {
       p += 2;
-      if (cv) drawText(*cv, v, lib, "Text", x, y, 0.25, kLabel);
     }
   }
   if (!cv) return;
@@ -223,66 +199,80 @@ void drawSymbol(Canvas* cv, const View& v, const Library& lib, int s, double x, 
   }
 }
 
-struct LabelSample {
-  std::string text;
-  double dx, dy, height;
-};
+void drawPins(Canvas& cv, const View& v, const Library& lib, int s, Box& box) { drawSymbol(&cv, v, lib, s, 0, 0, box); }
 
 bool in(int s, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), s) != list.end(); }
 bool between(int s, int a, int b) { return s >= a && s <= b; }
 
-// The label or attribute texts the program shows beside symbol s in
-// rotation 1, unmirrored, with sample contents.
-std::vector<LabelSample> labelsOf(int s) {
-  auto label = [](const char* prefix, double dx, double dy) {
-    return std::vector<LabelSample>{{std::string(prefix) + " 12", dx, dy, 0.1}};
-  };
-  if (between(s, 1, 5)) return label("C", 0, 0.375);
-  if (between(s, 6, 25)) return label("PM", 0.4, 0.25);
-  if (between(s, 30, 35)) return label("CND", 0, 0.35);
-  if (between(s, 36, 40)) return label("R", 0.5, 0.25);
-  if (between(s, 41, 50) || in(s, {111, 112, 116, 117, 120})) return label("F", 0.3, 0.5);
-  if ((between(s, 51, 110) && !in(s, {95, 100}))) return label("D", 0.5, 0.5);
-  if (in(s, {95, 100, 113, 114, 115, 118, 119, 122, 123, 124})) return label("I", 0.4, 0.7);
-  if (in(s, {129, 134, 139, 143, 144, 148, 149})) return label("FL", 0, 0.5);
-  if (in(s, {130, 135, 140, 145, 150})) return label("EL", 0, 0.5);
-  if (in(s, {178, 183, 190, 195})) return {{"X12", -0.1, -0.1, 0.1}};
-  if (between(s, 151, 199) && !between(s, 171, 174)) return {{"-K12", -0.15, 0.4, 0.125}};
-  if (in(s, {127, 128})) return {{"12", -0.65, -0.1, 0.1}, {"S1*B2", 0, -0.1, 1.0 / 12}, {"SET Y1", 0, -0.45, 1.0 / 12}};
-  if (s == 133) return {{"12", -0.65, -0.1, 0.1}, {"S1*B2", 0, -0.1, 1.0 / 12}};
-  if (s == 138) return {{"12", -0.65, -0.1, 0.1}, {"S1*B2", 0, -0.1, 1.0 / 12}, {"SET Y1", 0, 0.4, 1.0 / 12}};
-  if (s == 137) return {{"RESET Y1", 0.2, -0.1, 1.0 / 12}};
-  return {};
+// The attribute record a sample instance (number 12) of symbol s carries.
+std::string sampleRecord(int s) {
+  const std::string sep1(1, vx::model::kSep1), sep2(1, vx::model::kSep2);
+  if (s == 200) return "Text";
+  if (s == 137) return " " + sep1 + " " + sep2 + "RESET Y1";
+  if (in(s, {127, 128, 133, 138})) return "12" + sep1 + "S1*B2" + sep2 + "SET Y1";
+  if (in(s, {178, 183, 190, 195})) return "X12";
+  if (between(s, 151, 199)) return "-K12";
+  return "";
 }
 
-void drawCell(Canvas& cv, const Library& lib, int s, int cx0, int cy0, int cw, int ch, double zoom, bool caption,
-              bool grid) {
+constexpr int kScreenW = 640, kScreenH = 480;
+
+// Draws symbol s into the cell at (cx0, cy0), cw x ch pixels, as large as
+// fits up to maxZoom pixels a unit: the program's renderer draws it on the
+// emulated screen (labels first in colour 9, then the symbol alone in 15
+// over them), and the cell is copied from there onto the paper.
+void drawCell(Canvas& cv, vx::Context& c, const Library& lib, int s, int cx0, int cy0, int cw, int ch,
+              double maxZoom, bool caption, bool grid) {
   Box b;
   View probe;
   drawSymbol(nullptr, probe, lib, s, 0, 0, b);
   if (b.empty()) b.add(0, 0);
+  const int capH = caption ? 14 : 0;
+  const int areaH = std::min(ch - capH, kScreenH), areaW = std::min(cw, kScreenW);
+  const double w = std::max(b.x1 - b.x0, 0.25), h = std::max(b.y1 - b.y0, 0.25);
+  const double zoom = std::min({maxZoom, (areaW - 16) / w, (areaH - 16) / h});
+  const double mx = (b.x0 + b.x1) / 2, my = (b.y0 + b.y1) / 2;
   View v;
   v.zoom = zoom;
-  int capH = caption ? 14 : 0;
-  double mx = (b.x0 + b.x1) / 2, my = (b.y0 + b.y1) / 2;
-  v.ox = cx0 + cw / 2.0 - mx * zoom;
-  v.oy = cy0 + (ch - capH) / 2.0 + my * zoom;
+  v.ox = cx0 + areaW / 2.0 - mx * zoom;
+  v.oy = cy0 + areaH / 2.0 + my * zoom;
   cv.clipX0 = cx0;
   cv.clipY0 = cy0;
   cv.clipX1 = cx0 + cw;
   cv.clipY1 = cy0 + ch;
-  if (grid) {
-    for (double gx = std::floor((cx0 - v.ox) / zoom * 8) / 8; v.px(gx) < cx0 + cw; gx += 0.125)
-      for (double gy = std::floor((v.oy - cy0 - ch) / zoom * 8) / 8; v.py(gy) > cy0; gy += 0.125)
+  if (grid && zoom * 0.125 > 6) {
+    for (double gx = std::ceil((cx0 - v.ox) / zoom * 8) / 8; v.px(gx) < cx0 + cw; gx += 0.125)
+      for (double gy = std::ceil((v.oy - cy0 - ch) / zoom * 8) / 8; v.py(gy) > cy0; gy += 0.125)
         cv.set(v.px(gx), v.py(gy), kGrid);
   }
-  // Insertion point: a small grey cross.
   for (int d = -3; d <= 3; ++d) {
     cv.set(v.px(0) + d, v.py(0), kGrid);
     cv.set(v.px(0), v.py(0) + d, kGrid);
   }
-  drawSymbol(&cv, v, lib, s, 0, 0, b);
-  for (const auto& l : labelsOf(s)) drawText(cv, v, lib, l.text, l.dx, l.dy, l.height, kLabel);
+
+  c.screen.clear();
+  c.view() = {float(zoom), float(mx - kScreenW / 2.0 / zoom), float(my - kScreenH / 2.0 / zoom)};
+  c.drawing.textStore.clear();
+  if (std::string r = sampleRecord(s); !r.empty()) vx::model::appendRecord(c.drawing.textStore, 12, r);
+  c.drawing.instances.number[0] = 12;
+  c.drawing.instances.scale[0] = s == 200 ? 0.25f : 1.0f;
+  c.flags.renderMode = vx::model::RenderMode::Redraw;
+  c.flags.previewMode = false;
+  for (bool labels : {true, false}) {
+    c.flags.showLabels = labels;
+    vx::render::setLineType(c, 0);
+    vx::render::renderInstance(c, 0, s, 1, 1, 0, 0, labels ? 9 : 15);
+  }
+  const int sx0 = kScreenW / 2 - areaW / 2, sy0 = kScreenH / 2 - areaH / 2;
+  for (int j = 0; j < areaH; ++j)
+    for (int i = 0; i < areaW; ++i) {
+      int p = c.screen.getPixel(sx0 + i, sy0 + j);
+      if (p > 0) cv.set(cx0 + i, cy0 + j, p == 15 ? kInk : p == 9 ? kLabel : p);
+    }
+
+  // Pins, from the program words.
+  Box unused;
+  drawPins(cv, v, lib, s, unused);
   if (caption) {
     View t;
     t.zoom = 1;
@@ -298,7 +288,7 @@ void drawCell(Canvas& cv, const Library& lib, int s, int cx0, int cy0, int cw, i
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 5) {
-    std::cerr << "usage: symview DATADIR OUT.png [SYMBOL [ZOOM]]\n";
+    std::cerr << "usage: symview DATADIR OUT.png [SYMBOL [ZOOM] | FIRST-LAST]\n";
     return 2;
   }
   std::string dir = argv[1];
@@ -313,43 +303,50 @@ int main(int argc, char** argv) {
   lib.words = *b;
   if (auto f = loadWords(dir + "/txt.fnt", 29700)) lib.font = *f;
 
+  // The program's context, headless, in screen mode 12, with the library and font.
+  vx::platform::MachineOptions mo;
+  mo.workDir = dir;
+  mo.dataDirs = {dir};
+  vx::platform::Machine machine(mo, vx::platform::makeHeadlessBackend());
+  vx::Context c(machine);
+  c.drawing.allocate(vx::model::kMinInstances);
+  machine.screen().setMode(12);
+  vx::render::geometryForMode(12, c.geometry);
+  c.library.setStarts(*machine.dos().loadMemoryImage("piecea.hyd"));
+  c.library.setWords(*machine.dos().loadMemoryImage("pieceb.hyd"));
+  if (!vx::render::loadFont(c, 0)) {
+    std::cerr << dir << ": no font txt.fnt\n";
+    return 1;
+  }
+
   std::string what = argc >= 4 ? argv[3] : "";
+  auto sheet = [&](int first, int last, int cols, int cw, int ch, double zoom) {
+    int rows = (last - first) / cols + 1;
+    Canvas cv(cols * cw + 1, rows * ch + 1);
+    for (int s = first; s <= last; ++s) {
+      int col = (s - first) % cols, row = (s - first) / cols;
+      drawCell(cv, c, lib, s, col * cw, row * ch, cw, ch, zoom, true, false);
+    }
+    for (int k = 0; k <= cols; ++k) cv.line(k * cw, 0, k * cw, rows * ch, kGrid);
+    for (int r = 0; r <= rows; ++r) cv.line(0, r * ch, cols * cw, r * ch, kGrid);
+    return vx::platform::writeIndexedPng(argv[2], cv.width(), cv.height(), cv.pixels()) ? 0 : 1;
+  };
+  if (what.empty()) return sheet(1, 400, 20, 120, 110, 40);
   if (size_t dash = what.find('-'); dash != std::string::npos) {
     int first = std::atoi(what.substr(0, dash).c_str()), last = std::atoi(what.substr(dash + 1).c_str());
     if (first < 1 || last > 400 || last < first) {
       std::cerr << "a range within 1..400, please\n";
       return 2;
     }
-    const int cols = 10, cw = 190, ch = 170;
-    int rows = (last - first) / cols + 1;
-    Canvas cv(cols * cw + 1, rows * ch + 1);
-    for (int s = first; s <= last; ++s) {
-      int c = (s - first) % cols, r = (s - first) / cols;
-      drawCell(cv, lib, s, c * cw, r * ch, cw, ch, 50, true, false);
-    }
-    for (int c = 0; c <= cols; ++c) cv.line(c * cw, 0, c * cw, rows * ch, kGrid);
-    for (int r = 0; r <= rows; ++r) cv.line(0, r * ch, cols * cw, r * ch, kGrid);
-    return vx::platform::writeIndexedPng(argv[2], cv.width(), cv.height(), cv.pixels()) ? 0 : 1;
+    return sheet(first, last, 10, 190, 170, 60);
   }
-  if (argc >= 4) {
-    int s = std::atoi(argv[3]);
-    double zoom = argc == 5 ? std::atof(argv[4]) : 160;
-    if (s < 1 || s > 400 || zoom <= 0) {
-      std::cerr << "symbol 1..400 and a positive zoom, please\n";
-      return 2;
-    }
-    int side = int(4.5 * zoom);
-    Canvas cv(side, side);
-    drawCell(cv, lib, s, 0, 0, side, side, zoom, false, true);
-    return vx::platform::writeIndexedPng(argv[2], cv.width(), cv.height(), cv.pixels()) ? 0 : 1;
+  int s = std::atoi(what.c_str());
+  double zoom = argc == 5 ? std::atof(argv[4]) : 120;
+  if (s < 1 || s > 400 || zoom <= 0) {
+    std::cerr << "symbol 1..400 and a positive zoom, please\n";
+    return 2;
   }
-  const int cols = 20, rows = 20, cw = 120, ch = 110;
-  Canvas cv(cols * cw + 1, rows * ch + 1);
-  for (int s = 1; s <= 400; ++s) {
-    int c = (s - 1) % cols, r = (s - 1) / cols;
-    drawCell(cv, lib, s, c * cw, r * ch, cw, ch, 30, true, false);
-  }
-  for (int c = 0; c <= cols; ++c) cv.line(c * cw, 0, c * cw, rows * ch, kGrid);
-  for (int r = 0; r <= rows; ++r) cv.line(0, r * ch, cols * cw, r * ch, kGrid);
+  Canvas cv(kScreenW, kScreenH);
+  drawCell(cv, c, lib, s, 0, 0, kScreenW, kScreenH, zoom, false, true);
   return vx::platform::writeIndexedPng(argv[2], cv.width(), cv.height(), cv.pixels()) ? 0 : 1;
 }

@@ -43,6 +43,7 @@ inline std::vector<int> program(std::initializer_list<std::vector<int>> parts) {
 //   151 a contact: a line with electrical pins at (0, 0.5) and (0, -0.5)
 //   127 a step box with a step-chart pin at (0, 0.5)
 //   200 the text symbol
+//   5   two pins of one kind at the same point (a malformed symbol)
 inline std::map<int, std::vector<int>> fixturePrograms() {
   return {
       {1, program({moveBy(-1280, -320), lineBy(2560, 0), lineBy(0, 640), lineBy(-2560, 0), lineBy(0, -640),
@@ -55,6 +56,7 @@ inline std::map<int, std::vector<int>> fixturePrograms() {
       {127, program({moveBy(-640, -640), lineBy(1280, 0), lineBy(0, 1280), lineBy(-1280, 0), lineBy(0, -1280),
                      pin(-75, 0, 640)})},
       {200, program({text()})},
+      {5, program({lineBy(640, 0), pin(-5, 0, 0), pin(-5, 0, 0)})},
   };
 }
 

@@ -252,6 +252,27 @@ TEST_F(Editing, PinsWithoutNodes) {
   EXPECT_EQ(c().drawing.nodes.x[1], 8);
 }
 
+// Two pins of one instance at the same point both find the first node
+// there: deleting the instance removes that node once, and no other
+// instance's node goes with it.
+TEST_F(Editing, DeleteWithTwoPinsOnOneNode) {
+  place(1, 2, 2);  // nodes 1, 2
+  place(5, 5, 5);  // nodes 3, 4, both at (5, 5)
+  place(1, 7, 2);  // nodes 5, 6
+  c().drawing.appendWire(2, 5, 11);
+  pickOnce(kDelete, 5, 5);
+  const auto& d = c().drawing;
+  ASSERT_EQ(d.instanceCount, 2);
+  ASSERT_EQ(d.nodeCount, 5);  // node 3 went; its twin stays behind, unwired
+  EXPECT_EQ(d.nodes.x[2], 2.5f);
+  EXPECT_EQ(d.nodes.x[3], 5);
+  EXPECT_EQ(d.nodes.x[4], 6.5f);
+  ASSERT_EQ(d.wireCount, 1);
+  EXPECT_EQ(d.wires.fromNode[1], 2);
+  EXPECT_EQ(d.wires.toNode[1], 4);
+  EXPECT_TRUE(d.consistent());
+}
+
 TEST(Picking, NearestWithTiesToInstances) {
   test::Harness h(rigOptions());
   Context& c = h.ctx();

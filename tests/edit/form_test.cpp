@@ -37,7 +37,7 @@ struct FormRig {
   std::unique_ptr<platform::Machine> machine;
   std::unique_ptr<Context> ctx;
 
-  explicit FormRig(const std::string& script) {
+  explicit FormRig(const std::string& script, int mode = 12) {
     std::string tmpl = (fs::temp_directory_path() / "vx-form-XXXXXX").string();
     dir = mkdtemp(tmpl.data()) ? tmpl : ".";
     platform::MachineOptions mo;
@@ -45,8 +45,8 @@ struct FormRig {
     machine = std::make_unique<platform::Machine>(mo, std::make_unique<CountingBackend>(beeps));
     ctx = std::make_unique<Context>(*machine);
     ctx->drawing.allocate(15);
-    machine->screen().setMode(12);
-    render::geometryForMode(12, ctx->geometry);
+    machine->screen().setMode(mode);
+    render::geometryForMode(mode, ctx->geometry);
     std::string err;
     EXPECT_TRUE(machine->loadScriptText(script, err)) << err;
   }
@@ -135,28 +135,31 @@ TEST(FormEditor, ClipboardLastsBetweenForms) {
 
 TEST(FormEditor, DrawsCellsFieldsAndCursor) {
   // Ends with the cursor on the second cell of the second field.
-  FormRig rig("key Down\nkey Right\nkey Enter\n");
-  std::vector<FormField> fields{field("AB", 2, 0, 5), field("CD", 3, 0, 6)};
-  files::editForm(*rig.ctx, fields);
-  const platform::Screen& s = rig.ctx->screen;
-  const int h = s.cellHeight();
-  auto colorsIn = [&](int row, int col) {
-    std::set<int> seen;
-    for (int y = h * (row - 1); y < h * row; ++y)
-      for (int x = 8 * (col - 1); x < 8 * col; ++x) seen.insert(s.getPixel(x, y));
-    return seen;
-  };
-  EXPECT_EQ(colorsIn(5, 10), (std::set<int>{0, 10}));      // a field left behind: colour 10
-  EXPECT_EQ(colorsIn(6, 10), (std::set<int>{0, 14}));      // the current field: colour 14
-  EXPECT_EQ(colorsIn(6, 11), (std::set<int>{0, 9, 14}));   // the cursor line on its left edge
-  for (int y = h * 5; y < h * 6; ++y) EXPECT_EQ(s.getPixel(8 * 10, y), 9);
-  EXPECT_EQ(colorsIn(6, 12), (std::set<int>{0}));          // a blank cell of the current field
-  // The cell boxes of colour 1 show below the cells and right of the last one.
-  EXPECT_EQ(s.getPixel(8 * 9 + 3, h * 6), 1);
-  EXPECT_EQ(s.getPixel(8 * 12, h * 6 - 3), 1);
-  EXPECT_EQ(s.getPixel(8 * 11, h * 5 - 3), 1);
-  EXPECT_EQ(s.textAt(5, 10, 2), "AB");
-  EXPECT_EQ(s.textAt(6, 10, 3), "CD ");
+  for (int mode : {12, 9}) {
+    SCOPED_TRACE(mode);
+    FormRig rig("key Down\nkey Right\nkey Enter\n", mode);
+    std::vector<FormField> fields{field("AB", 2, 0, 5), field("CD", 3, 0, 6)};
+    files::editForm(*rig.ctx, fields);
+    const platform::Screen& s = rig.ctx->screen;
+    const int h = s.cellHeight();
+    auto colorsIn = [&](int row, int col) {
+      std::set<int> seen;
+      for (int y = h * (row - 1); y < h * row; ++y)
+        for (int x = 8 * (col - 1); x < 8 * col; ++x) seen.insert(s.getPixel(x, y));
+      return seen;
+    };
+    EXPECT_EQ(colorsIn(5, 10), (std::set<int>{0, 10}));      // a field left behind: colour 10
+    EXPECT_EQ(colorsIn(6, 10), (std::set<int>{0, 14}));      // the current field: colour 14
+    EXPECT_EQ(colorsIn(6, 11), (std::set<int>{0, 9, 14}));   // the cursor line on its left edge
+    for (int y = h * 5; y < h * 6; ++y) EXPECT_EQ(s.getPixel(8 * 10, y), 9);
+    EXPECT_EQ(colorsIn(6, 12), (std::set<int>{0}));          // a blank cell of the current field
+    // The cell boxes of colour 1 show below the cells and right of the last one.
+    EXPECT_EQ(s.getPixel(8 * 9 + 3, h * 6), 1);
+    EXPECT_EQ(s.getPixel(8 * 12, h * 6 - 3), 1);
+    EXPECT_EQ(s.getPixel(8 * 11, h * 5 - 3), 1);
+    EXPECT_EQ(s.textAt(5, 10, 2), "AB");
+    EXPECT_EQ(s.textAt(6, 10, 3), "CD ");
+  }
 }
 
 TEST(FormEditor, Trims) {

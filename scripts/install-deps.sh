@@ -8,7 +8,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data console-setup-linux
   python3 python3-ezdxf libdime-dev dime libdxflib-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils imagemagick
   clang-14 libclang-rt-14-dev
 )
 missing=()

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kForcePolls = 1000;         // polls of the other device before a step is forced
 constexpr size_t kKeyBufferSize = 15;     // the BIOS keyboard buffer
+constexpr size_t kHostButtonQueue = 16;   // button states waiting for mouse samples
 constexpr int kIdleWait_ms = 10;          // longest wait of an idle poll for an event
 constexpr uint64_t kBusyGap_ns = 500000;  // program time between polls that counts as work
 
@@ -401,7 +402,13 @@ void Machine::applyHost(const HostInput& in) {
     mouseX_ = in.mouseX;
     mouseY_ = in.mouseY;
   }
-  if (in.buttonsChanged) buttons_ = in.buttons;
+  // Button changes are queued so that each state is seen by one sample.
+  if (!in.buttonSequence.empty()) {
+    for (int b : in.buttonSequence) hostButtons_.push_back(b);
+  } else if (in.buttonsChanged) {
+    hostButtons_.push_back(in.buttons);
+  }
+  while (hostButtons_.size() > kHostButtonQueue) hostButtons_.pop_front();
   for (const std::string& k : in.keys)
     if (keyBuffer_.size() < kKeyBufferSize) keyBuffer_.push_back(k);
 }
@@ -439,6 +446,17 @@ void Machine::poll(PollKind kind) {
   lastPollGeneration_ = screen_.generation();
   lastPollEndNs_ = now_ns();
   if (quitPending_) throw QuitRequest{};
+  if (kind == PollKind::Mouse) {
+    keyboardPollsInRow_ = 0;
+    if (!hostButtons_.empty()) {
+      buttons_ = hostButtons_.front();
+      hostButtons_.pop_front();
+    }
+  } else if (++keyboardPollsInRow_ >= kForcePolls && !hostButtons_.empty()) {
+    // Nobody samples the mouse: the buttons simply are as they are now.
+    buttons_ = hostButtons_.back();
+    hostButtons_.clear();
+  }
   if (runScriptStep(kind)) return;
   // No script step was left to take: the run ends as at a window close,
   // but keys already in the buffer are still read. Headless without a

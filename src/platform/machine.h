@@ -40,6 +40,9 @@ struct HostInput {
   int mouseX = 0, mouseY = 0;  // in the pixel grid of the current mode
   int buttons = 0;             // bit 0 left, bit 1 right, bit 2 middle
   bool buttonsChanged = false;
+  // Every button state in the order the events came (a quick click gives
+  // press and release in one pump; each must reach a mouse sample).
+  std::vector<int> buttonSequence;
   std::vector<std::string> keys;  // DOS key codes ("\0" + scan for extended keys)
 };
 
@@ -150,6 +153,8 @@ class Machine {
   int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
 
   std::deque<std::string> keyBuffer_;
+  std::deque<int> hostButtons_;  // button states from the window not yet sampled
+  int keyboardPollsInRow_ = 0;
   uint64_t polls_ = 0;
   uint64_t presentedGeneration_ = ~uint64_t(0);
   int presentedX_ = -1, presentedY_ = -1;

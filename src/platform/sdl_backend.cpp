@@ -270,6 +270,7 @@ class SdlBackend : public Backend {
         buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
         in.buttons = buttons_;
         in.buttonsChanged = true;
+        in.buttonSequence.push_back(buttons_);
         mouseAt(e.button.x, e.button.y, in);
         break;
       }

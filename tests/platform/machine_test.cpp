@@ -82,6 +82,37 @@ TEST(MouseDriver, PositionsAreClampedToTheModeAndButtonsReported) {
   EXPECT_EQ(call(m, 3).dx, 349);
 }
 
+// A window that reports a whole click (press and release) in one pump.
+class QuickClickWindow : public vx::platform::Backend {
+ public:
+  vx::platform::HostInput pump(bool) override {
+    vx::platform::HostInput in;
+    if (pumps_++ == 1) {
+      in.buttonSequence = {1, 0};
+      in.buttons = 0;
+      in.buttonsChanged = true;
+      in.keys = {"x"};
+    }
+    return in;
+  }
+  void present(const vx::platform::Screen&, int, int, bool) override {}
+  void beep() override {}
+  bool realWindow() const override { return true; }
+
+ private:
+  int pumps_ = 0;
+};
+
+TEST(MouseDriver, QuickWindowClickIsSeenByOneSample) {
+  Machine m({}, std::make_unique<QuickClickWindow>());
+  call(m, 0);
+  EXPECT_EQ(call(m, 3).bx, 0);
+  EXPECT_EQ(m.readKey(), "x");  // the pump with the click; keys come in too
+  EXPECT_EQ(call(m, 3).bx, 1);  // the press
+  EXPECT_EQ(call(m, 3).bx, 0);  // then the release
+  EXPECT_EQ(m.readKey(), "");   // a window never ends the run by running out of input
+}
+
 TEST(KeyNames, DosCodes) {
   const std::string x = std::string(1, '\0');
   struct Case {

@@ -1,0 +1,118 @@
+#!/bin/sh
+# The real window under a virtual X server: the program starts in a window,
+# a key typed in the window passes the start-up notice, the pointer moved in
+# the window highlights QUIT in the side menu, the window shows exactly the
+# screen a headless run with the same input has (the pointer's square left
+# out), and a click on QUIT writes the same QUIT.### and ends with status 0.
+#
+#   window_test.sh PROGRAM DATA_DIR [--idle-cpu SECONDS]
+#
+# With --idle-cpu the program is left in the side menu for SECONDS and the
+# share of one core it used meanwhile is printed (no pass/fail on it).
+set -eu
+
+if [ -z "${VX_UNDER_XVFB:-}" ]; then
+  VX_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+fi
+
+prog=$1
+data=$2
+idle=0
+if [ "${3:-}" = "--idle-cpu" ]; then idle=${4:-10}; fi
+
+work=$(mktemp -d /tmp/vx-window-XXXXXX)
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "window test: $*" >&2
+  exit 1
+}
+
+# Where QUIT sits in the side menu (row 25 of 16-pixel cells) in the VGA mode.
+qx=580
+qy=392
+
+# The reference: the same input given headless by a script.
+mkdir "$work/ref" "$work/win"
+cat >"$work/ref/ref.vxs" <<SCRIPT
+key Enter
+move $qx $qy
+wait 20
+screenshot ref.png
+click
+wait 5
+SCRIPT
+(cd "$work/ref" && "$prog" --headless --script=ref.vxs --data-dir="$data") || fail "headless reference run failed"
+[ -f "$work/ref/ref.png" ] || fail "no reference screenshot"
+[ -f "$work/ref/QUIT.###" ] || fail "the reference run wrote no QUIT.###"
+
+# The window, at scale 1 so that one window pixel is one screen pixel.
+(cd "$work/win" && exec "$prog" --scale=1 --data-dir="$data") &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^VELLUMAX$' | head -n 1) || fail "no window appeared"
+[ -n "$wid" ] || fail "no window appeared"
+
+# The pointer's 16x16 square is masked: the window draws it, a screenshot does not.
+convert "$work/ref/ref.png" -type TrueColor -fill black -draw "rectangle $qx,$qy $((qx + 15)),$((qy + 15))" \
+  "$work/ref-masked.png"
+
+# Type the key until the notice has gone (a key sent before the window takes
+# input is lost), then move the pointer onto QUIT; wait, by looking, until
+# the window shows the reference picture.
+same=no
+tries=0
+while [ $tries -lt 150 ]; do
+  tries=$((tries + 1))
+  if [ $tries -le 5 ] || [ $((tries % 10)) -eq 0 ]; then
+    xdotool mousemove --window "$wid" "$qx" "$qy"
+  fi
+  import -window "$wid" "$work/win.png" 2>/dev/null || { sleep 0.2; continue; }
+  convert "$work/win.png" -type TrueColor -fill black -draw "rectangle $qx,$qy $((qx + 15)),$((qy + 15))" \
+    "$work/win-masked.png"
+  differ=$(compare -metric AE "$work/ref-masked.png" "$work/win-masked.png" null: 2>&1 || true)
+  if [ "$differ" = "0" ]; then
+    same=yes
+    break
+  fi
+  # Still at the notice: its key has not arrived yet.
+  if [ $tries -eq 3 ] || [ $((tries % 10)) -eq 5 ]; then xdotool key --window "$wid" Return; fi
+  sleep 0.2
+done
+[ $same = yes ] || {
+  cp "$work/win.png" /tmp/vx-window-test-last.png 2>/dev/null || true
+  fail "the window never showed the reference screen ($differ pixels differ; see /tmp/vx-window-test-last.png)"
+}
+
+# The pointer itself is drawn in the window: white inside its outline.
+inside=$(convert "$work/win.png" -format "%[pixel:p{$((qx + 1)),$((qy + 3))}]" info:)
+case "$inside" in
+  *white* | *"255,255,255"*) ;;
+  *) fail "no pointer drawn in the window at ($qx, $qy): $inside" ;;
+esac
+
+if [ "$idle" -gt 0 ]; then
+  hz=$(getconf CLK_TCK)
+  t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep "$idle"
+  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$idle" \
+    'BEGIN { printf "idle in the side menu: %.2f%% of one core over %d s\n", (b - a) * 100 / hz / s, s }'
+fi
+
+xdotool mousemove --window "$wid" "$qx" "$qy" click 1
+status=0
+for _ in $(seq 1 150); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end after the click on QUIT"
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit status $status after QUIT"
+[ -f "$work/win/QUIT.###" ] || fail "no QUIT.### written"
+cmp -s "$work/win/QUIT.###" "$work/ref/QUIT.###" || fail "QUIT.### differs from the headless run's"
+echo "window test passed"

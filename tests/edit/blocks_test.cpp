@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -314,6 +315,63 @@ TEST(BlockMove, PinWithoutNodeIsIgnored) {
   EXPECT_EQ(f.d().nodes.y[1], 3);
   EXPECT_EQ(f.d().nodes.y[2], 2);  // not moved, and no row 0 touched
   EXPECT_EQ(f.d().nodes.x[0], 0);
+}
+
+TEST(InsertBlock, EveryTableMustHaveRoomForItsSection) {
+  // Capacity 2: 2 instances, 8 nodes, 8 wires; the drawing uses 1, 6 and 5.
+  struct Case {
+    const char* what;
+    int instances, nodes, wires;
+    bool fits;
+  } cases[] = {
+      {"exactly full", 1, 2, 3, true},
+      {"one instance too many", 2, 0, 0, false},
+      {"one node too many", 1, 3, 0, false},
+      {"one wire too many", 0, 2, 4, false},
+  };
+  for (const auto& k : cases) {
+    model::Drawing d;
+    d.allocate(2);
+    d.instanceCount = 1;
+    d.instances.symbol[1] = 1;
+    d.nodeCount = 6;
+    for (int i = 0; i < 5; ++i) d.appendWire(1, 2, 11);
+    d.lastInstanceNumber = 5;
+    d.textStore = "T";
+    Block b;
+    for (int i = 0; i < k.instances; ++i) b.instances.push_back({1, 1, 1, 15, 0, 0, 1, float(i + 1)});
+    for (int i = 0; i < k.nodes; ++i) b.nodes.push_back({double(i + 1), -5, 0, 0});
+    for (int i = 0; i < k.wires; ++i) b.wires.push_back({1, 2, 11});
+    model::appendRecord(b.texts, 1, "R");
+    const model::Drawing before = d;
+    EXPECT_EQ(insertBlock(d, b, 0, 0), k.fits) << k.what;
+    if (k.fits) {
+      EXPECT_EQ(d.instanceCount, 2) << k.what;
+      EXPECT_EQ(d.nodeCount, 8) << k.what;
+      EXPECT_EQ(d.wireCount, 8) << k.what;
+      EXPECT_TRUE(d.consistent()) << k.what;
+    } else {
+      EXPECT_EQ(d.instanceCount, before.instanceCount) << k.what;
+      EXPECT_EQ(d.nodeCount, before.nodeCount) << k.what;
+      EXPECT_EQ(d.wireCount, before.wireCount) << k.what;
+      EXPECT_EQ(d.lastInstanceNumber, before.lastInstanceNumber) << k.what;
+      EXPECT_EQ(d.textStore, before.textStore) << k.what;
+    }
+  }
+}
+
+TEST(BlockSave, FailedWriteShowsAMessage) {
+  Fixture f;
+  f.place(1, 2, 2);
+  std::filesystem::create_directory(f.h.workDir() + "/DIR.CIR");
+  std::ofstream(f.h.workDir() + "/DIR.CIR/x") << "x";
+  f.h.script(Fixture::drag(1, 1, 4, 3) + Fixture::clickAt(0, 0) + "key x\n");
+  f.d().pinList.clear();
+  blockSave(f.c(), "DIR.CIR");
+  EXPECT_NE(f.c().screen.textAt(1, 1, 80).find("DIR.CIR"), std::string::npos) << f.c().screen.textAt(1, 1, 80);
+  EXPECT_EQ(f.c().screen.textColor(), 15);
+  EXPECT_EQ(f.c().flags.renderMode, model::RenderMode::Place);
+  EXPECT_TRUE(std::filesystem::is_directory(f.h.workDir() + "/DIR.CIR"));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "render/text.h"
 #include "render/viewcmd.h"
 #include "shell/context.h"
+#include "shell/load_commands.h"
 #include "shell/menu.h"
 #include "shell/messages.h"
 #include "shell/pointer.h"
@@ -277,6 +278,7 @@ void dispatch(Context& c, int code) {
   }
   switch (code) {
     case 1001:  // LOAD
+      loadCommand(c);
       break;
     case 1002:  // SAVE
       c.machine.discardKey();
@@ -288,6 +290,7 @@ void dispatch(Context& c, int code) {
       printCommand(c);
       break;
     case 1005:  // BLOCK LOAD
+      blockLoadCommand(c);
       break;
     case 1006:  // BLOCK SAVE
       files::askFileName(c, 2);
@@ -339,7 +342,9 @@ void quitSave(Context& c) {
   if (!c.state.inMainLoop) return;
   c.state.inMainLoop = false;  // one QUIT per run, even when a close follows
   try {
-    files::saveDrawing(c, kQuitFile);
+    // A quit while a browser shows other files puts the user's drawing back first.
+    const bool restored = restoreBackupIfPending(c);
+    if (files::saveDrawing(c, kQuitFile) && restored) deleteBackup(c);
   } catch (const platform::QuitRequest&) {
     // The run is ending anyway; a failed write's key wait may see the close.
   }

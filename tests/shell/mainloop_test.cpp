@@ -127,5 +127,32 @@ TEST(MainLoop, PrinterThatCannotTakeTheJobIsReported) {
   EXPECT_TRUE(std::filesystem::exists(p.path("QUIT.###"))) << "the run went on after the message";
 }
 
+// Places symbol 13 at (200, 240) through the component picker.
+const std::string kPlaceOne = "click " + menuRow(8) + "\nclick " + pickerCell(3, 2) +
+                              "\nwait 3\nclick 200 240\nwait 3\nclick right 200 240\nwait 3\n";
+
+TEST(MainLoop, LoadLeftWithoutAPickKeepsTheDrawing) {
+  test::StartedProgram p;
+  ASSERT_EQ(p.start(kPlaceOne + "click " + menuRow(1) + "\nwait 5\nclick right 300 300\nwait 5\n" + kQuit), 0);
+  p.loop();
+  EXPECT_EQ(savedDrawing(p.path("QUIT.###"), 1365).instanceCount, 1);
+  EXPECT_FALSE(std::filesystem::exists(p.path("@@@@@@@@.@@@")));
+}
+
+TEST(MainLoop, QuitDuringLoadSavesTheUsersDrawing) {
+  test::StartedProgram p;
+  // Another drawing for the browser to show, then the run ends inside it.
+  model::Drawing other;
+  other.allocate(1365);
+  test::writeText(p.path("OTHER.#00"), files::drawingText(other));
+  for (int code : {1, 5}) {  // LOAD and BLOCK LOAD rows
+    // Into the empty second list row and back onto OTHER.#00, which LOAD previews.
+    ASSERT_EQ(p.start(kPlaceOne + "click " + menuRow(code) + "\nwait 5\nmove 50 20\nwait 5\nmove 50 5\nwait 5\n"), 0);
+    p.loop();
+    EXPECT_EQ(savedDrawing(p.path("QUIT.###"), 1365).instanceCount, 1) << code;
+    EXPECT_FALSE(std::filesystem::exists(p.path("@@@@@@@@.@@@"))) << code;
+  }
+}
+
 }  // namespace
 }  // namespace vx

@@ -252,7 +252,15 @@ void askFileName(Context& c, int mode) {
   c.screen.setTextColor(15);
   showPointer(c);
 
-  const std::string name = fields[0].text;
+  // A paste is not checked against the field's type, so the name is taken
+  // only up to the first character a file name cannot hold (no blank, no
+  // point, no path separator) and to the field's 8 characters: the file
+  // always lands in the working folder under a name of the usual form.
+  std::string name;
+  for (char ch : fields[0].text) {
+    if (name.size() == 8 || !fieldAccepts(3, static_cast<unsigned char>(ch))) break;
+    name += ch;
+  }
   if (name.empty()) return;
   switch (mode) {
     case 1: {

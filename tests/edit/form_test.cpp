@@ -188,27 +188,34 @@ struct NameCase {
   std::vector<std::string> existing;
   const char* script;
   std::string expected;
+  std::string clipboard;
 };
 
 TEST(FileNameDialog, Names) {
   std::vector<std::string> all;
   for (int n = 0; n <= 99; ++n) all.push_back("PLAN.#" + std::string(n < 10 ? "0" : "") + std::to_string(n));
   const std::vector<NameCase> cases = {
-      {"first free number", 1, {"PLAN.#00", "PLAN.#01"}, "type PLAN\nkey Enter\n", "PLAN.#02"},
-      {"a gap is taken", 1, {"PLAN.#00", "PLAN.#02"}, "type PLAN\nkey Enter\n", "PLAN.#01"},
-      {"names are matched without regard to case", 1, {"plan.#00"}, "type PLAN\nkey Enter\n", "PLAN.#01"},
-      {"nothing there", 1, {}, "type PLAN\nkey Enter\n", "PLAN.#00"},
-      {"all hundred taken: 99 is overwritten", 1, all, "type PLAN\nkey Enter\n", "PLAN.#99"},
-      {"empty name", 1, {}, "key Enter\n", ""},
-      {"block file", 2, {"PLAN.CIR"}, "type PLAN\nkey Enter\n", "PLAN.CIR"},
-      {"DXF file", 3, {}, "type PLAN\nkey Enter\n", "PLAN.DXF"},
-      {"DXF with an empty name", 3, {}, "key Enter\n", ""},
+      {"first free number", 1, {"PLAN.#00", "PLAN.#01"}, "type PLAN\nkey Enter\n", "PLAN.#02", ""},
+      {"a gap is taken", 1, {"PLAN.#00", "PLAN.#02"}, "type PLAN\nkey Enter\n", "PLAN.#01", ""},
+      {"names are matched without regard to case", 1, {"plan.#00"}, "type PLAN\nkey Enter\n", "PLAN.#01", ""},
+      {"nothing there", 1, {}, "type PLAN\nkey Enter\n", "PLAN.#00", ""},
+      {"all hundred taken: 99 is overwritten", 1, all, "type PLAN\nkey Enter\n", "PLAN.#99", ""},
+      {"empty name", 1, {}, "key Enter\n", "", ""},
+      {"block file", 2, {"PLAN.CIR"}, "type PLAN\nkey Enter\n", "PLAN.CIR", ""},
+      {"DXF file", 3, {}, "type PLAN\nkey Enter\n", "PLAN.DXF", ""},
+      {"DXF with an empty name", 3, {}, "key Enter\n", "", ""},
+      {"a pasted name stops at a character a name cannot hold", 2, {}, "key Ctrl+F5\nkey Enter\n", "AB.CIR",
+       "AB/../CD"},
+      {"a pasted name is cut to eight characters", 3, {}, "key Ctrl+F5\nkey Enter\n", "LONGNAME.DXF",
+       "LONGNAME1234"},
+      {"a pasted path gives no name", 1, {}, "key Ctrl+F5\nkey Enter\n", "", "../../etc/x"},
   };
   for (const NameCase& k : cases) {
     SCOPED_TRACE(k.what);
     test::Harness h(rigOptions(k.script));
     for (const auto& name : k.existing) std::ofstream(fs::path(h.workDir()) / name) << "150\r\n";
     h.ctx().state.currentFileName = "OLD.#00";
+    h.ctx().state.clipboard = k.clipboard;
     files::askFileName(h.ctx(), k.mode);
     EXPECT_EQ(h.ctx().state.currentFileName, k.expected);
   }

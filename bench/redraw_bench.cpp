@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -61,8 +62,15 @@ long countHops(const Context& c) {
   return n;
 }
 
-Fixture& fixture() {
-  static Fixture f = [] {
+// The drawing, with wires whose ends lie at most spanEighths / 8 units apart
+// each way (made once per span).
+Fixture& fixture(int spanEighths) {
+  // Kept for the whole run (never torn down: the program ends right after).
+  static std::map<int, Fixture*> made;
+  auto it = made.find(spanEighths);
+  if (it != made.end()) return *it->second;
+  const float span = float(spanEighths) / 8;
+  Fixture& f = *(made[spanEighths] = new Fixture([&] {
     Fixture x;
     platform::MachineOptions mo;
     mo.dataDirs = {VX_BUILD_DATA_DIR};
@@ -113,15 +121,15 @@ Fixture& fixture() {
       d.nodes.x[r] = std::round(ux(rng) * 32) / 32;
       d.nodes.y[r] = std::round(uy(rng) * 32) / 32;
     }
-    // 5460 wires, each between two nodes at most 1.5 units apart each way.
+    // 5460 wires, each between two nodes at most `span` units apart each way.
     std::uniform_int_distribution<int> pick(1, d.nodeCount);
     while (d.wireCount < d.nodeCapacity()) {
       const int n1 = pick(rng);
       int n2 = pick(rng);
-      for (int t = 0; t < 200; ++t, n2 = pick(rng)) {
+      for (int t = 0; t < 5000; ++t, n2 = pick(rng)) {
         const float dx = d.nodes.x[size_t(n1)] - d.nodes.x[size_t(n2)];
         const float dy = d.nodes.y[size_t(n1)] - d.nodes.y[size_t(n2)];
-        if (n1 != n2 && std::fabs(dx) < 1.5f && std::fabs(dy) < 1.5f) break;
+        if (n1 != n2 && std::fabs(dx) <= span && std::fabs(dy) <= span) break;
       }
       d.appendWire(n1, n2, model::lineClassFor(d.nodes.kind[size_t(n1)] + d.nodes.kind[size_t(n2)]));
     }
@@ -141,7 +149,7 @@ Fixture& fixture() {
       std::abort();
     }
     return x;
-  }();
+  }()));
   return f;
 }
 
@@ -149,46 +157,47 @@ void report(benchmark::State& st, const Fixture& f) {
   st.counters["hops"] = double(f.hops);
   st.counters["wires"] = f.ctx->drawing.wireCount;
   st.counters["nodes"] = f.ctx->drawing.nodeCount;
+  st.counters["span/8"] = double(st.range(0));
   st.SetLabel(f.realLibrary ? "library" : "stand-in symbols (library not built)");
 }
 
 void BM_FullRedraw_IndexedHops(benchmark::State& st) {
-  Fixture& f = fixture();
+  Fixture& f = fixture(int(st.range(0)));
   for (auto _ : st) render::redrawAll(*f.ctx, render::HopSearch::Indexed);
   report(st, f);
 }
-BENCHMARK(BM_FullRedraw_IndexedHops)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullRedraw_IndexedHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_FullRedraw_PlainHops(benchmark::State& st) {
-  Fixture& f = fixture();
+  Fixture& f = fixture(int(st.range(0)));
   for (auto _ : st) render::redrawAll(*f.ctx, render::HopSearch::Plain);
   report(st, f);
 }
-BENCHMARK(BM_FullRedraw_PlainHops)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullRedraw_PlainHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The hop search alone (what the redraw adds to find the hops, no drawing).
 void BM_HopSearch_Indexed(benchmark::State& st) {
-  Fixture& f = fixture();
+  Fixture& f = fixture(int(st.range(0)));
   for (auto _ : st) benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Indexed));
   report(st, f);
 }
-BENCHMARK(BM_HopSearch_Indexed)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HopSearch_Indexed)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_HopSearch_Plain(benchmark::State& st) {
-  Fixture& f = fixture();
+  Fixture& f = fixture(int(st.range(0)));
   for (auto _ : st) benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Plain));
   report(st, f);
 }
-BENCHMARK(BM_HopSearch_Plain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HopSearch_Plain)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // For reference: the same drawing without hops.
 void BM_FullRedraw_NoHops(benchmark::State& st) {
-  Fixture& f = fixture();
+  Fixture& f = fixture(int(st.range(0)));
   f.ctx->flags.showHops = false;
   for (auto _ : st) render::redrawAll(*f.ctx);
   f.ctx->flags.showHops = true;
   report(st, f);
 }
-BENCHMARK(BM_FullRedraw_NoHops)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullRedraw_NoHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -304,21 +304,31 @@ namespace {
 struct WireEnds {
   float x1, y1, x2, y2;
   bool valid;
+  // The horizontal leg at y1 from hlo over hlen, the vertical one at x2 from vlo over vlen.
+  float hlo, hlen, vlo, vlen;
 };
 
-// The two crossing tests of the hop rule, shared by both searches so that
-// they decide with the same arithmetic. m's vertical leg over k's
-// horizontal leg:
-bool verticalOverHorizontal(const WireEnds& m, const WireEnds& k) {
-  const float d1 = m.x2 - std::min(k.x1, k.x2);
-  const float d2 = k.y1 - std::min(m.y1, m.y2);
-  return 0 < d1 && d1 < std::fabs(k.x2 - k.x1) && 0 < d2 && d2 < std::fabs(m.y2 - m.y1);
+WireEnds wireEnds(float x1, float y1, float x2, float y2) {
+  return {x1, y1, x2, y2, true, std::min(x1, x2), std::fabs(x2 - x1), std::min(y1, y2), std::fabs(y2 - y1)};
 }
-// m's horizontal leg over k's vertical leg:
-bool horizontalOverVertical(const WireEnds& m, const WireEnds& k) {
-  const float d1 = m.y1 - std::min(k.y1, k.y2);
-  const float d2 = k.x2 - std::min(m.x1, m.x2);
-  return 0 < d1 && d1 < std::fabs(k.y2 - k.y1) && 0 < d2 && d2 < std::fabs(m.x2 - m.x1);
+
+// The two crossing tests of the hop rule, shared by both searches so that
+// they decide with the same arithmetic. A vertical leg at x from lo over
+// len crosses k's horizontal leg:
+inline bool verticalOverHorizontal(float x, float lo, float len, const WireEnds& k) {
+  const float d1 = x - k.hlo, d2 = k.y1 - lo;
+  return 0 < d1 && d1 < k.hlen && 0 < d2 && d2 < len;
+}
+inline bool verticalOverHorizontal(const WireEnds& m, const WireEnds& k) {
+  return verticalOverHorizontal(m.x2, m.vlo, m.vlen, k);
+}
+// A horizontal leg at y from lo over len crosses k's vertical leg:
+inline bool horizontalOverVertical(float y, float lo, float len, const WireEnds& k) {
+  const float d1 = y - k.vlo, d2 = k.x2 - lo;
+  return 0 < d1 && d1 < k.vlen && 0 < d2 && d2 < len;
+}
+inline bool horizontalOverVertical(const WireEnds& m, const WireEnds& k) {
+  return horizontalOverVertical(m.y1, m.hlo, m.hlen, k);
 }
 
 constexpr float kHop = 1.0f / 16.0f;
@@ -390,9 +400,9 @@ class LegIndex {
       for (int col = ca; col <= cb; ++col) {
         const size_t id = size_t(row * n_ + col);
         for (int i = vStart_[id]; i < vStart_[id + 1]; ++i) {
-          const int m = vList_[size_t(i)];
-          if (m >= k) break;
-          if (verticalOverHorizontal(w_[size_t(m)], e)) found.emplace_back(m, 0);
+          const Leg& l = vList_[size_t(i)];
+          if (l.m >= k) break;
+          if (verticalOverHorizontal(l.at, l.lo, l.len, e)) found.emplace_back(l.m, 0);
         }
       }
     }
@@ -402,9 +412,9 @@ class LegIndex {
       for (int row = ra; row <= rb; ++row) {
         const size_t id = size_t(row * n_ + col);
         for (int i = hStart_[id]; i < hStart_[id + 1]; ++i) {
-          const int m = hList_[size_t(i)];
-          if (m >= k) break;
-          if (horizontalOverVertical(w_[size_t(m)], e)) found.emplace_back(m, 1);
+          const Leg& l = hList_[size_t(i)];
+          if (l.m >= k) break;
+          if (horizontalOverVertical(l.at, l.lo, l.len, e)) found.emplace_back(l.m, 1);
         }
       }
     }
@@ -420,7 +430,12 @@ class LegIndex {
     return int(t);
   }
   // Counts, then fills, the cells of every leg (in wire order).
-  void build(bool vertical, std::vector<int>& start, std::vector<int>& list) {
+  // One leg in a cell: its wire and where it lies.
+  struct Leg {
+    int m;
+    float at, lo, len;
+  };
+  void build(bool vertical, std::vector<int>& start, std::vector<Leg>& list) {
     start.assign(size_t(n_) * size_t(n_) + 1, 0);
     auto forCells = [&](const WireEnds& e, auto&& fn) {
       if (vertical) {
@@ -436,16 +451,21 @@ class LegIndex {
     for (const WireEnds& e : w_)
       if (e.valid) forCells(e, [&](size_t id) { ++start[id + 1]; });
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    list.assign(size_t(start.back()), 0);
+    list.assign(size_t(start.back()), Leg{});
     std::vector<int> fillAt(start.begin(), start.end() - 1);
-    for (size_t m = 0; m < w_.size(); ++m)
-      if (w_[m].valid) forCells(w_[m], [&](size_t id) { list[size_t(fillAt[id]++)] = int(m); });
+    for (size_t m = 0; m < w_.size(); ++m) {
+      const WireEnds& e = w_[m];
+      if (!e.valid) continue;
+      const Leg leg = vertical ? Leg{int(m), e.x2, e.vlo, e.vlen} : Leg{int(m), e.y1, e.hlo, e.hlen};
+      forCells(e, [&](size_t id) { list[size_t(fillAt[id]++)] = leg; });
+    }
   }
 
   const std::vector<WireEnds>& w_;
   int n_ = 1;
   float x0_ = 0, y0_ = 0, sx_ = 0, sy_ = 0;
-  std::vector<int> vStart_, vList_, hStart_, hList_;
+  std::vector<int> vStart_, hStart_;
+  std::vector<Leg> vList_, hList_;
 };
 
 // Wire ends of every node referred to by a junction instance, found lazily:
@@ -499,13 +519,13 @@ void walkWires(const Context& c, HopSearch search, OnWire onWire, OnHop onHop) {
   const CullWindow win = visibleWindow(c.view());
   const bool all = c.flags.dxfOutput;
   // Ends of every wire; a wire whose end names no node is left out.
-  std::vector<WireEnds> ends(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false});
+  std::vector<WireEnds> ends(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false, 0, 0, 0, 0});
   bool finite = true;
   for (int k = 1; k <= d.wireCount; ++k) {
     const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
     if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
     WireEnds& e = ends[size_t(k)];
-    e = {d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)], true};
+    e = wireEnds(d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)]);
     if (!std::isfinite(e.x1) || !std::isfinite(e.y1) || !std::isfinite(e.x2) || !std::isfinite(e.y2)) finite = false;
   }
   const bool hops = c.flags.showHops && c.view().zoom > 25 && d.wireCount > 1;

@@ -71,11 +71,12 @@ struct Editor {
     c.screen.printAt(f.row, f.column, cells(f));
   }
 
-  // The field's character under cell i, made addressable.
-  char& cell(int i) {
+  // The current field's text, at least as long as its cells (a paste may
+  // have left it shorter).
+  std::string& text() {
     std::string& t = field().text;
-    if (size_t(i) >= t.size()) t.resize(size_t(i) + 1, ' ');
-    return t[size_t(i)];
+    if (t.size() < size_t(lastCell()) + 1) t.resize(size_t(lastCell()) + 1, ' ');
+    return t;
   }
 
   void drawCursor() {
@@ -90,16 +91,18 @@ struct Editor {
   // Removes the character under the cursor; the rest of the field's cells
   // move left and a blank fills the last cell.
   void del() {
-    const int last = lastCell();
-    for (int i = cursor; i < last; ++i) cell(i) = cell(i + 1);
-    cell(last) = ' ';
+    std::string& t = text();
+    const size_t last = size_t(lastCell());
+    for (size_t i = size_t(cursor); i < last; ++i) t[i] = t[i + 1];
+    t[last] = ' ';
   }
 
   void type(char ch) {
+    std::string& t = text();
     if (insert) {
-      for (int i = lastCell(); i > cursor; --i) cell(i) = cell(i - 1);
+      for (size_t i = size_t(lastCell()); i > size_t(cursor); --i) t[i] = t[i - 1];
     }
-    cell(cursor) = ch;
+    t[size_t(cursor)] = ch;
     right();
   }
 

@@ -74,7 +74,15 @@ void placeComponents(Context& c, int symbol) {
       t.scale[i] = 1;
       if (symbol == kTextSymbol) {
         t.scale[i] = 0.25f;
-        files::editTextAndHeight(c, r);
+        try {
+          files::editTextAndHeight(c, r);
+        } catch (...) {
+          // The run ended in the form (window closed): the half-made row
+          // must not reach the drawing saved on the way out.
+          --d.instanceCount;
+          --d.lastInstanceNumber;
+          throw;
+        }
       }
       t.x[i] = x;
       t.y[i] = y;

@@ -5,6 +5,7 @@
 // whole again without a redraw.
 #include "files/dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -66,7 +67,14 @@ class AttributeForm {
     saved_ = c.screen.capture(16, saveY_, 343, rowPx(14 * fieldCount + 20, h) + 4);
     frame(c, 20, rowPx(9, h), 340, rowPx(14 * fieldCount + 20, h));
   }
+  // A form left without Enter (the window closed, or the script ran out,
+  // which ends the run) puts the record back where it was, so the drawing
+  // saved on the way out still holds it.
   ~AttributeForm() {
+    if (!done_ && removed_) {
+      std::string& store = c_.drawing.textStore;
+      store.insert(std::min(removedAt_, store.size()), *removed_);
+    }
     if (!saved_.empty()) c_.screen.put(saveX_, saveY_, saved_);
     c_.screen.setTextColor(15);
     showPointer(c_);
@@ -86,10 +94,14 @@ class AttributeForm {
     std::string text;
     if (q != std::string::npos && (e == std::string::npos || q < e))
       text = store.substr(q + 1, (e == std::string::npos ? store.size() : e) - q - 1);
+    removedAt_ = *p;
+    removed_ = model::wholeRecord(store, number());
     model::removeRecord(store, number());
     return text;
   }
 
+  // The form ended with Enter: the old record stays removed.
+  void finish() { done_ = true; }
   void putRecord(const std::string& text) { model::appendRecord(c_.drawing.textStore, number(), text); }
 
  private:
@@ -97,6 +109,9 @@ class AttributeForm {
   int row_;
   int saveX_ = 0, saveY_ = 0;
   std::vector<uint8_t> saved_;
+  bool done_ = false;
+  size_t removedAt_ = 0;
+  std::optional<std::string> removed_;
 };
 
 bool validRow(const Context& c, int row) { return row >= 1 && row <= c.drawing.instanceCount; }
@@ -134,6 +149,7 @@ void editPartInfo(Context& c, int row) {
   const std::string text = form.takeRecord().value_or(std::string(" ") + model::kSep1 + " ");
   const auto parts = model::splitFields(text, 2);  // manufacturer, part number
   const auto out = runForm(c, {{"Part Number :", 2, parts[1], 20, 0}, {"Manufacturer:", 3, parts[0], 8, 0}});
+  form.finish();
   if (out[0].empty() && out[1].empty()) return;
   form.putRecord(out[1] + model::kSep1 + out[0]);
 }
@@ -147,6 +163,7 @@ void editStepConditionAction(Context& c, int row) {
   const auto out = runForm(c, {{"       Step :", 2, parts[0], 4, 0},
                                {"  Condition :", 3, parts[1], 10, 0},
                                {"     Action :", 4, parts[2], 13, 0}});
+  form.finish();
   if (out[0].empty() && out[1].empty() && out[2].empty()) return;
   form.putRecord(out[0] + model::kSep1 + out[1] + model::kSep2 + out[2]);
 }
@@ -156,6 +173,7 @@ void editReference(Context& c, int row) {
   AttributeForm form(c, row, 1);
   const std::string text = form.takeRecord().value_or("");
   const auto out = runForm(c, {{"  Reference :", 2, text, 8, 0}});
+  form.finish();
   if (out[0].empty()) return;
   form.putRecord(out[0]);
 }
@@ -167,6 +185,7 @@ void editTextAndHeight(Context& c, int row) {
   float& scale = c.drawing.instances.scale[size_t(row)];
   const std::string height = trimLeft(model::numberText(scale));
   const auto out = runForm(c, {{"       Text :", 2, text, 20, 0}, {"     Height :", 3, height, 6, 2}});
+  form.finish();
   form.putRecord(out[0]);
   scale = float(model::numericValue(out[1]));
 }

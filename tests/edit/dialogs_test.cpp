@@ -75,6 +75,18 @@ TEST(AttributeForms, RecordsFromAndBackToTheStore) {
   }
 }
 
+// The run ends while a form is open (the window closed): the record the form
+// took out goes back where it was, for the drawing saved on the way out.
+TEST(AttributeForms, ARunEndingInTheFormKeepsTheRecord) {
+  test::Harness h(rigOptions("key Ctrl+F3\ntype NEW\n"));
+  Context& c = h.ctx();
+  const std::string store = rec(" 1", "A") + rec(" 12", "K1") + rec(" 3", "C");
+  c.drawing.textStore = store;
+  const int r = instanceNumbered(c, 12, 151);
+  EXPECT_THROW(files::editReference(c, r), platform::QuitRequest);
+  EXPECT_EQ(c.drawing.textStore, store);
+}
+
 TEST(AttributeForms, TextAndHeight) {
   test::Harness h(rigOptions("type VALVE 1\nkey Down\nkey Ctrl+F3\ntype 0.5\nkey Enter\n"));
   Context& c = h.ctx();

@@ -190,6 +190,17 @@ TEST_F(Placement, TextOpensTheTextForm) {
   EXPECT_EQ(model::recordText(c.drawing.textStore, 1), "PUMP ON");
 }
 
+TEST_F(Placement, RunEndingInTheTextFormLeavesNoHalfMadeRow) {
+  Context& c = h.ctx();
+  addInstance(c, 1, 5, 5);
+  h.script(clickAt(c, 2, 2) + "type HALF\n");
+  EXPECT_THROW(edit::placeComponents(c, 200), platform::QuitRequest);
+  EXPECT_EQ(c.drawing.instanceCount, 1);
+  EXPECT_EQ(c.drawing.lastInstanceNumber, 1);
+  EXPECT_EQ(c.drawing.textStore, "");
+  EXPECT_TRUE(c.drawing.consistent());
+}
+
 // The worked wire (0, 0) -> (2, 3), class 11, cut by junctions placed on it.
 TEST(Splice, JunctionOnTheWorkedWire) {
   struct Case {

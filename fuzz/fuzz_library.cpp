@@ -1,5 +1,7 @@
-// Fuzz target: the symbol interpreter over a damaged library. Every symbol
-// is drawn in each render mode; drawing never crashes, never runs past the
+// Fuzz target: the symbol interpreter over a damaged library. The first two
+// bytes choose a symbol; it and the three after it are drawn in each render
+// mode from the library the rest of the input holds (810 bytes of symbol
+// starts, then the shape words). Drawing never crashes, never runs past the
 // word array and never leaves more nodes than the table holds.
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     render::geometryForMode(12, x.geometry);
     return x;
   }();
+  if (size < 2) return 0;
+  const int first = 1 + (data[0] | data[1] << 8) % 400;
+  data += 2;
+  size -= 2;
   const size_t startBytes = 810;
   std::vector<uint8_t> starts(data, data + std::min(size, startBytes));
   std::vector<uint8_t> words;
@@ -32,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const model::RenderMode modes[] = {model::RenderMode::Place, model::RenderMode::CollectPins,
                                      model::RenderMode::MovePins, model::RenderMode::Redraw};
   for (auto mode : modes) {
-    for (int s = 1; s <= 400; ++s) {
+    for (int s = first; s < first + 4 && s <= 400; ++s) {
       c.flags.renderMode = mode;
       render::renderInstance(c, 0, s, s % 2 ? 1 : -1, 1 + s % 4, 5, 5, 15);
       if (c.drawing.nodeCount > c.drawing.nodeCapacity()) std::abort();

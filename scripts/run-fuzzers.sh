@@ -1,22 +1,38 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for the given seconds, each from
-# its seed corpus (fuzz/corpus/<target>, plus the test fixtures it names)
-# into a working corpus under the build folder. Stops at the first finding.
+# Runs every fuzz target of a fuzz build (or only those named after the
+# seconds) for the given seconds each, from its seed corpus
+# (fuzz/corpus/<target>, plus the built data files that fuzz/<target>.seeds
+# names, one a line, taken from $VX_DATA_DIR or build/data) into a working
+# corpus under the build folder. Extra libFuzzer flags for a target go in
+# fuzz/<target>.options (one line). Prints "FUZZ name: N runs" per target;
+# a finding fails the run and leaves the input in BUILD/findings/.
 set -euo pipefail
 build=$1
 seconds=$2
+shift 2
+only=("$@")
 top=$(cd "$(dirname "$0")/.." && pwd)
+data=${VX_DATA_DIR:-$top/build/data}
 status=0
 for exe in "$build"/fuzz_*; do
-  [ -x "$exe" ] || continue
+  [ -x "$exe" ] && [ -f "$exe" ] || continue
   name=$(basename "$exe")
+  case $name in *.log) continue ;; esac
+  if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $name "* ]]; then continue; fi
   work="$build/corpus/$name"
   mkdir -p "$work" "$build/findings"
   seeds=()
   [ -d "$top/fuzz/corpus/$name" ] && seeds+=("$top/fuzz/corpus/$name")
+  if [ -f "$top/fuzz/$name.seeds" ]; then
+    while read -r f; do
+      [ -n "$f" ] && [ -f "$data/$f" ] && cp -f "$data/$f" "$work/seed-$f"
+    done <"$top/fuzz/$name.seeds"
+  fi
+  extra=()
+  [ -f "$top/fuzz/$name.options" ] && read -r -a extra <"$top/fuzz/$name.options"
   log="$build/$name.log"
   if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
-       -artifact_prefix="$build/findings/$name-" "$work" "${seeds[@]}" >"$log" 2>&1; then
+       "${extra[@]}" -artifact_prefix="$build/findings/$name-" "$work" "${seeds[@]}" >"$log" 2>&1; then
     echo "FUZZ $name: FINDING (see $log and $build/findings/)"
     tail -40 "$log"
     status=1

@@ -162,7 +162,9 @@ int64_t styledRun(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, int
   }
   for (int64_t k = k0; k <= k1; ++k) {
     if (!((mask >> (15 - ((phase + k) & 15))) & 1)) continue;
-    int64_t minor = n == 0 ? 0 : (2 * k * (xMajor ? ady : adx) + n) / (2 * n);
+    // In 128 bits: end points far off the screen (up to the whole int
+    // range) make the product overflow 64 bits.
+    int64_t minor = n == 0 ? 0 : int64_t((2 * __int128(k) * (xMajor ? ady : adx) + n) / (2 * __int128(n)));
     int64_t x = xMajor ? x1 + sx * k : x1 + sx * minor;
     int64_t y = xMajor ? y1 + sy * minor : y1 + sy * k;
     if (x >= 0 && y >= 0 && x < w && y < h) plot(int(x), int(y));

@@ -62,34 +62,12 @@ void pageHeader(Context& c, const char* title, const char* columns, int page) {
 // A rule with a form feed on the same line.
 void pageEnd(Context& c) { c.machine.printer().printItems({kRule, std::string(1, '\f')}); }
 
-// The catalogue line that begins with "manufacturer,part number," (exact,
-// case-sensitive), read afresh from the start of "PART.DAT".
+// The part's catalogue entry, from "PART.DAT" read afresh.
 CatalogueEntry lookUp(Context& c, const std::string& manufacturer, const std::string& partNumber) {
-  CatalogueEntry e;
   const std::optional<std::string> file = c.machine.dos().readSupport("PART.DAT");
-  if (!file) return e;
-  const std::string key = manufacturer + "," + partNumber + ",";
-  size_t pos = 0;
-  const std::string& t = *file;
-  while (pos < t.size()) {
-    size_t nl = t.find('\n', pos);
-    std::string line = t.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, key.size(), key) == 0) {
-      std::string rest = line.substr(key.size());
-      size_t comma = rest.find(',');
-      if (comma == std::string::npos) {
-        e.description = rest;
-      } else {
-        e.description = rest.substr(0, comma);
-        e.unitCost = model::numericValue(rest.substr(comma + 1));
-      }
-      return e;
-    }
-    if (nl == std::string::npos) break;
-    pos = nl + 1;
-  }
-  return e;
+  if (!file) return {};
+  CataloguePart p = lookUpPart(*file, manufacturer, partNumber);
+  return {std::move(p.description), p.unitCost};
 }
 
 // Diminishing-gap exchange sort by the whole key, byte by byte (character
@@ -115,6 +93,31 @@ void sortEntries(std::vector<OrderEntry>& entries) {
 }
 
 }  // namespace
+
+CataloguePart lookUpPart(const std::string& t, const std::string& manufacturer, const std::string& partNumber) {
+  CataloguePart e;
+  const std::string key = manufacturer + "," + partNumber + ",";
+  size_t pos = 0;
+  while (pos < t.size()) {
+    size_t nl = t.find('\n', pos);
+    std::string line = t.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.compare(0, key.size(), key) == 0) {
+      std::string rest = line.substr(key.size());
+      size_t comma = rest.find(',');
+      if (comma == std::string::npos) {
+        e.description = rest;
+      } else {
+        e.description = rest.substr(0, comma);
+        e.unitCost = model::numericValue(rest.substr(comma + 1));
+      }
+      return e;
+    }
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
+  }
+  return e;
+}
 
 void printPartsReports(Context& c) {
   const model::Drawing& d = c.drawing;

@@ -997,3 +997,461 @@ def _(s):
 def _(s):
     s.arrow(-0.5, 0.06, 0.5, 0.06, head=0.1)
     s.arrow(0.5, -0.06, -0.5, -0.06, head=0.1)
+
+
+# ------------------------------------------- more pneumatics and vacuum
+@sym(331, "single-acting cylinder, spring extends", "25-pneumatics")
+def _(s):
+    cyl_body(s, ports=(False, True), piston=1.125)
+    s.zigzag(0, 0, 1.125, 0, amp=0.19, n=9)
+    s.seg(0.125, 0.25, 0.125, 0.3125)
+
+
+@sym(332, "double-acting cylinder with two position sensors", "25-pneumatics")
+def _(s):
+    cyl_body(s)
+    s.box(0.3125, -0.25, 0.4375, 0.25)
+    for x in (0.375, 1.125):
+        s.P((x - 0.0625, 0.375), (x, 0.4375), (x + 0.0625, 0.375), (x, 0.3125), (x - 0.0625, 0.375))
+        s.seg(x, 0.3125, x, 0.25)
+        s.pin(ELEC, x, 0.5)
+        s.seg(x, 0.4375, x, 0.5)
+
+
+@sym(333, "cylinder with clamping unit", "25-pneumatics")
+def _(s):
+    cyl_body(s)
+    s.box(1.5, -0.125, 1.75, 0.125)
+    s.seg(1.5, -0.125, 1.75, 0.125)
+    s.seg(1.625, -0.125, 1.625, -0.375).pin(PILOT, 1.625, -0.375)
+
+
+@sym(334, "guided cylinder (twin rods)", "25-pneumatics")
+def _(s):
+    s.box(0, -0.25, 1.5, 0.25)
+    s.seg(0.375, -0.25, 0.375, 0.25)
+    for y in (0.125, -0.125):
+        s.seg(0.375, y, 2.0, y)
+    s.seg(2.0, -0.1875, 2.0, 0.1875)
+    s.seg(0.125, -0.25, 0.125, -0.375).pin(MAIN, 0.125, -0.375)
+    s.seg(1.375, -0.25, 1.375, -0.375).pin(MAIN, 1.375, -0.375)
+
+
+@sym(335, "bellows actuator (air spring)", "25-pneumatics")
+def _(s):
+    s.seg(-0.25, -0.25, 0.25, -0.25)
+    s.seg(-0.25, 0.25, 0.25, 0.25)
+    s.P((-0.25, -0.25), (-0.35, -0.125), (-0.25, 0), (-0.35, 0.125), (-0.25, 0.25))
+    s.P((0.25, -0.25), (0.35, -0.125), (0.25, 0), (0.35, 0.125), (0.25, 0.25))
+    s.seg(0, 0.25, 0, 0.5)
+    s.seg(0, -0.25, 0, -0.375).pin(MAIN, 0, -0.375)
+
+
+@sym(336, "diaphragm actuator", "25-pneumatics")
+def _(s):
+    s.arc(0, 0, 0.25, 0, 180)
+    s.seg(-0.25, 0, 0.25, 0)
+    s.seg(0, 0, 0, -0.5)
+    s.seg(0, 0.25, 0, 0.375).pin(MAIN, 0, 0.375)
+
+
+@sym(337, "compact cylinder, short stroke", "25-pneumatics")
+def _(s):
+    s.box(0, -0.25, 0.75, 0.25)
+    s.seg(0.25, -0.25, 0.25, 0.25)
+    s.P((0.25, 0.0625), (1.0, 0.0625), (1.0, -0.0625), (0.25, -0.0625))
+    s.seg(0.125, -0.25, 0.125, -0.375).pin(MAIN, 0.125, -0.375)
+    s.seg(0.625, -0.25, 0.625, -0.375).pin(MAIN, 0.625, -0.375)
+
+
+@sym(338, "double-acting cylinder, fixed cushioning", "25-pneumatics")
+def _(s):
+    cyl_body(s)
+    s.box(0.375, -0.125, 0.5, 0.125)
+    s.box(1.25, -0.125, 1.5, 0.125)
+
+
+@sym(339, "vacuum switch", "25-pneumatics")
+def _(s):
+    s.box(-0.25, -0.25, 0.25, 0.25)
+    s.seg(0, -0.25, 0, -0.375).pin(PILOT, 0, -0.375)
+    s.glyphs("V", -0.15, -0.1, 0.16)
+    s.seg(0.25, 0.125, 0.375, 0.125).pin(ELEC, 0.375, 0.125)
+    s.seg(0.25, -0.125, 0.375, -0.125).pin(ELEC, 0.375, -0.125)
+    s.P((0.25, -0.125), (0.1, -0.125), (0.18, 0.07))
+
+
+@sym(340, "vacuum filter", "25-pneumatics")
+def _(s):
+    diamond(s)
+    s.dashed((0, 0.25), (0, -0.25), kind=1)
+    s.tri((-0.12, 0.12), (-0.12, -0.12), (-0.04, 0), False)
+
+
+@sym(341, "time-delay valve, normally closed", "25-pneumatics")
+def _(s):
+    valve(s, "3", ["3o", "3c"], ["pilot"], ["spring"])
+    s.dashed((-1.375, 0), (-1.375, -0.625), (-1.0, -0.625))
+    s.arc(-0.8, -0.625, 0.16, 142, 218)
+    s.P((-1.25, -0.75), (-1.25, -1.0), (-0.875, -1.0), (-0.875, -0.75), (-1.25, -0.75))
+
+
+@sym(342, "pressure booster", "25-pneumatics")
+def _(s):
+    s.box(-0.375, -0.25, 0.375, 0.25)
+    s.seg(-0.375, 0, -0.5, 0).pin(MAIN, -0.5, 0)
+    s.seg(0.375, 0, 0.5, 0).pin(MAIN, 0.5, 0)
+    s.P((-0.25, -0.15), (0.25, -0.05), (-0.25, 0.05))
+    s.seg(-0.25, 0.15, 0.25, 0.15)
+
+
+@sym(343, "manual drain valve", "25-pneumatics")
+def _(s):
+    s.pin(MAIN, 0, 0)
+    s.seg(0, 0, 0, -0.125)
+    s.P((-0.08, -0.125), (0.08, -0.29), (-0.08, -0.29), (0.08, -0.125), (-0.08, -0.125))
+    s.seg(0.04, -0.21, 0.2, -0.21)
+
+
+@sym(344, "automatic drain", "25-pneumatics")
+def _(s):
+    s.pin(MAIN, 0, 0)
+    s.seg(0, 0, 0, -0.125)
+    s.P((-0.125, -0.25), (0, -0.125), (0.125, -0.25), (0, -0.375), (-0.125, -0.25))
+    s.tri((0, -0.3), (-0.05, -0.22), (0.05, -0.22), True)
+
+
+@sym(345, "precision regulator with gauge", "25-pneumatics")
+def _(s):
+    pv_body(s, open_=True, pilot_from="out")
+    s.circle(-0.5, 0.5, 0.125)
+    s.seg(-0.5, 0.375, -0.5, 0.3125)
+    s.seg(-0.5, 0.3125, 0, 0.3125)
+    s.arrow(-0.58, 0.42, -0.42, 0.58, head=0.04)
+
+
+@sym(346, "filter regulator", "25-pneumatics")
+def _(s):
+    s.P((-0.75, 0), (-0.5, 0.25), (-0.25, 0), (-0.5, -0.25), (-0.75, 0))
+    s.dashed((-0.5, 0.25), (-0.5, -0.25), kind=1)
+    s.seg(-0.75, 0, -0.875, 0).pin(MAIN, -0.875, 0)
+    s.seg(-0.25, 0, 0.25, 0)
+    s.box(0.25, -0.25, 0.75, 0.25)
+    s.arrow(0.5, -0.25, 0.5, 0.25, head=0.08)
+    s.seg(0.75, 0, 0.875, 0).pin(MAIN, 0.875, 0)
+    s.zigzag(0.5, -0.25, 0.5, -0.45, amp=0.06, n=4)
+
+
+@sym(347, "throttle-check valve, in line", "25-pneumatics")
+def _(s):
+    one_way_fc(s, up=False)
+    s.box(-0.25, -0.3125, 0.4375, 0.3125)
+
+
+@sym(348, "exhaust throttle with silencer", "25-pneumatics")
+def _(s):
+    s.pin(MAIN, 0, 0)
+    s.seg(0, 0, 0, -0.375)
+    s.arc(-0.2, -0.1875, 0.17, -38, 38)
+    s.arc(0.2, -0.1875, 0.17, 142, 218)
+    s.arrow(-0.12, -0.31, 0.12, -0.07, head=0.04)
+    s.P((0, -0.375), (-0.1, -0.47), (0, -0.57), (0.1, -0.47), (0, -0.375))
+
+
+@sym(349, "quick exhaust valve with silencer", "25-pneumatics")
+def _(s):
+    s.box(-0.25, -0.125, 0.25, 0.125)
+    s.seg(-0.25, 0, -0.375, 0).pin(MAIN, -0.375, 0)
+    s.seg(0, 0.125, 0, 0.25).pin(MAIN, 0, 0.25)
+    s.P((-0.25, 0.1), (-0.15, 0), (-0.25, -0.1))
+    s.circle(-0.1, 0, 0.06)
+    s.seg(0.25, 0, 0.3125, 0)
+    s.P((0.3125, 0), (0.41, 0.1), (0.51, 0), (0.41, -0.1), (0.3125, 0))
+
+
+@sym(350, "air nozzle", "25-pneumatics")
+def _(s):
+    s.seg(0, 0, 0.25, 0).pin(MAIN, 0, 0)
+    s.P((0.25, 0.1), (0.45, 0.03), (0.45, -0.03), (0.25, -0.1), (0.25, 0.1))
+    for y in (0.08, 0, -0.08):
+        s.seg(0.52, y, 0.66, y * 2)
+
+
+@sym(351, "blow gun", "25-pneumatics")
+def _(s):
+    s.pin(MAIN, 0, -0.375)
+    s.seg(0, -0.375, 0, -0.125)
+    s.box(-0.08, -0.125, 0.08, 0.125)
+    s.seg(0.08, 0.06, 0.45, 0.06)
+    s.seg(0.08, -0.02, 0.45, 0.0)
+    s.seg(-0.08, -0.05, -0.2, -0.12)
+
+
+@sym(352, "miniature valve 3/2, push button", "25-pneumatics")
+def _(s):
+    valve(s, "3", ["3o", "3c"], ["push"], ["spring"])
+
+
+@sym(353, "foot valve 3/2 with guard", "25-pneumatics")
+def _(s):
+    valve(s, "3", ["3o", "3c"], ["pedal"], ["spring"])
+    s.arc(-1.35, 0, 0.3, 90, 270)
+
+
+@sym(354, "emergency stop valve 5/2, mushroom with detent", "25-pneumatics")
+def _(s):
+    valve(s, "5", ["5x", "5p"], ["mushroom"], ["detent"])
+
+
+@sym(355, "differential pressure gauge", "25-pneumatics")
+def _(s):
+    s.circle(0, 0, 0.25)
+    s.arrow(-0.15, -0.15, 0.16, 0.16, head=0.07)
+    s.seg(-0.177, -0.177, -0.25, -0.375).pin(MAIN, -0.25, -0.375)
+    s.seg(0.177, -0.177, 0.25, -0.375).pin(MAIN, 0.25, -0.375)
+
+
+@sym(356, "flow switch", "25-pneumatics")
+def _(s):
+    s.circle(0, 0, 0.25)
+    s.seg(0, 0.25, 0, 0.375).pin(MAIN, 0, 0.375)
+    s.seg(0, -0.25, 0, -0.375).pin(MAIN, 0, -0.375)
+    s.arrow(0, -0.18, 0, 0.18, head=0.06)
+    s.seg(0.25, 0, 0.375, 0).pin(ELEC, 0.375, 0)
+    s.seg(0.1, -0.08, 0.2, 0.06)
+
+
+@sym(357, "proportional pressure regulator", "25-pneumatics")
+def _(s):
+    pv_body(s, open_=True, pilot_from="out")
+    s.box(0.45, -0.15, 0.65, 0.15)
+    s.seg(0.45, -0.15, 0.65, 0.15)
+    s.seg(0.5, -0.2, 0.6, 0.2)
+    s.seg(0.65, 0, 0.75, 0).pin(ELEC, 0.75, 0)
+
+
+@sym(358, "pneumatic muscle", "25-pneumatics")
+def _(s):
+    s.seg(-0.75, 0, -0.5, 0)
+    s.seg(0.5, 0, 0.75, 0)
+    s.P((-0.5, 0), (-0.25, 0.15), (0.25, 0.15), (0.5, 0), (0.25, -0.15), (-0.25, -0.15), (-0.5, 0))
+    s.seg(-0.25, 0.15, 0.25, -0.15)
+    s.seg(-0.25, -0.15, 0.25, 0.15)
+    s.seg(-0.5, 0, -0.5, -0.25).pin(MAIN, -0.5, -0.25)
+
+
+@sym(359, "compressor unit with receiver", "25-pneumatics")
+def _(s):
+    pm_body(s, ports=False); tri_out(s, filled=False)
+    s.seg(0, 0.25, 0, 0.5)
+    s.seg(0, 0.5, 0.5, 0.5)
+    s.arc(0.625, 0.25, 0.125, 90, 270)
+    s.arc(1.125, 0.25, 0.125, -90, 90)
+    s.seg(0.625, 0.375, 1.125, 0.375)
+    s.seg(0.625, 0.125, 1.125, 0.125)
+    s.seg(0.5, 0.5, 0.5, 0.375)
+    s.seg(0.875, 0.375, 0.875, 0.625).pin(MAIN, 0.875, 0.625)
+
+
+@sym(360, "air receiver", "25-pneumatics")
+def _(s):
+    s.arc(-0.25, 0, 0.125, 90, 270)
+    s.arc(0.25, 0, 0.125, -90, 90)
+    s.seg(-0.25, 0.125, 0.25, 0.125)
+    s.seg(-0.25, -0.125, 0.25, -0.125)
+    s.seg(-0.25, 0.125, -0.25, 0.25).pin(MAIN, -0.25, 0.25)
+    s.seg(0.25, 0.125, 0.25, 0.25).pin(MAIN, 0.25, 0.25)
+    s.seg(0, -0.125, 0, -0.25).pin(MAIN, 0, -0.25)
+
+
+# ------------------------------------------------------ process piping
+def bowtie(s, w=0.15, h=0.1):
+    s.P((-w, h), (-w, -h), (w, h), (w, -h), (-w, h))
+
+
+def pipe_pins(s):
+    s.seg(-0.375, 0, -0.15, 0)
+    s.seg(0.15, 0, 0.375, 0)
+    s.pin(MAIN, -0.375, 0).pin(MAIN, 0.375, 0)
+
+
+@sym(361, "ball valve, hand lever", "26-piping")
+def _(s):
+    pipe_pins(s)
+    bowtie(s)
+    s.circle(0, 0, 0.04)
+    s.seg(0, 0.04, 0, 0.25)
+    s.seg(0, 0.25, 0.2, 0.25)
+
+
+@sym(362, "gate valve", "26-piping")
+def _(s):
+    pipe_pins(s)
+    bowtie(s)
+    s.seg(0, 0.0, 0, 0.25)
+    s.seg(-0.1, 0.25, 0.1, 0.25)
+
+
+@sym(363, "butterfly valve", "26-piping")
+def _(s):
+    pipe_pins(s)
+    s.seg(-0.15, -0.15, -0.15, 0.15)
+    s.seg(0.15, -0.15, 0.15, 0.15)
+    s.seg(-0.1, -0.1, 0.1, 0.1)
+    s.circle(0, 0, 0.03)
+
+
+@sym(364, "three-way ball valve", "26-piping")
+def _(s):
+    pipe_pins(s)
+    bowtie(s)
+    s.P((0, 0), (-0.1, -0.15), (0.1, -0.15), (0, 0))
+    s.seg(0, -0.15, 0, -0.375).pin(MAIN, 0, -0.375)
+
+
+@sym(365, "safety valve", "26-piping")
+def _(s):
+    s.seg(0, -0.375, 0, -0.15).pin(MAIN, 0, -0.375)
+    s.P((0, -0.15), (-0.1, 0.05), (0.1, 0.05), (0, -0.15))
+    s.P((0, -0.15), (0.2, -0.05), (0.2, -0.25), (0, -0.15))
+    s.seg(0.2, -0.125, 0.375, -0.125).pin(MAIN, 0.375, -0.125)
+    s.zigzag(0, 0.05, 0, 0.3, amp=0.06, n=5)
+
+
+@sym(366, "sight flow indicator", "26-piping")
+def _(s):
+    pipe_pins(s)
+    s.circle(0, 0, 0.15)
+    s.circle(0, 0, 0.07)
+
+
+@sym(367, "pipe reducer", "26-piping")
+def _(s):
+    s.seg(-0.375, 0, -0.125, 0)
+    s.seg(0.125, 0, 0.375, 0)
+    s.P((-0.125, 0.12), (0.125, 0.06), (0.125, -0.06), (-0.125, -0.12), (-0.125, 0.12))
+    s.pin(MAIN, -0.375, 0).pin(MAIN, 0.375, 0)
+
+
+@sym(368, "flange joint", "26-piping")
+def _(s):
+    s.seg(-0.375, 0, -0.03, 0)
+    s.seg(0.03, 0, 0.375, 0)
+    s.seg(-0.03, -0.15, -0.03, 0.15)
+    s.seg(0.03, -0.15, 0.03, 0.15)
+    s.pin(MAIN, -0.375, 0).pin(MAIN, 0.375, 0)
+
+
+@sym(369, "pipe cap", "26-piping")
+def _(s):
+    s.seg(-0.375, 0, 0, 0).pin(MAIN, -0.375, 0)
+    s.arc(0, 0, 0.1, -90, 90)
+    s.seg(0, -0.1, 0, 0.1)
+
+
+@sym(370, "hose reel", "26-piping")
+def _(s):
+    s.circle(0, 0, 0.25)
+    s.circle(0, 0, 0.08)
+    s.arc(0, 0, 0.16, 0, 270)
+    s.seg(0.25, 0, 0.5, 0)
+    s.seg(0, -0.25, 0, -0.375).pin(MAIN, 0, -0.375)
+
+
+# ---------------------------------------------------- control hardware
+@sym(371, "controller (PLC) with supply", "27-hardware")
+def _(s):
+    s.box(0, 0, 1.5, 1.0)
+    s.box(0.125, 0.625, 0.625, 0.875)
+    s.glyphs("PLC", 0.75, 0.4, 0.2)
+    for i in range(4):
+        x = 0.25 + 0.25 * i
+        s.seg(x, 0, x, -0.125).pin(ELEC, x, -0.125)
+
+
+@sym(372, "push button station, two buttons", "27-hardware")
+def _(s):
+    s.box(-0.25, -0.5, 0.25, 0.5)
+    s.circle(0, 0.22, 0.12)
+    s.circle(0, -0.22, 0.12)
+    s.dot(0, 0.22, 0.05)
+    s.seg(0, -0.5, 0, -0.625).pin(ELEC, 0, -0.625)
+
+
+@sym(373, "signal tower", "27-hardware")
+def _(s):
+    for i in range(3):
+        s.box(-0.125, 0.25 * i, 0.125, 0.25 * i + 0.25)
+    s.arc(0, 0.75, 0.125, 0, 180)
+    s.seg(0, 0, 0, -0.25).pin(ELEC, 0, -0.25)
+    s.seg(-0.2, -0.25, 0.2, -0.25)
+
+
+@sym(374, "relay with socket", "27-hardware")
+def _(s):
+    s.box(-0.25, -0.25, 0.25, 0.25)
+    s.box(-0.15, -0.1, 0.15, 0.1)
+    s.seg(-0.15, -0.1, 0.15, 0.1)
+    for x in (-0.125, 0.125):
+        s.seg(x, -0.25, x, -0.375).pin(ELEC, x, -0.375)
+        s.seg(x, 0.25, x, 0.375).pin(ELEC, x, 0.375)
+
+
+@sym(375, "roller lever limit valve (side view)", "27-hardware")
+def _(s):
+    s.box(-0.25, -0.25, 0.25, 0.125)
+    s.seg(0, 0.125, 0.25, 0.375)
+    s.circle(0.29, 0.415, 0.06)
+    s.circle(0, 0.125, 0.03)
+    s.seg(0, -0.25, 0, -0.375).pin(PILOT, 0, -0.375)
+
+
+@sym(376, "through-beam sensor pair", "27-hardware")
+def _(s):
+    s.box(-0.75, -0.125, -0.5, 0.125)
+    s.box(0.5, -0.125, 0.75, 0.125)
+    s.dashed((-0.5, 0), (0.4, 0))
+    s.head(0.5, 0, 0, head=0.08)
+    s.seg(-0.625, -0.125, -0.625, -0.25).pin(ELEC, -0.625, -0.25)
+    s.seg(0.625, -0.125, 0.625, -0.25).pin(ELEC, 0.625, -0.25)
+
+
+@sym(377, "rotary encoder", "27-hardware")
+def _(s):
+    s.box(-0.25, -0.25, 0.25, 0.25)
+    s.circle(0, 0, 0.15)
+    for k in range(4):
+        a = math.radians(45 + 90 * k)
+        s.seg(0.09 * math.cos(a), 0.09 * math.sin(a), 0.15 * math.cos(a), 0.15 * math.sin(a))
+    s.seg(-0.25, 0, -0.45, 0)
+    s.seg(0.25, 0, 0.375, 0).pin(ELEC, 0.375, 0)
+
+
+@sym(378, "motor starter", "27-hardware")
+def _(s):
+    s.box(-0.375, -0.25, 0.375, 0.25)
+    s.glyphs("M", -0.27, -0.08, 0.16)
+    s.arrow(-0.05, 0, 0.25, 0, head=0.06)
+    s.seg(0, 0.25, 0, 0.375).pin(ELEC, 0, 0.375)
+    s.seg(0, -0.25, 0, -0.375).pin(ELEC, 0, -0.375)
+
+
+@sym(379, "frequency converter", "27-hardware")
+def _(s):
+    s.box(-0.25, -0.25, 0.25, 0.25)
+    s.seg(-0.25, -0.25, 0.25, 0.25)
+    s.glyphs("~", -0.2, 0.05, 0.12)
+    s.glyphs("~", 0.02, -0.17, 0.12)
+    s.seg(0, 0.25, 0, 0.375).pin(ELEC, 0, 0.375)
+    s.seg(0, -0.25, 0, -0.375).pin(ELEC, 0, -0.375)
+
+
+@sym(380, "power supply 24 V DC", "27-hardware")
+def _(s):
+    s.box(-0.25, -0.25, 0.25, 0.25)
+    s.seg(-0.25, -0.25, 0.25, 0.25)
+    s.glyphs("~", -0.2, 0.05, 0.12)
+    s.glyphs("=", 0.04, -0.17, 0.12)
+    s.seg(0, 0.25, 0, 0.375).pin(ELEC, 0, 0.375)
+    for x in (-0.125, 0.125):
+        s.seg(x, -0.25, x, -0.375).pin(ELEC, x, -0.375)

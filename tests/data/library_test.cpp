@@ -26,6 +26,7 @@ struct Program {
   std::vector<Pin> pins;
   std::vector<Segment> strokes;  // lines, and circles and arcs as polygons
   std::vector<int> ops;
+  int lastLineType = 0;  // the line type in force after the program
   bool wellFormed = true;
 };
 
@@ -82,6 +83,8 @@ class Library : public ::testing::Test {
         arcPoly(arg(1) / 1280.0, 0, 360);
       } else if (op == 31) {
         arcPoly(arg(1) / 1280.0, arg(2) / 80.0, arg(3) / 80.0);
+      } else if (op == 5) {
+        p.lastLineType = arg(1);
       }
       i += operands;
     }
@@ -113,6 +116,8 @@ TEST_F(Library, EveryProgramStopsExactlyAtTheNextStart) {
     // Every program draws something (a text symbol draws its text).
     bool visible = std::any_of(p.ops.begin(), p.ops.end(), [](int op) { return op == 1 || op == 3 || op == 31 || op == 99; });
     EXPECT_TRUE(visible) << "symbol " << s << " draws nothing";
+    // A line type stays in force after an instance: symbols leave it solid.
+    EXPECT_EQ(p.lastLineType, 0) << "symbol " << s << " leaves line type " << p.lastLineType << " behind";
   }
 }
 

@@ -106,7 +106,9 @@ TEST(MainLoop, PrintGoesWhereOptionsAndPartListSendIt) {
     ASSERT_FALSE(out.empty()) << k.kind;
     const bool pcl = out.find("\x1b*t75R") != std::string::npos;
     EXPECT_EQ(pcl, k.kind == "laser") << k.kind;
-    if (k.kind == "report") EXPECT_EQ(out.find('\x1b'), std::string::npos) << "a text report";
+    if (k.kind == "report") {
+      EXPECT_EQ(out.find('\x1b'), std::string::npos) << "a text report";
+    }
     if (k.kind == "9") bytes9 = out;
     if (k.kind == "24") bytes24 = out;
     EXPECT_EQ(p.ctx().state.titleBlock[5], k.partList.empty() ? "N" : k.partList) << k.kind;

@@ -205,24 +205,26 @@ TEST_F(Menu, PickerRemembersItsPage) {
   EXPECT_EQ(c.state.commandCode, 52);
 }
 
-TEST_F(Menu, PickerShowsBothHalvesAndSurvivesABadOne) {
-  test::HarnessOptions o;
-  h = std::make_unique<test::Harness>(o);
-  test::writeSupportFixtures(h->workDir());
-  Context& c = h->ctx();
-  const std::string dir = h->workDir();
+TEST(Picker, ShowsBothHalvesAndSurvivesABadOne) {
+  // The build's data folder is hidden, so a half removed here is missing.
+  test::StartedProgram p;
+  const std::string dir = p.dir();
   test::writeBytes(dir + "/c1-a.mnu", platform::makeMemoryImage(test::solidBlock(504, 152, 9)));
   test::writeBytes(dir + "/c1-b.mnu", platform::makeMemoryImage(test::solidBlock(504, 148, 10)));
+  ASSERT_EQ(p.start(""), 0);
   // Page 2: the first half is not a memory image, the second is missing.
   test::writeText(dir + "/c2-a.mnu", "not a picture");
   std::filesystem::remove(dir + "/c2-b.mnu");
   // Page 3: a half that would not fit on the screen, and one too large for the buffer.
   test::writeBytes(dir + "/c3-a.mnu", platform::makeMemoryImage(test::solidBlock(700, 10, 9)));
   test::writeBytes(dir + "/c3-b.mnu", platform::makeMemoryImage(test::solidBlock(504, 160, 10)));
-  mouseReset(c);
+  Context& c = p.ctx();
   c.screen.filledBox(0, 0, 639, 479, 4);  // what was on the screen before
-  h->script("click " + menuRow(8) + "\nwait 2\nscreenshot " + dir + "/p1.png\nkey 2\nwait 2\nscreenshot " + dir +
-            "/p2.png\nkey 3\nwait 2\nscreenshot " + dir + "/p3.png\nclick " + pickerCell(4, 3) + kTail);
+  std::string err;
+  p.machine().loadScriptText("click " + menuRow(8) + "\nwait 2\nscreenshot " + dir + "/p1.png\nkey 2\nwait 2\nscreenshot " +
+                                 dir + "/p2.png\nkey 3\nwait 2\nscreenshot " + dir + "/p3.png\nclick " + pickerCell(4, 3) +
+                                 kTail,
+                             err);
   runMenu(c);
   EXPECT_EQ(c.state.commandCode, 69);  // page 3, column 4, row 3
   auto pixel = [&](const std::string& png, int x, int y) {

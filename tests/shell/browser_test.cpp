@@ -14,6 +14,7 @@
 #include "files/block_file.h"
 #include "files/drawing_file.h"
 #include "platform/machine.h"
+#include "shell/app.h"
 #include "shell/load_commands.h"
 #include "shell/pointer.h"
 #include "support/harness.h"
@@ -335,6 +336,7 @@ TEST(LoadCommand, QuitDuringThePreviewKeepsTheUsersDrawing) {
     const std::string before = files::drawingText(b.c().drawing);
     // The script ends while the second name is previewed: the next poll
     // ends the run as a window close does.
+    b.c().state.inMainLoop = true;
     b.h.script("move " + cell(1, 0) + "\nwait 2\n");
     bool quit = false;
     try {
@@ -350,12 +352,11 @@ TEST(LoadCommand, QuitDuringThePreviewKeepsTheUsersDrawing) {
     EXPECT_NE(files::drawingText(b.c().drawing), before) << mask;  // the preview is in memory
     EXPECT_EQ(b.c().geometry.bottomRow, 480) << mask;
     EXPECT_TRUE(b.c().flags.gridVisible) << mask;
-    // What QUIT does first: the user's drawing comes back.
-    EXPECT_TRUE(restoreBackupIfPending(b.c())) << mask;
+    // QUIT, as on a window close: the user's drawing comes back and goes
+    // to "QUIT.###", and the safety copy is gone.
+    quitSave(b.c());
     EXPECT_FALSE(b.c().state.backupPending) << mask;
     EXPECT_EQ(files::drawingText(b.c().drawing), before) << mask;
-    ASSERT_TRUE(files::saveDrawing(b.c(), "QUIT.###"));
-    deleteBackup(b.c());
     EXPECT_EQ(test::readFile(b.path("QUIT.###")), before) << mask;
     EXPECT_FALSE(fs::exists(b.path("@@@@@@@@.@@@"))) << mask;
     EXPECT_FALSE(restoreBackupIfPending(b.c())) << mask;  // only once

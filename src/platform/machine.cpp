@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <cctype>
+#include <climits>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -217,10 +218,12 @@ bool Machine::parseScript(const std::string& text, std::string& error) {
     return *steps.back();
   };
   auto toInt = [](const std::string& s, int& v) {
-    if (s.empty() || s.size() > 9) return false;
+    if (s.empty() || s.size() > 11) return false;
     size_t i = (s[0] == '-') ? 1 : 0;
     if (i == s.size() || s.find_first_not_of("0123456789", i) != std::string::npos) return false;
-    v = std::stoi(s);
+    const long long w = std::stoll(s);
+    if (w < INT_MIN || w > INT_MAX) return false;
+    v = int(w);
     return true;
   };
   while (std::getline(in, raw)) {

@@ -54,3 +54,109 @@ TEST(PortOptions, UnusableOptionsAreRefused) {
 }
 
 }  // namespace
+
+// --- the program's exit statuses and ends -------------------------------------
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+  Folder() {
+    std::string t = (fs::temp_directory_path() / "vx-prog-XXXXXX").string();
+    path = mkdtemp(t.data());
+  }
+  ~Folder() { fs::remove_all(path); }
+  void put(const std::string& name, const std::string& text) const { std::ofstream(path + "/" + name) << text; }
+  std::string path;
+};
+
+// Runs the program in the folder; returns the exit status and its output.
+int runProgram(const Folder& f, const std::string& args, std::string& output, const std::string& env = "") {
+  const std::string cmd = "cd '" + f.path + "' && " + env + " timeout 60 '" VX_PROGRAM "' " + args + " >out.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  output = vx::test::readFile(f.path + "/out.txt");
+  return rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+const std::string kData = "--data-dir='" + vx::test::dataDir() + "'";
+
+TEST(ProgramEnds, UnusableStartsEndWithStatusTwo) {
+  Folder f;
+  f.put("bad.vxs", "key Enter\nfly 3 4\n");
+  struct Case {
+    std::string args, env, says;
+  } cases[] = {
+      {"--adapter=hercules --headless", "", "--adapter"},
+      {"--speed=2 --headless", "", "unknown option --speed"},
+      {"--headless --script=missing.vxs", "", "missing.vxs"},
+      {"--headless --script=bad.vxs", "", "line 2"},
+      // No display to open a window on: say so, and how to run without one.
+      {kData, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", "--headless"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(runProgram(f, c.args, out, c.env), 2) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+  }
+  std::string out;
+  EXPECT_EQ(runProgram(f, "--help", out), 0);
+  EXPECT_NE(out.find("--script=FILE"), std::string::npos) << out;
+}
+
+TEST(ProgramEnds, FailedExpectationEndsWithStatusThree) {
+  Folder f;
+  f.put("s.vxs", "key Enter\nwait 3\nexpect-text 1 40 100.0 %\nexpect-text 1 1 NOT THERE\n");
+  std::string out;
+  EXPECT_EQ(runProgram(f, "--headless --script=s.vxs " + kData, out), 3) << out;
+  EXPECT_NE(out.find("line 4"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(f.path + "/QUIT.###"));
+}
+
+TEST(ProgramEnds, SignalsActAsQuit) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    Folder f;
+    // In the main loop the script shows it with a screenshot, then waits
+    // (polls, never time) far longer than any test runs.
+    f.put("s.vxs", "key Enter\nwait 5\nscreenshot up.png\nwait 2000000000\n");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(f.path.c_str()) != 0) _exit(120);
+      const std::string data = "--data-dir=" + vx::test::dataDir();
+      execl(VX_PROGRAM, VX_PROGRAM, "--headless", "--script=s.vxs", data.c_str(), (char*)nullptr);
+      _exit(121);
+    }
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 6000 && !fs::exists(f.path + "/up.png"); ++i) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        ended = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended || !fs::exists(f.path + "/up.png")) {
+      if (!ended) kill(pid, SIGKILL), waitpid(pid, &status, 0);
+      FAIL() << "the program never reached the main loop";
+    }
+    kill(pid, sig);
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << sig;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << sig;
+    EXPECT_TRUE(fs::exists(f.path + "/QUIT.###")) << "signal " << sig;
+  }
+}
+
+}  // namespace

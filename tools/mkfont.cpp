@@ -311,7 +311,10 @@ int main(int argc, char** argv) {
       g.left = std::min(g.left, g.minX() - 1);
       g.right = std::max(g.right, g.maxX() + 1);
     }
-    int gaps = (g.minX() - g.left) + (g.right - g.maxX());
+    // The space between letters is the Hershey design's, but at most 7
+    // units: its digits are all as wide as the widest, which leaves a "1"
+    // standing far from its neighbours.
+    int gaps = std::min(7, (g.minX() - g.left) + (g.right - g.maxX()));
     int shift = gaps - g.minX();
     int n = 0;
     for (auto& l : g.lines)

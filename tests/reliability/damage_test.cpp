@@ -1,13 +1,18 @@
-// Damaged drawing files: thousands of variants of fixture drawings with
-// flipped bits, cut ends, dropped and doubled bytes are loaded; after each
-// the tables are consistent, and a refused file leaves the drawing as the
-// loader promises (unchanged, partly reset or empty).
+// Damaged drawing and block files: thousands of variants of fixture files
+// with flipped bits, cut ends, dropped and doubled bytes are loaded; after
+// each the tables are consistent, and a refused file leaves the drawing as
+// the loader promises (a drawing: unchanged, partly reset or empty; a
+// block: exactly as before the insertion).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 
+#include "edit/blocks.h"
+#include "files/block_file.h"
 #include "files/drawing_file.h"
 #include "model/drawing.h"
+#include "support/harness.h"
 
 using namespace vx;
 
@@ -97,4 +102,112 @@ TEST(DamagedDrawingFiles, LoadingNeverBreaksTheTables) {
   // Most damage is caught; some (a changed scale, a digit of the text store)
   // is not covered by any checksum and loads.
   EXPECT_GT(refused, loaded / 4);
+}
+
+namespace {
+
+// Block fixtures: one instance; two with records, nodes and wires; six in a
+// chain of electrical wires with records that need re-keying.
+std::vector<std::string> blockFixtures() {
+  std::vector<std::string> out;
+  {
+    files::Block b;
+    b.instances.push_back({5, 1, 1, 15, 0, 0, 1, 12});
+    out.push_back(files::blockText(b));
+  }
+  {
+    files::Block b;
+    b.instances.push_back({5, 1, 1, 15, 0, 0, 1, 3});
+    b.instances.push_back({51, -1, 2, 14, 2.5f, -0.1f, 0.5f, 7});
+    model::appendRecord(b.texts, 3, std::string("ACME") + model::kSep1 + "R-100");
+    model::appendRecord(b.texts, 7, "TEXT \"quoted\"");
+    b.nodes.push_back({5, -5, 0.25f, 0});
+    b.nodes.push_back({6, -15, 0.75f, 0});
+    b.nodes.push_back({9, -5, 2.5f, -0.1f});
+    b.wires.push_back({5, 9, 11});
+    b.wires.push_back({6, 9, 15});
+    out.push_back(files::blockText(b));
+  }
+  {
+    files::Block b;
+    for (int i = 0; i < 6; ++i) {
+      b.instances.push_back({1 + i * 60, i % 2 ? -1 : 1, 1 + i % 4, i, 0.125f * float(i), -float(i), 1, float(100 + i)});
+      model::appendRecord(b.texts, float(100 + i), "T" + std::to_string(i));
+      b.nodes.push_back({double(20 + 3 * i), -55, float(i), 0.5f});
+    }
+    for (int i = 0; i + 1 < 6; ++i) b.wires.push_back({double(20 + 3 * i), double(23 + 3 * i), 13});
+    out.push_back(files::blockText(b));
+  }
+  return out;
+}
+
+// The drawing as far as its counts reach: tables, records, view.
+::testing::AssertionResult sameDrawing(const model::Drawing& a, const model::Drawing& b) {
+  if (a.instanceCount != b.instanceCount || a.nodeCount != b.nodeCount || a.wireCount != b.wireCount ||
+      a.lastInstanceNumber != b.lastInstanceNumber)
+    return ::testing::AssertionFailure() << "counts differ";
+  if (a.textStore != b.textStore) return ::testing::AssertionFailure() << "text store differs";
+  for (int i = 1; i <= a.instanceCount; ++i) {
+    const auto& p = a.instances;
+    const auto& q = b.instances;
+    if (p.symbol[i] != q.symbol[i] || p.flip[i] != q.flip[i] || p.rotation[i] != q.rotation[i] ||
+        p.color[i] != q.color[i] || p.x[i] != q.x[i] || p.y[i] != q.y[i] || p.scale[i] != q.scale[i] ||
+        p.number[i] != q.number[i])
+      return ::testing::AssertionFailure() << "instance " << i << " differs";
+  }
+  for (int n = 1; n <= a.nodeCount; ++n)
+    if (a.nodes.kind[n] != b.nodes.kind[n] || a.nodes.x[n] != b.nodes.x[n] || a.nodes.y[n] != b.nodes.y[n])
+      return ::testing::AssertionFailure() << "node " << n << " differs";
+  for (int w = 1; w <= a.wireCount; ++w)
+    if (a.wires.fromNode[w] != b.wires.fromNode[w] || a.wires.toNode[w] != b.wires.toNode[w] ||
+        a.wires.lineClass[w] != b.wires.lineClass[w])
+      return ::testing::AssertionFailure() << "wire " << w << " differs";
+  if (!(a.view == b.view)) return ::testing::AssertionFailure() << "view differs";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// BLOCK LOAD (mode 2, the insertion point clicked) of damaged block files
+// into a drawing that already holds instances, nodes, wires and records:
+// the tables stay consistent; a refused block leaves the drawing exactly
+// as it was; an accepted one adds exactly its own rows.
+TEST(DamagedBlockFiles, InsertingNeverBreaksTheTables) {
+  test::HarnessOptions o;
+  o.capacity = 15;
+  test::Harness h(o);
+  Context& c = h.ctx();
+  const model::Drawing start = fixture(4, 15);
+  const std::string path = h.workDir() + "/DAMAGED.CIR";
+  std::mt19937 rng(151);
+  int inserted = 0, refused = 0;
+  for (const std::string& original : blockFixtures()) {
+    for (int variant = 0; variant < 1200; ++variant) {
+      std::string damaged = mutate(original, rng);
+      if (variant % 3 == 0) damaged = mutate(damaged, rng);
+      // Every tenth drawing is nearly full, so some whole blocks do not fit.
+      const model::Drawing before = variant % 10 ? start : fixture(14, 15);
+      c.drawing = before;
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+      h.script("click left 320 240\n");
+      edit::blockLoad(c, "DAMAGED.CIR", 2);
+      ASSERT_TRUE(c.drawing.consistent()) << "variant " << variant << ":\n" << damaged;
+      files::Block b;
+      const bool whole = files::parseBlock(damaged, b) == files::BlockOutcome::Read;
+      if (c.drawing.instanceCount == before.instanceCount && c.drawing.nodeCount == before.nodeCount &&
+          c.drawing.wireCount == before.wireCount && c.drawing.lastInstanceNumber == before.lastInstanceNumber) {
+        ++refused;
+        ASSERT_TRUE(sameDrawing(c.drawing, before)) << "variant " << variant << ":\n" << damaged;
+      } else {
+        ++inserted;
+        ASSERT_TRUE(whole) << "a damaged block went in, variant " << variant << ":\n" << damaged;
+        EXPECT_EQ(c.drawing.instanceCount, before.instanceCount + int(b.instances.size()));
+        EXPECT_EQ(c.drawing.nodeCount, before.nodeCount + int(b.nodes.size()));
+        EXPECT_EQ(c.drawing.wireCount, before.wireCount + int(b.wires.size()));
+        EXPECT_EQ(c.drawing.textStore.compare(0, before.textStore.size(), before.textStore), 0);
+      }
+    }
+  }
+  EXPECT_GT(inserted, 0);
+  EXPECT_GT(refused, inserted / 4);
 }

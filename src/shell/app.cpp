@@ -16,6 +16,7 @@
 #include "files/dxf.h"
 #include "files/form.h"
 #include "model/numtext.h"
+#include "print/preview.h"
 #include "print/print.h"
 #include "render/primitives.h"
 #include "render/symbols.h"
@@ -34,11 +35,20 @@ namespace {
 
 constexpr const char* kQuitFile = "QUIT.###";
 
+// The key wait after a fatal start-up message; the run ends with status 1
+// even when the window is closed instead of a key being pressed.
+int endAfterKey(Context& c) {
+  try {
+    c.machine.waitKey();
+  } catch (const platform::QuitRequest&) {
+  }
+  return 1;
+}
+
 // One fatal start-up message at the cursor, the key wait, and exit status 1.
 int fatal(Context& c, std::initializer_list<const char*> lines) {
   for (const char* l : lines) c.screen.print(l);
-  c.machine.waitKey();
-  return 1;
+  return endAfterKey(c);
 }
 
 // Text mode 0 with the cursor home, as a mode switch leaves it.
@@ -110,7 +120,10 @@ void printCommand(Context& c) {
   }
   platform::PrinterPort& port = c.machine.printer();
   if (!port.pendingJob().empty()) {
-    std::string message = port.endJob();
+    std::string message;
+    if (c.machine.options().printPreview) message = print::writeJobPreview(c, port.pendingJob());
+    const std::string delivered = port.endJob();
+    if (!delivered.empty()) message = delivered;
     if (!message.empty()) {
       c.screen.setTextColor(15);
       c.screen.printAt(1, 1, message);
@@ -193,8 +206,7 @@ int startUp(Context& c) {
   const int n = model::instanceCapacityFor(c.machine.freeMemory());
   if (n < model::kMinInstances) {
     s.printAt(1, 1, messages::kOutOfMemory);
-    c.machine.waitKey();
-    return 1;
+    return endAfterKey(c);
   }
   c.drawing.allocate(n);
 
@@ -220,8 +232,7 @@ int startUp(Context& c) {
       s.setTextColor(15);
       s.locate(1, 1);
       s.print(messages::kMissingFile + name);
-      c.machine.waitKey();
-      return 1;
+      return endAfterKey(c);
     }
   }
 

@@ -139,6 +139,18 @@ TEST(Program, F7TogglesTheGrid) {
   EXPECT_EQ(greyPixels(r.path("off2.png")), 0);
 }
 
+TEST(Program, ClosedAtAFatalMessageStillEndsWithStatusOne) {
+  for (const std::string args : {"--no-mouse", "--memory=1000", "--adapter=cga"}) {
+    ProgramRun r;
+    writeSupportFixtures(r.dir());
+    const std::string notice = args == "--memory=1000" ? "" : "key Enter\n";  // no notice before that check
+    EXPECT_EQ(r.run(notice + "wait 5\n", args), 1) << args << r.output();
+  }
+  ProgramRun r;
+  writeSupportFixtures(r.dir(), {"part.dat"});
+  EXPECT_EQ(r.run("key Enter\nwait 5\n"), 1) << r.output();
+}
+
 TEST(Program, ScriptEndingAtTheNoticeWritesNothing) {
   ProgramRun r;
   writeSupportFixtures(r.dir());

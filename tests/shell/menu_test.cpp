@@ -244,5 +244,31 @@ TEST(Picker, ShowsBothHalvesAndSurvivesABadOne) {
   }
 }
 
+TEST(MenuLook, BothScreenModes) {
+  // The menu over a drawing, the pointer on row 5 and then moved to row 9,
+  // so one highlight was drawn and erased: a golden image per mode.
+  for (int mode : {12, 9}) {
+    test::HarnessOptions o;
+    o.mode = mode;
+    test::Harness h(o);
+    Context& c = h.ctx();
+    mouseReset(c);
+    const int cell = c.screen.cellHeight();
+    for (int i = 0; i < 20; ++i) c.screen.line(0, i * 17, 639, 340 - i * 17, 1 + i % 14);
+    const std::string shot = h.workDir() + "/menu.png";
+    h.script("move " + menuRow(5, cell) + "\nwait 2\nmove " + menuRow(9, cell) + "\nwait 2\nscreenshot " + shot +
+             "\nclick right" + kTail);
+    runMenu(c);
+    int w = 0, hh = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(platform::readIndexedPng(shot, w, hh, px));
+    platform::Screen shown(platform::Adapter::Vga);
+    shown.setMode(mode);
+    for (int y = 0; y < hh; ++y)
+      for (int x = 0; x < w; ++x) shown.setPixel(x, y, px[size_t(y) * size_t(w) + size_t(x)]);
+    EXPECT_TRUE(test::matchesGolden(shown, std::string(VX_TEST_DIR) + "/golden/menu-mode" + std::to_string(mode) + ".png"));
+  }
+}
+
 }  // namespace
 }  // namespace vx

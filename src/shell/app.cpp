@@ -278,6 +278,7 @@ void mainLoop(Context& c) {
     c.drawing.pinList.clear();
     const int code = c.state.commandCode;
     dispatch(c, code);
+    if (c.afterCommand) c.afterCommand(c);
     if (code == 1025) return;
   }
 }

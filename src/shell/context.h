@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "model/drawing.h"
@@ -51,6 +52,9 @@ struct Context {
   render::RenderFlags flags;
   DosOptions options;
   ProgramState state;
+  // Called by the main loop after every dispatched command (tests check
+  // the table invariants here); empty in the program.
+  std::function<void(Context&)> afterCommand;
 
   model::ViewState& view() { return drawing.view; }
   const model::ViewState& view() const { return drawing.view; }

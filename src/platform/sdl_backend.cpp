@@ -62,6 +62,22 @@ std::string dosKey(const SDL_Keysym& k) {
     case SDLK_DELETE: return extended(83);
     default: break;
   }
+  // The keypad without Num Lock is the cursor block (with it, it types digits).
+  if (!(k.mod & KMOD_NUM)) {
+    switch (s) {
+      case SDLK_KP_7: return extended(ctrl ? 119 : 71);
+      case SDLK_KP_8: return extended(72);
+      case SDLK_KP_9: return extended(ctrl ? 132 : 73);
+      case SDLK_KP_4: return extended(ctrl ? 115 : 75);
+      case SDLK_KP_6: return extended(ctrl ? 116 : 77);
+      case SDLK_KP_1: return extended(ctrl ? 117 : 79);
+      case SDLK_KP_2: return extended(80);
+      case SDLK_KP_3: return extended(ctrl ? 118 : 81);
+      case SDLK_KP_0: return extended(82);
+      case SDLK_KP_PERIOD: return extended(83);
+      default: break;
+    }
+  }
   if (ctrl && !alt && s >= SDLK_a && s <= SDLK_z) return std::string(1, char(s - SDLK_a + 1));
   return {};
 }

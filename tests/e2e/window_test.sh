@@ -115,4 +115,43 @@ pid=
 [ "$status" -eq 0 ] || fail "exit status $status after QUIT"
 [ -f "$work/win/QUIT.###" ] || fail "no QUIT.### written"
 cmp -s "$work/win/QUIT.###" "$work/ref/QUIT.###" || fail "QUIT.### differs from the headless run's"
+
+# The 350-line mode is stretched to the same 4:3 window: the highlight of
+# side-menu row 13 (mode rows 168..181) appears at window rows 230..248, and
+# a click at the stretched place of QUIT (mode row 343, window row 470) ends
+# the run.
+mkdir "$work/ega"
+(cd "$work/ega" && exec "$prog" S:EGA --scale=1 --data-dir="$data") &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^VELLUMAX$' | head -n 1) || fail "no EGA window appeared"
+top=
+tries=0
+while [ $tries -lt 150 ]; do
+  tries=$((tries + 1))
+  xdotool mousemove --window "$wid" "$qx" 240
+  if import -window "$wid" "$work/ega.png" 2>/dev/null; then
+    # The rows of column 600 that are yellow (the highlight's sides are
+    # at columns 520 and 638, its top and bottom cross column 600).
+    top=$(convert "$work/ega.png" -crop 1x480+600+0 +repage -depth 8 txt:- |
+      awk -F'[,: ]+' '/#FFFF55/ { print $2; exit }')
+    [ -n "$top" ] && break
+  fi
+  if [ $((tries % 10)) -eq 3 ]; then xdotool key --window "$wid" Return; fi
+  sleep 0.2
+done
+[ -n "$top" ] || fail "no highlight in the EGA window"
+bottom=$(convert "$work/ega.png" -crop 1x480+600+0 +repage -depth 8 txt:- | awk -F'[,: ]+' '/#FFFF55/ { r = $2 } END { print r }')
+[ "$top" -ge 229 ] && [ "$top" -le 232 ] && [ "$bottom" -ge 246 ] && [ "$bottom" -le 249 ] ||
+  fail "the highlight of row 13 is at window rows $top..$bottom, not about 230..248"
+xdotool mousemove --window "$wid" "$qx" 470 click 1
+for _ in $(seq 1 150); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null && fail "the EGA program did not end after the click on QUIT"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit status $status after QUIT in the EGA mode"
+[ -f "$work/ega/QUIT.###" ] || fail "no QUIT.### written in the EGA mode"
 echo "window test passed"

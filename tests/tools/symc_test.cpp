@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;
@@ -156,6 +157,34 @@ TEST_F(Symc, RefusesWhatWouldBreakTheProgram) {
     EXPECT_FALSE(fs::exists(dir / "out/piecea.hyd")) << c.what << ": a refused library must not be written";
     fs::remove_all(dir / "out");
   }
+}
+
+// A library laid out by another hand (its programs after a gap at the start
+// of the word array) decompiles to the same programs, which compile to the
+// packed layout.
+TEST_F(Symc, ForeignLayoutDecompilesToTheSamePrograms) {
+  const int gap = 5, length = 6;  // each program: a line of its own length, a pin at the origin
+  std::vector<uint8_t> a, b, programs;
+  auto put = [](std::vector<uint8_t>& v, int w) {
+    v.push_back(uint8_t(w & 0xFF));
+    v.push_back(uint8_t((w >> 8) & 0xFF));
+  };
+  for (int r = 1; r <= 405; ++r) put(a, gap + length * (std::min(r, 401) - 1));
+  for (int i = 0; i < gap; ++i) put(b, 12345);
+  for (int s = 1; s <= 400; ++s)
+    for (int w : {80, s, 0, -400, 0, 0}) put(programs, w);
+  b.insert(b.end(), programs.begin(), programs.end());
+  auto save = [&](const char* name, const std::vector<uint8_t>& data) {
+    auto image = vx::platform::makeMemoryImage(data);
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  };
+  save("a.hyd", a);
+  save("b.hyd", b);
+  ASSERT_EQ(run("decompile " + (dir / "a.hyd").string() + " " + (dir / "b.hyd").string(), (dir / "lib.sym").string()).status, 0);
+  fs::create_directories(dir / "out");
+  ToolRun r = run("compile " + (dir / "out").string() + " " + (dir / "lib.sym").string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(vx::test::readFile((dir / "out/pieceb.hyd").string()).substr(7), std::string(programs.begin(), programs.end()));
 }
 
 TEST_F(Symc, DecompileRefusesFilesThatAreNotMemoryImages) {

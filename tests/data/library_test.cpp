@@ -233,18 +233,20 @@ TEST_F(Library, LabelsAndAttributeTextsSitClearOfTheStrokes) {
   auto label = [](const char* prefix, double dx, double dy) {
     return std::vector<Text>{{std::string(prefix) + " 123", dx, dy, 0.1}};
   };
-  auto textsOf = [&](int s) -> std::vector<Text> {
+  // Unrotated texts of symbol s; g is 1 for an unmirrored instance and -2
+  // for a mirrored one, as the labelling rules have it.
+  auto textsOf = [&](int s, double g) -> std::vector<Text> {
     if (s >= 1 && s <= 5) return label("C", 0, 0.375);
-    if (s >= 6 && s <= 25) return label("PM", 0.4, 0.25);
+    if (s >= 6 && s <= 25) return label("PM", 0.4 * g, 0.25);
     if (s >= 30 && s <= 35) return label("CND", 0, 0.35);
-    if (s >= 36 && s <= 40) return label("R", 0.5, 0.25);
-    if ((s >= 41 && s <= 50) || in(s, {111, 112, 116, 117, 120})) return label("F", 0.3, 0.5);
-    if (in(s, {95, 100, 113, 114, 115, 118, 119, 122, 123, 124})) return label("I", 0.4, 0.7);
-    if (s >= 51 && s <= 110) return label("D", 0.5, 0.5);
+    if (s >= 36 && s <= 40) return label("R", 0.5 * g, 0.25);
+    if ((s >= 41 && s <= 50) || in(s, {111, 112, 116, 117, 120})) return label("F", 0.3 * g, 0.5);
+    if (in(s, {95, 100, 113, 114, 115, 118, 119, 122, 123, 124})) return label("I", 0.4 * g, 0.7);
+    if (s >= 51 && s <= 110) return label("D", 0.5 * g, 0.5);
     if (in(s, {129, 134, 139, 143, 144, 148, 149})) return label("FL", 0, 0.5);
     if (in(s, {130, 135, 140, 145, 150})) return label("EL", 0, 0.5);
     if (in(s, {178, 183, 190, 195})) return {{"1234", -0.1, -0.1, 0.1}};
-    if (s >= 151 && s <= 199 && !(s >= 171 && s <= 174)) return {{"12345678", -0.15, 0.4, 0.125}};
+    if (s >= 151 && s <= 199 && !(s >= 171 && s <= 174)) return {{"12345678", -0.15 * g, 0.4, 0.125}};
     Text step{"1234", -0.65, -0.1, 0.1}, condition{"1234567890", 0, -0.1, 1.0 / 12};
     if (in(s, {127, 128})) return {step, condition, {"1234567890123", 0, -0.45, 1.0 / 12}};
     if (s == 133) return {step, condition};
@@ -253,18 +255,25 @@ TEST_F(Library, LabelsAndAttributeTextsSitClearOfTheStrokes) {
     return {};
   };
   const double margin = 0.02;
-  for (int s = 1; s <= 200; ++s) {
-    Program p = program(s);
-    for (const Text& t : textsOf(s)) {
-      double x0 = t.dx - margin, y0 = t.dy - margin;
-      double x1 = t.dx + font.width(t.sample, t.height) + margin, y1 = t.dy + 0.9 * t.height + margin;
-      for (const Segment& seg : p.strokes)
-        if (crosses(seg, x0, y0, x1, y1)) {
-          ADD_FAILURE() << "symbol " << s << ": text \"" << t.sample << "\" at (" << t.dx << ", " << t.dy
-                        << ") meets the stroke (" << seg.x1 << ", " << seg.y1 << ")-(" << seg.x2 << ", " << seg.y2
-                        << ")";
-          break;
+  for (int flip : {1, -1}) {
+    // Texts that do not move with a mirrored symbol are checked unmirrored only.
+    for (int s = 1; s <= 200; ++s) {
+      if (flip == -1 && in(s, {178, 183, 190, 195, 127, 128, 133, 137, 138})) continue;
+      Program p = program(s);
+      for (const Text& t : textsOf(s, flip == 1 ? 1 : -2)) {
+        double x0 = t.dx - margin, y0 = t.dy - margin;
+        double x1 = t.dx + font.width(t.sample, t.height) + margin, y1 = t.dy + 0.9 * t.height + margin;
+        for (Segment seg : p.strokes) {
+          seg.x1 *= flip;
+          seg.x2 *= flip;
+          if (crosses(seg, x0, y0, x1, y1)) {
+            ADD_FAILURE() << "symbol " << s << (flip == 1 ? "" : " mirrored") << ": text \"" << t.sample
+                          << "\" at (" << t.dx << ", " << t.dy << ") meets the stroke (" << seg.x1 << ", " << seg.y1
+                          << ")-(" << seg.x2 << ", " << seg.y2 << ")";
+            break;
+          }
         }
+      }
     }
   }
 }

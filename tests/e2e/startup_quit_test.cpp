@@ -165,5 +165,25 @@ TEST(Program, ScriptEndingInTheMenuActsAsQuit) {
   EXPECT_EQ(quitFile(r).outcome, files::LoadOutcome::Loaded);
 }
 
+TEST(Program, SigtermActsAsQuit) {
+  ProgramRun r;
+  writeSupportFixtures(r.dir());
+  // Place symbol 1, then sit in the menu (the screenshot says so) until the signal comes.
+  {
+    std::ofstream f(r.path("run.vxs"), std::ios::binary);
+    f << "key Enter\nclick " << menuRow(8) << "\nclick " << pickerCell(1, 0)
+      << "\nwait 3\nclick 200 240\nwait 3\nclick right\nwait 3\nscreenshot ready.png\nwait 2000000000\n";
+  }
+  const std::string cmd = "cd '" + r.dir() + "' && ('" VX_PROGRAM "' --headless --script=run.vxs --data-dir=no-data "
+                          ">out.txt 2>&1 & pid=$!; for i in $(seq 600); do [ -e ready.png ] && break; sleep 0.1; done; "
+                          "kill -TERM $pid; wait $pid)";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 0) << readFile(r.path("out.txt"));
+  Saved s = quitFile(r);
+  EXPECT_EQ(s.outcome, files::LoadOutcome::Loaded);
+  EXPECT_EQ(s.drawing.instanceCount, 1);
+}
+
 }  // namespace
 }  // namespace vx::test

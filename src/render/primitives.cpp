@@ -23,6 +23,26 @@ double arcRadians(float degrees) {
   return double(r);
 }
 
+// The screen pixel of a drawing point: the view's mapping (worldToScreen)
+// taken to the nearest integer, halves away from zero, computed here in
+// line because every stroke passes through it. Points beyond a billion
+// pixels (and NaN) land far off the screen instead of wrapping around.
+inline int nearestPixel(double v) {
+  if (!(std::fabs(v) < 1e9)) return v > 0 ? 1000000000 : -1000000000;
+  long long i = static_cast<long long>(v);  // toward zero
+  const double f = v - double(i);           // exact below 2^52
+  if (f >= 0.5) ++i;
+  else if (f <= -0.5) --i;
+  return int(i);
+}
+
+inline Pixel toPixel(const Context& c, float x, float y) {
+  const ViewState& v = c.view();
+  const double px = double(v.zoom) * (double(x) - double(v.originX));
+  const double py = double(c.geometry.bottomRow) - double(c.geometry.yAspect) * double(v.zoom) * (double(y) - double(v.originY));
+  return {nearestPixel(px), nearestPixel(py)};
+}
+
 }  // namespace
 
 uint16_t patternForLineType(int type) {
@@ -51,8 +71,8 @@ void penBy(Context& c, float dx, float dy) {
 }
 
 void line(Context& c, float x1, float y1, float x2, float y2) {
-  const Pixel a = worldToScreen(c.view(), c.geometry, x1, y1);
-  const Pixel b = worldToScreen(c.view(), c.geometry, x2, y2);
+  const Pixel a = toPixel(c, x1, y1);
+  const Pixel b = toPixel(c, x2, y2);
   c.screen.line(a.x, a.y, b.x, b.y, c.pen.currentColor, c.pen.linePattern);
   c.pen.penX = x2;
   c.pen.penY = y2;
@@ -72,7 +92,7 @@ void box(Context& c, float x1, float y1, float x2, float y2) {
 }
 
 void point(Context& c, float x, float y, int color) {
-  const Pixel p = worldToScreen(c.view(), c.geometry, x, y);
+  const Pixel p = toPixel(c, x, y);
   c.screen.setPixel(p.x, p.y, color);
   c.pen.penX = x;
   c.pen.penY = y;
@@ -80,7 +100,7 @@ void point(Context& c, float x, float y, int color) {
 }
 
 void circle(Context& c, float x, float y, float r) {
-  const Pixel p = worldToScreen(c.view(), c.geometry, x, y);
+  const Pixel p = toPixel(c, x, y);
   const double rx = double(c.view().zoom) * r;
   const double ry = double(c.geometry.yAspect) * c.view().zoom * r;
   c.screen.circle(p.x, p.y, rx, ry, c.pen.currentColor);
@@ -97,7 +117,7 @@ float normalizeAngle(float a) {
 
 void arc(Context& c, float x, float y, float a1, float a2, float r) {
   const float n1 = normalizeAngle(a1), n2 = normalizeAngle(a2);
-  const Pixel p = worldToScreen(c.view(), c.geometry, x, y);
+  const Pixel p = toPixel(c, x, y);
   const double rx = double(c.view().zoom) * r;
   const double ry = double(c.geometry.yAspect) * c.view().zoom * r;
   c.screen.arc(p.x, p.y, rx, ry, arcRadians(n1), arcRadians(n2), c.pen.currentColor);
@@ -107,7 +127,7 @@ void arc(Context& c, float x, float y, float a1, float a2, float r) {
 }
 
 void fill(Context& c, float x, float y, int border) {
-  const Pixel p = worldToScreen(c.view(), c.geometry, x, y);
+  const Pixel p = toPixel(c, x, y);
   c.screen.floodFill(p.x, p.y, c.pen.currentColor, border);
 }
 

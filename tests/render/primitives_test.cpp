@@ -145,3 +145,27 @@ TEST_F(Prim, GridIsDrawnAboveEightPixelsAndAlwaysSetsTheSnap) {
   EXPECT_EQ(c.screen.getPixel(5, 470), 0);
   EXPECT_EQ(c.screen.getPixel(630, 0), 7);
 }
+
+TEST_F(Prim, PrimitivesHitThePixelsOfTheViewMapping) {
+  // Halves, quarter steps and odd zooms, in VGA and EGA geometry.
+  struct View { float zoom, ox, oy; } views[] = {{2, 0, 0}, {10, -0.05f, 0.05f}, {196.0f / 3, 1.3f, -2.7f}, {37.5f, 0, 0}};
+  for (int mode : {12, 9}) {
+    test::HarnessOptions o;
+    o.mode = mode;
+    test::Harness hh(o);
+    Context& k = hh.ctx();
+    for (const View& v : views) {
+      k.view() = {v.zoom, v.ox, v.oy};
+      for (int i = 0; i < 400; ++i) {
+        const float x = v.ox + float(i % 20) * 0.25f + float(i / 20) * 0.0125f, y = v.oy + float(i / 20) * 0.375f;
+        k.screen.clear();
+        point(k, x, y, 9);
+        const Pixel p = worldToScreen(k.view(), k.geometry, x, y);
+        if (k.screen.getPixel(p.x, p.y) >= 0) {
+          EXPECT_EQ(k.screen.getPixel(p.x, p.y), 9) << mode << " " << x << "," << y;
+        }
+        EXPECT_LE(test::countColor(k.screen, 9), 1);
+      }
+    }
+  }
+}

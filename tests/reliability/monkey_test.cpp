@@ -1,0 +1,199 @@
+// The monkey run: the whole program in-process, headless, with the real
+// library, pictures and font, driven by random scripted input (menu picks,
+// picker cells, clicks and drags in the drawing, right clicks, keys, typed
+// form text, F7..F10). After every command the main loop dispatches, the
+// tables must be consistent: every wire end names an existing node, every
+// symbol is in 1..400, every count is within its capacity. A failure prints
+// the seed and writes the script, so the run replays exactly:
+//   VX_MONKEY_SEED=<seed> test_reliability --gtest_filter='MonkeyReplay*'
+// (or the script alone: vellumax --headless --script=<file> in an empty folder).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/machine.h"
+#include "shell/app.h"
+#include "shell/context.h"
+#include "shell/menu.h"
+#include "support/harness.h"
+
+namespace fs = std::filesystem;
+using namespace vx;
+
+namespace {
+
+struct MonkeyRun {
+  uint32_t seed;
+  int events;
+  platform::Adapter adapter;
+  int capacity;  // instance capacity N from the free memory
+};
+
+// Random input in script steps. Cells are 16 (VGA) or 14 (EGA) pixels high.
+std::string monkeyScript(uint32_t seed, int events, int cellHeight, int screenHeight) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto menuRow = [&](int row) {
+    return std::to_string(pick(532, 636)) + " " + std::to_string((row - 1) * cellHeight + cellHeight / 2);
+  };
+  auto anywhere = [&] { return std::to_string(pick(0, 639)) + " " + std::to_string(pick(0, screenHeight - 1)); };
+  auto inDrawing = [&] { return std::to_string(pick(0, 520)) + " " + std::to_string(pick(0, screenHeight - 1)); };
+  static const char* const keys[] = {"F7",  "F8",   "F9",  "F10",  "Enter", "Esc",  "Backspace", "Up",
+                                     "Down", "Left", "Right", "PgUp", "PgDn",  "Home", "End",       "Del",
+                                     "Ins",  "Tab",  "Ctrl+D", "Ctrl+Home", "Ctrl+End", "Ctrl+F5", "y", "n",
+                                     "1",    "2",    "5",   "8",    "0",     "a",    "Z",         "space"};
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz0123456789.,-+ ";
+  std::ostringstream s;
+  s << "# monkey seed " << seed << ", " << events << " events\n";
+  for (int e = 0; e < events; ++e) {
+    const int kind = pick(0, 99);
+    if (kind < 22) {  // a menu row (QUIT rarely)
+      int row = pick(1, 25);
+      if (row == 25 && pick(0, 9)) row = pick(1, 24);
+      s << "click " << menuRow(row) << "\n";
+    } else if (kind < 30) {  // COMPONENTS or CUSTOM SYMB, maybe a page key, then a cell
+      s << "click " << menuRow(pick(0, 1) ? 8 : 9) << "\n";
+      if (pick(0, 2) == 0) s << "key " << pick(1, 8) << "\n";
+      s << "click " << (pick(0, 4) * kPickerCellWidth + pick(2, 98)) << " "
+        << (pick(0, 4) * kPickerCellHeight + pick(2, 57)) << "\n";
+    } else if (kind < 52) {  // a left click in the drawing
+      s << "click left " << inDrawing() << "\n";
+    } else if (kind < 60) {  // a right click
+      if (pick(0, 1)) s << "click right " << anywhere() << "\n";
+      else s << "click right\n";
+    } else if (kind < 68) {  // a drag
+      s << "move " << inDrawing() << "\npress " << (pick(0, 5) ? "left" : "right") << "\nmove " << inDrawing()
+        << "\nrelease\n";
+    } else if (kind < 72) {  // a pointer move, or both buttons
+      if (pick(0, 3)) s << "move " << anywhere() << "\n";
+      else s << "press both\nrelease\n";
+    } else if (kind < 88) {  // a key
+      s << "key " << keys[pick(0, int(std::size(keys)) - 1)] << "\n";
+    } else if (kind < 97) {  // form typing
+      std::string t;
+      for (int n = pick(1, 14); n > 0; --n) t += letters[pick(0, int(sizeof letters) - 2)];
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      s << (t.empty() ? std::string("key Enter") : "type " + t) << "\n";
+      if (pick(0, 1)) s << "key Enter\n";
+    } else {
+      s << "wait " << pick(1, 30) << "\n";
+    }
+  }
+  return s.str();
+}
+
+std::string consistencyProblem(const model::Drawing& d) {
+  if (d.consistent()) return "";
+  std::ostringstream m;
+  m << "tables inconsistent: " << d.instanceCount << " instances of " << d.instanceCapacity << ", " << d.nodeCount
+    << " nodes and " << d.wireCount << " wires of " << d.nodeCapacity();
+  for (int i = 1; i <= d.instanceCount && i <= d.instanceCapacity; ++i)
+    if (d.instances.symbol[i] < 1 || d.instances.symbol[i] > 400) m << "; instance " << i << " symbol " << d.instances.symbol[i];
+  for (int w = 1; w <= d.wireCount && w <= d.nodeCapacity(); ++w)
+    if (d.wires.fromNode[w] < 1 || d.wires.fromNode[w] > d.nodeCount || d.wires.toNode[w] < 1 ||
+        d.wires.toNode[w] > d.nodeCount)
+      m << "; wire " << w << " " << d.wires.fromNode[w] << "->" << d.wires.toNode[w];
+  return m.str();
+}
+
+// Runs one monkey; returns an empty string or what went wrong.
+std::string runMonkey(const MonkeyRun& r, int& commands) {
+  const int cellHeight = r.adapter == platform::Adapter::Vga ? 16 : 14;
+  const std::string script =
+      "key Enter\n" + monkeyScript(r.seed, r.events, cellHeight, r.adapter == platform::Adapter::Vga ? 480 : 350);
+  std::string tmpl = (fs::temp_directory_path() / "vx-monkey-XXXXXX").string();
+  const std::string dir = mkdtemp(tmpl.data()) ? tmpl : "";
+  if (dir.empty()) return "no working folder";
+
+  platform::MachineOptions mo;
+  mo.workDir = dir;
+  mo.dataDirs = {test::dataDir()};
+  mo.adapter = r.adapter;
+  mo.freeMemory = 100000 + 92 * int64_t(r.capacity);
+  auto machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
+  std::string err;
+  if (!machine->loadScriptText(script, err)) return "script: " + err;
+  auto c = std::make_unique<Context>(*machine);
+  parseDosOptions(*c, {r.seed % 3 ? "" : "P:L"});
+  std::string problem;
+  commands = 0;
+  std::map<int, int> histogram;
+  int maxInstances = 0, maxWires = 0;
+  c->afterCommand = [&](Context& ctx) {
+    ++commands;
+    ++histogram[ctx.state.commandCode >= 1 && ctx.state.commandCode <= 400 ? 1 : ctx.state.commandCode];
+    maxInstances = std::max(maxInstances, ctx.drawing.instanceCount);
+    maxWires = std::max(maxWires, ctx.drawing.wireCount);
+    if (problem.empty()) {
+      problem = consistencyProblem(ctx.drawing);
+      if (!problem.empty()) problem += " after command " + std::to_string(ctx.state.commandCode) + " (command " +
+                                       std::to_string(commands) + ")";
+    }
+  };
+  try {
+    if (startUp(*c) != 0) problem = "start-up failed";
+    // QUIT returns from the loop; the monkey goes on until its script ends.
+    while (problem.empty()) mainLoop(*c);
+  } catch (const platform::QuitRequest&) {
+    quitSave(*c);
+  } catch (const std::exception& e) {
+    problem = std::string("exception: ") + e.what();
+  }
+  if (problem.empty()) problem = consistencyProblem(c->drawing);
+  if (std::getenv("VX_MONKEY_VERBOSE")) {
+    std::printf("seed %u: at most %d instances, %d wires; codes", r.seed, maxInstances, maxWires);
+    for (auto [code, n] : histogram) std::printf(" %d:%d", code, n);
+    std::printf("\n");
+  }
+  c.reset();
+  machine.reset();
+  std::error_code ec;
+  if (problem.empty()) {
+    fs::remove_all(dir, ec);
+    return "";
+  }
+  const std::string saved = std::string(VX_BINARY_DIR) + "/monkey-" + std::to_string(r.seed) + ".vxs";
+  std::ofstream(saved, std::ios::binary) << script;
+  return problem + "\nseed " + std::to_string(r.seed) + ", " + std::to_string(r.events) + " events; script in " +
+         saved + ", working folder " + dir;
+}
+
+}  // namespace
+
+// 100,000 events in all, in ten runs (ctest runs them side by side): VGA
+// and EGA, small tables that fill up and larger ones, PCL and 9-pin PRINT.
+class Monkey : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(Monkey, RandomInputKeepsTheTablesConsistent) {
+  const uint32_t k = GetParam();
+  const MonkeyRun r{1000 + k, 10000, k % 4 == 3 ? platform::Adapter::Ega : platform::Adapter::Vga, k % 2 ? 15 : 200};
+  int commands = 0;
+  const std::string problem = runMonkey(r, commands);
+  ASSERT_TRUE(problem.empty()) << problem;
+  EXPECT_GT(commands, 500) << "the input reached the commands";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Range(0u, 10u));
+
+// Replays one seed: VX_MONKEY_SEED=<seed> [VX_MONKEY_EVENTS=<n>].
+TEST(MonkeyReplay, SeedFromTheEnvironment) {
+  const char* s = std::getenv("VX_MONKEY_SEED");
+  if (!s) GTEST_SKIP() << "no VX_MONKEY_SEED";
+  const char* n = std::getenv("VX_MONKEY_EVENTS");
+  const uint32_t seed = uint32_t(std::strtoul(s, nullptr, 10));
+  const uint32_t k = seed >= 1000 ? seed - 1000 : seed;
+  const MonkeyRun r{seed, n ? std::atoi(n) : 10000, k % 4 == 3 ? platform::Adapter::Ega : platform::Adapter::Vga,
+                    k % 2 ? 15 : 200};
+  int commands = 0;
+  const std::string problem = runMonkey(r, commands);
+  ASSERT_TRUE(problem.empty()) << problem;
+}

@@ -169,3 +169,35 @@ TEST_F(Prim, PrimitivesHitThePixelsOfTheViewMapping) {
     }
   }
 }
+
+TEST_F(Prim, UnderDxfOutputEachStrokeWritesOneEntity) {
+  auto count = [&](const char* entity) {
+    const std::string key = std::string("\r\n") + entity + "\r\n";
+    int n = 0;
+    for (size_t p = c.flags.dxfText.find(key); p != std::string::npos; p = c.flags.dxfText.find(key, p + 1)) ++n;
+    return n;
+  };
+  line(c, 0, 0, 1, 1);
+  EXPECT_TRUE(c.flags.dxfText.empty());  // nothing while the export is off
+  c.flags.dxfOutput = true;
+  line(c, 0, 0, 1, 1);
+  lineBy(c, 1, 0);
+  box(c, 0, 0, 2, 1);
+  point(c, 1, 1, 4);
+  circle(c, 2, 2, 1);
+  arc(c, 2, 2, -90, 450, 1);
+  setColor(c, 3);
+  setLineType(c, 2);
+  penTo(c, 5, 5);
+  penBy(c, 1, 1);
+  fill(c, 5, 5, 3);
+  drawGrid(c, false, 0.5f, true);
+  c.flags.dxfOutput = false;
+  EXPECT_EQ(count("LINE"), 6);
+  EXPECT_EQ(count("POINT"), 1);
+  EXPECT_EQ(count("CIRCLE"), 1);
+  EXPECT_EQ(count("ARC"), 1);
+  // The arc carries its normalised angles (through single-precision radians).
+  EXPECT_NE(c.flags.dxfText.find(" 50\r\n 270.0000"), std::string::npos) << c.flags.dxfText;
+  EXPECT_NE(c.flags.dxfText.find(" 51\r\n 90.0000"), std::string::npos) << c.flags.dxfText;
+}

@@ -28,7 +28,7 @@ struct Redraw : ::testing::Test {
   void SetUp() override {
     c.view() = {30, 0, 0};
     // 27: a junction dot; 300: a small square.
-    test::setLibrary(c, {{27, {240, 128, 320}}, {300, {160, -128, -128, 80, 256, 0, 80, 0, 256, 80, -256, 0, 80, 0, -256}},
+    test::setLibrary(c, {{27, {240, 128, 320}}, {126, {240, 128, 320}}, {300, {160, -128, -128, 80, 256, 0, 80, 0, 256, 80, -256, 0, 80, 0, -256}},
                          {301, {80, -3840, 0}}});  // 301: a line 3 units to the left
   }
   int at(float x, float y) {
@@ -61,17 +61,20 @@ TEST_F(Redraw, CullsInstancesByTheirInsertionPoint) {
 TEST_F(Redraw, JunctionIsHiddenWhereExactlyTwoWireEndsMeet) {
   struct Case { int ends; bool node; bool shown; } cases[] = {
       {2, true, false}, {1, true, true}, {3, true, true}, {0, true, true}, {0, false, true}};
-  for (const auto& k : cases) {
-    c.drawing.clear();
-    test::addInstance(c, 27, 5, 5, 1, 1, 14);
-    if (k.node) {
-      test::addNode(c, -5, 9, 9);  // another node first
-      const int j = test::addNode(c, -5, 5, 5);
-      const int far = test::addNode(c, -5, 8, 2);
-      for (int e = 0; e < k.ends; ++e) c.drawing.appendWire(e % 2 ? far : j, e % 2 ? j : far, 11);
+  for (int symbol : {27, 126}) {
+    for (const auto& k : cases) {
+      c.drawing.clear();
+      test::addInstance(c, symbol, 5, 5, 1, 1, 14);
+      if (k.node) {
+        test::addNode(c, -5, 9, 9);  // another node first
+        const int j = test::addNode(c, -5, 5, 5);
+        const int far = test::addNode(c, -5, 8, 2);
+        for (int e = 0; e < k.ends; ++e) c.drawing.appendWire(e % 2 ? far : j, e % 2 ? j : far, 11);
+      }
+      redrawAll(c);
+      // Looked at beside the wires.
+      EXPECT_EQ(at(4.95f, 5.05f) == 14, k.shown) << symbol << ": " << k.ends << " " << k.node;
     }
-    redrawAll(c);
-    EXPECT_EQ(at(4.95f, 5.05f) == 14, k.shown) << k.ends << " " << k.node;  // beside the wires
   }
 }
 

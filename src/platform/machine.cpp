@@ -428,7 +428,7 @@ void Machine::poll(PollKind kind) {
     const bool pointerVisible = this->pointerVisible();
     bool dirty = screen_.generation() != presentedGeneration_ || pointerVisible != presentedVisible_ ||
                  (pointerVisible && (mouseX_ != presentedX_ || mouseY_ != presentedY_));
-    if (dirty && start - lastPresentNs_ >= interval) {
+    if (dirty && (lastPresentNs_ == 0 || start - lastPresentNs_ >= interval)) {
       present(true);
       dirty = false;
     }

@@ -113,6 +113,65 @@ TEST(MouseDriver, QuickWindowClickIsSeenByOneSample) {
   EXPECT_EQ(m.readKey(), "");   // a window never ends the run by running out of input
 }
 
+// A window that records what the machine asks of it.
+class RecordingWindow : public vx::platform::Backend {
+ public:
+  explicit RecordingWindow(uint64_t interval_ns) : interval_(interval_ns) {}
+  vx::platform::HostInput pump(bool) override { return {}; }
+  vx::platform::HostInput pumpFor(int wait_ms) override {
+    waits += wait_ms > 0;
+    ++pumps;
+    return {};
+  }
+  void present(const vx::platform::Screen&, int, int, bool) override { ++presents; }
+  void beep() override {}
+  bool realWindow() const override { return true; }
+  uint64_t frameInterval_ns() const override { return interval_; }
+  int pumps = 0, waits = 0, presents = 0;
+
+ private:
+  uint64_t interval_;
+};
+
+TEST(Polls, WindowPresentsChangedFramesAtMostOncePerRefresh) {
+  auto owned = std::make_unique<RecordingWindow>(uint64_t(3600) * 1000000000);
+  RecordingWindow& w = *owned;
+  Machine m({}, std::move(owned));
+  m.screen().setMode(12);
+  for (int i = 0; i < 50; ++i) {
+    m.screen().setPixel(i, 0, 15);
+    m.keyWaiting();
+  }
+  EXPECT_EQ(w.pumps, 50);     // every poll takes the window's events in
+  EXPECT_EQ(w.presents, 1);   // one refresh period has not passed yet
+  EXPECT_EQ(w.waits, 0);      // a program that draws between polls is busy: no wait
+
+  auto fast = std::make_unique<RecordingWindow>(0);
+  RecordingWindow& f = *fast;
+  Machine n({}, std::move(fast));
+  n.screen().setMode(12);
+  n.keyWaiting();
+  const int first = f.presents;
+  for (int i = 0; i < 20; ++i) n.keyWaiting();  // nothing changed: nothing presented
+  EXPECT_EQ(f.presents, first);
+  n.screen().setPixel(1, 1, 4);
+  n.keyWaiting();
+  EXPECT_EQ(f.presents, first + 1);
+  // A program only polling waits for events instead of spinning.
+  EXPECT_GT(f.waits, 0);
+}
+
+TEST(Polls, ScriptInAWindowNeverWaits) {
+  auto owned = std::make_unique<RecordingWindow>(0);
+  RecordingWindow& w = *owned;
+  Machine m({}, std::move(owned));
+  std::string error;
+  ASSERT_TRUE(m.loadScriptText("wait 200\n", error));
+  for (int i = 0; i < 200; ++i) m.keyWaiting();
+  EXPECT_EQ(w.waits, 0);
+  EXPECT_THROW(m.keyWaiting(), vx::platform::QuitRequest);
+}
+
 TEST(KeyNames, DosCodes) {
   const std::string x = std::string(1, '\0');
   struct Case {

@@ -20,6 +20,11 @@ data=$2
 idle=0
 if [ "${3:-}" = "--idle-cpu" ]; then idle=${4:-10}; fi
 
+# Under AddressSanitizer, the window runs do not look for leaks: the system's
+# X11 and D-Bus libraries keep allocations to the end that are not ours.
+# (The headless reference run, which starts no SDL, still does.)
+window_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work=$(mktemp -d /tmp/vx-window-XXXXXX)
 pid=
 cleanup() {
@@ -51,7 +56,7 @@ SCRIPT
 [ -f "$work/ref/QUIT.###" ] || fail "the reference run wrote no QUIT.###"
 
 # The window, at scale 1 so that one window pixel is one screen pixel.
-(cd "$work/win" && exec "$prog" --scale=1 --data-dir="$data") &
+(cd "$work/win" && ASAN_OPTIONS="$window_asan" exec "$prog" --scale=1 --data-dir="$data") &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^VELLUMAX$' | head -n 1) || fail "no window appeared"
 [ -n "$wid" ] || fail "no window appeared"
@@ -121,7 +126,7 @@ cmp -s "$work/win/QUIT.###" "$work/ref/QUIT.###" || fail "QUIT.### differs from 
 # a click at the stretched place of QUIT (mode row 343, window row 470) ends
 # the run.
 mkdir "$work/ega"
-(cd "$work/ega" && exec "$prog" S:EGA --scale=1 --data-dir="$data") &
+(cd "$work/ega" && ASAN_OPTIONS="$window_asan" exec "$prog" S:EGA --scale=1 --data-dir="$data") &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^VELLUMAX$' | head -n 1) || fail "no EGA window appeared"
 top=

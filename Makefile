@@ -30,12 +30,7 @@ check: install-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -E '^WindowUnderXvfb$$'
-	@# The real window: the desktop's own libraries (D-Bus, the X11 drivers that
-	@# SDL opens and closes) keep allocations to the end, so leaks are not
-	@# counted there; every other check stays on.
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure --timeout 1800 -R '^WindowUnderXvfb$$'
+	  ctest --output-on-failure -j $(JOBS) --timeout 1800
 
 # libFuzzer runs of every reader of outside data, FUZZ_SECONDS each.
 FUZZ_BUILD ?= build-fuzz

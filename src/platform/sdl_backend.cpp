@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/sdl_keys.h"
 
 namespace vx::platform {
 
@@ -27,14 +28,13 @@ constexpr uint16_t kArrowXor[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C
 
 std::string extended(int scan) { return std::string(1, '\0') + char(scan); }
 
-// The DOS code of a key that gives no text: control keys, function keys,
-// the cursor block, and Ctrl with a letter. Empty for keys that come as
-// text (or not at all).
-std::string dosKey(const SDL_Keysym& k) {
-  const bool ctrl = (k.mod & KMOD_CTRL) != 0;
-  const bool shift = (k.mod & KMOD_SHIFT) != 0;
-  const bool alt = (k.mod & KMOD_ALT) != 0;
-  const SDL_Keycode s = k.sym;
+}  // namespace
+
+std::string dosKeyForSdl(int32_t sym, uint16_t mod) {
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool shift = (mod & KMOD_SHIFT) != 0;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  const SDL_Keycode s = sym;
   if (s >= SDLK_F1 && s <= SDLK_F10) {
     const int f = int(s - SDLK_F1);
     if (alt) return extended(104 + f);
@@ -63,7 +63,7 @@ std::string dosKey(const SDL_Keysym& k) {
     default: break;
   }
   // The keypad without Num Lock is the cursor block (with it, it types digits).
-  if (!(k.mod & KMOD_NUM)) {
+  if (!(mod & KMOD_NUM)) {
     switch (s) {
       case SDLK_KP_7: return extended(ctrl ? 119 : 71);
       case SDLK_KP_8: return extended(72);
@@ -81,6 +81,8 @@ std::string dosKey(const SDL_Keysym& k) {
   if (ctrl && !alt && s >= SDLK_a && s <= SDLK_z) return std::string(1, char(s - SDLK_a + 1));
   return {};
 }
+
+namespace {
 
 class SdlBackend : public Backend {
  public:
@@ -291,7 +293,7 @@ class SdlBackend : public Backend {
         break;
       }
       case SDL_KEYDOWN: {
-        const std::string k = dosKey(e.key.keysym);
+        const std::string k = dosKeyForSdl(e.key.keysym.sym, e.key.keysym.mod);
         if (!k.empty()) in.keys.push_back(k);
         break;
       }

@@ -4,6 +4,8 @@
 # the window highlights QUIT in the side menu, the window shows exactly the
 # screen a headless run with the same input has (the pointer's square left
 # out), and a click on QUIT writes the same QUIT.### and ends with status 0.
+# Then the 350-line mode: stretched to 4:3, with clicks mapped back to its
+# pixels; and SIGTERM in the side menu, which acts as QUIT.
 #
 #   window_test.sh PROGRAM DATA_DIR [--idle-cpu SECONDS]
 #
@@ -65,32 +67,36 @@ wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^VELLUMAX$' | head 
 convert "$work/ref/ref.png" -type TrueColor -fill black -draw "rectangle $qx,$qy $((qx + 15)),$((qy + 15))" \
   "$work/ref-masked.png"
 
-# Type the key until the notice has gone (a key sent before the window takes
-# input is lost), then move the pointer onto QUIT; wait, by looking, until
-# the window shows the reference picture.
-same=no
-tries=0
-while [ $tries -lt 150 ]; do
-  tries=$((tries + 1))
-  if [ $tries -le 5 ] || [ $((tries % 10)) -eq 0 ]; then
-    xdotool mousemove --window "$wid" "$qx" "$qy"
-  fi
-  import -window "$wid" "$work/win.png" 2>/dev/null || { sleep 0.2; continue; }
-  convert "$work/win.png" -type TrueColor -fill black -draw "rectangle $qx,$qy $((qx + 15)),$((qy + 15))" \
-    "$work/win-masked.png"
-  differ=$(compare -metric AE "$work/ref-masked.png" "$work/win-masked.png" null: 2>&1 || true)
-  if [ "$differ" = "0" ]; then
-    same=yes
-    break
-  fi
-  # Still at the notice: its key has not arrived yet.
-  if [ $tries -eq 3 ] || [ $((tries % 10)) -eq 5 ]; then xdotool key --window "$wid" Return; fi
-  sleep 0.2
-done
-[ $same = yes ] || {
-  cp "$work/win.png" /tmp/vx-window-test-last.png 2>/dev/null || true
-  fail "the window never showed the reference screen ($differ pixels differ; see /tmp/vx-window-test-last.png)"
+# Types the key until the notice has gone (a key sent before the window
+# takes input is lost), moves the pointer onto QUIT, and waits, by looking,
+# until the window shows the reference picture.
+show_reference() {
+  same=no
+  tries=0
+  while [ $tries -lt 150 ]; do
+    tries=$((tries + 1))
+    if [ $tries -le 5 ] || [ $((tries % 10)) -eq 0 ]; then
+      xdotool mousemove --window "$wid" "$qx" "$qy"
+    fi
+    if import -window "$wid" "$work/win.png" 2>/dev/null; then
+      convert "$work/win.png" -type TrueColor -fill black -draw "rectangle $qx,$qy $((qx + 15)),$((qy + 15))" \
+        "$work/win-masked.png"
+      differ=$(compare -metric AE "$work/ref-masked.png" "$work/win-masked.png" null: 2>&1 || true)
+      if [ "$differ" = "0" ]; then
+        same=yes
+        break
+      fi
+    fi
+    # Still at the notice: its key has not arrived yet.
+    if [ $tries -eq 3 ] || [ $((tries % 10)) -eq 5 ]; then xdotool key --window "$wid" Return; fi
+    sleep 0.2
+  done
+  [ $same = yes ] || {
+    cp "$work/win.png" /tmp/vx-window-test-last.png 2>/dev/null || true
+    fail "the window never showed the reference screen (${differ:-no} pixels differ; see /tmp/vx-window-test-last.png)"
+  }
 }
+show_reference
 
 # The pointer itself is drawn in the window: white inside its outline.
 inside=$(convert "$work/win.png" -format "%[pixel:p{$((qx + 1)),$((qy + 3))}]" info:)
@@ -159,4 +165,17 @@ wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "exit status $status after QUIT in the EGA mode"
 [ -f "$work/ega/QUIT.###" ] || fail "no QUIT.### written in the EGA mode"
+
+# SIGTERM to a program waiting in the side menu acts as QUIT.
+mkdir "$work/term"
+(cd "$work/term" && ASAN_OPTIONS="$window_asan" exec "$prog" --scale=1 --data-dir="$data") &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^VELLUMAX$' | head -n 1) || fail "no window appeared"
+show_reference
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+cmp -s "$work/term/QUIT.###" "$work/ref/QUIT.###" || fail "SIGTERM wrote no QUIT.### like the headless run's"
 echo "window test passed"

@@ -9,9 +9,9 @@
 // free rows, so a refused block leaves the drawing exactly as it was.
 #include "edit/blocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "files/block_file.h"
 #include "files/drawing_file.h"
@@ -32,24 +32,6 @@ constexpr const char* kSelectStart = " Select the Starting Point";
 // Insertion point strictly inside the window.
 bool inside(float x, float y, float x1, float y1, float x2, float y2) {
   return x1 < x && x < x2 && y1 < y && y < y2;
-}
-
-// The node rows named in the pin list (" 12 13 17"); the placeholder 0 of
-// a pin that found no node names none.
-std::set<int> pinRows(const std::string& pinList) {
-  std::set<int> rows;
-  size_t i = 0;
-  while (i < pinList.size()) {
-    while (i < pinList.size() && pinList[i] == ' ') ++i;
-    size_t j = i;
-    while (j < pinList.size() && pinList[j] != ' ') ++j;
-    if (j > i) {
-      const double v = model::numericValue(pinList.substr(i, j - i));
-      if (v >= 1 && v <= 32767) rows.insert(int(v));
-    }
-    i = j;
-  }
-  return rows;
 }
 
 // Draws every instance inside the window in colour 13 in CollectPins mode,
@@ -100,15 +82,13 @@ void blockSave(Context& c, const std::string& name) {
                              in.x[size_t(i)] - bx, in.y[size_t(i)] - by, in.scale[size_t(i)], in.number[size_t(i)]});
       b.texts += model::wholeRecord(d.textStore, in.number[size_t(i)]);
     });
-    const std::set<int> rows = pinRows(d.pinList);
-    for (int p : rows) {
-      if (p > d.nodeCount) continue;
+    const std::vector<int> rows = model::pinListRows(d.pinList, d.nodeCount);
+    for (int p : rows)
       b.nodes.push_back({double(p), d.nodes.kind[size_t(p)], d.nodes.x[size_t(p)] - bx, d.nodes.y[size_t(p)] - by});
-    }
+    auto listed = [&](int p) { return std::binary_search(rows.begin(), rows.end(), p); };
     for (int wr = 1; wr <= d.wireCount; ++wr) {
       const int a = d.wires.fromNode[size_t(wr)], e = d.wires.toNode[size_t(wr)];
-      if (rows.count(a) && rows.count(e) && a <= d.nodeCount && e <= d.nodeCount)
-        b.wires.push_back({double(a), double(e), d.wires.lineClass[size_t(wr)]});
+      if (listed(a) && listed(e)) b.wires.push_back({double(a), double(e), d.wires.lineClass[size_t(wr)]});
     }
     const platform::WriteResult res = c.machine.dos().writeFile(name, files::blockText(b));
     if (!res.ok) files::showFileMessage(c, " " + res.message + " ");
@@ -206,8 +186,7 @@ void blockMove(Context& c) {
     d.instances.x[size_t(i)] += dx;
     d.instances.y[size_t(i)] += dy;
   });
-  for (int p : pinRows(d.pinList)) {
-    if (p > d.nodeCount) continue;
+  for (int p : model::pinListRows(d.pinList, d.nodeCount)) {
     d.nodes.x[size_t(p)] += dx;
     d.nodes.y[size_t(p)] += dy;
   }

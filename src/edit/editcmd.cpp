@@ -6,7 +6,6 @@
 #include "edit/editcmd.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "files/dialogs.h"
@@ -26,23 +25,6 @@ int highlight(int color) { return (color + 6) % 16; }
 
 bool isReferenceSymbol(int s) { return (s >= 151 && s <= 170) || (s >= 175 && s <= 199); }
 bool isStepSymbol(int s) { return s == 127 || s == 128 || s == 133 || s == 137 || s == 138; }
-
-// The node rows of a pin list (" 12 13 17"), ascending and each once. Row 0
-// stands for a pin that found no node and names nothing.
-std::vector<int> listedNodes(const std::string& list, int nodeCount) {
-  std::vector<int> rows;
-  const char* p = list.c_str();
-  for (;;) {
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p) break;
-    if (v >= 1 && v <= nodeCount) rows.push_back(int(v));
-    p = end;
-  }
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  return rows;
-}
 
 void openAttributeForm(Context& c, int row, int symbol) {
   if (symbol == kTextSymbol) {
@@ -200,7 +182,7 @@ void deleteInstance(Context& c, int row) {
   // The nodes collected at the instance's pins. Deleting them from the
   // highest row down keeps every lower row where it is, even when two pins
   // found the same node.
-  const std::vector<int> nodes = listedNodes(d.pinList, d.nodeCount);
+  const std::vector<int> nodes = model::pinListRows(d.pinList, d.nodeCount);
   d.pinList.clear();
   if (nodes.empty()) return;
   for (int w = 1; w <= d.wireCount; ++w) {

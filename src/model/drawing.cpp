@@ -142,6 +142,24 @@ void appendRecord(std::string& store, float number, const std::string& text) {
   store += recordKey(number) + kTextStart + text + kRecEnd;
 }
 
+std::vector<int> pinListRows(const std::string& pinList, int nodeCount) {
+  std::vector<int> rows;
+  size_t i = 0;
+  while (i < pinList.size()) {
+    while (i < pinList.size() && pinList[i] == ' ') ++i;
+    size_t j = i;
+    while (j < pinList.size() && pinList[j] != ' ') ++j;
+    if (j > i) {
+      const double v = numericValue(pinList.substr(i, j - i));
+      if (v >= 1 && v < nodeCount + 1) rows.push_back(int(v));  // int(v) in 1..nodeCount
+    }
+    i = j;
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
 std::vector<std::string> splitFields(const std::string& text, int parts) {
   std::vector<std::string> out(size_t(std::max(parts, 1)));
   size_t a = text.find(kSep1);

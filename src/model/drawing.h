@@ -108,6 +108,10 @@ std::string wholeRecord(const std::string& store, float number);
 bool removeRecord(std::string& store, float number);
 // Appends key + 19 + text + 20.
 void appendRecord(std::string& store, float number, const std::string& text);
+// The node rows a pin list (" 12 13 17") names, ascending and each once,
+// only rows 1..nodeCount: the 0 of a pin that found no node names none.
+std::vector<int> pinListRows(const std::string& pinList, int nodeCount);
+
 // Splits a record text at the first character 248 (and, with three parts,
 // the remainder at the first 249). Missing separators give empty parts.
 std::vector<std::string> splitFields(const std::string& text, int parts);

@@ -62,3 +62,11 @@ TEST(TextStore, SplitFields) {
   auto g = splitFields(std::string("S1") + kSep1 + "C" + kSep2 + "A", 3);
   EXPECT_EQ(g[2], "A");
 }
+
+TEST(Drawing, PinListRows) {
+  // Placeholders 0, rows beyond the node table and repeats name nothing more.
+  EXPECT_EQ(pinListRows(" 12 0 3 12 21 3", 20), (std::vector<int>{3, 12}));
+  EXPECT_EQ(pinListRows(" 20 1", 20), (std::vector<int>{1, 20}));
+  EXPECT_TRUE(pinListRows("", 20).empty());
+  EXPECT_TRUE(pinListRows(" 0 0", 20).empty());
+}

@@ -19,9 +19,13 @@
 namespace {
 
 std::string workDir() {
-  char tmpl[] = "/tmp/vx_fuzz_font_XXXXXX";
+  static char tmpl[] = "/tmp/vx_fuzz_font_XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (!dir) std::abort();
+  std::atexit([] {
+    std::remove((std::string(tmpl) + "/txt.fnt").c_str());
+    rmdir(tmpl);
+  });
   return dir;
 }
 

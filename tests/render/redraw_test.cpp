@@ -167,3 +167,26 @@ TEST_F(Redraw, IndexedHopsDrawThePixelsOfThePlainSearch) {
     c.flags.showHops = true;
   }
 }
+
+TEST_F(Redraw, LegsSpanningTheWindowAreDrawnAndDxfOutputTakesEveryWire) {
+  c.view() = {64, 0, 0};  // the window is -2..12 by -2..9.5
+  test::addWire(c, 20, 20, 30, 25);    // far away
+  test::addWire(c, -5, 3, 20, 30);     // its horizontal leg spans the window
+  test::addWire(c, 30, -1, 5, 30);     // its vertical leg spans the window
+  auto lines = [&] {
+    int n = 0;
+    for (size_t p = c.flags.dxfText.find("\r\nLINE\r\n"); p != std::string::npos;
+         p = c.flags.dxfText.find("\r\nLINE\r\n", p + 1))
+      ++n;
+    return n;
+  };
+  redrawAll(c);
+  EXPECT_EQ(at(5, 3), 11);
+  EXPECT_EQ(at(5, 5), 11);
+  c.flags.dxfOutput = true;  // as the export runs it: without hops
+  c.flags.showHops = false;
+  c.flags.dxfText.clear();
+  redrawAll(c);
+  c.flags.dxfOutput = false;
+  EXPECT_EQ(lines(), 6);  // both legs of all three wires
+}

@@ -3,6 +3,7 @@
 // is shown, loaded each time the pointer enters a new cell.
 #include "shell/browser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -24,25 +25,6 @@ constexpr int kRows = 24;
 constexpr int kColumnPx = 104;
 constexpr float kShrink = 5.4f;
 constexpr int kPreviewX = 520, kPreviewY = 100;
-
-// Ascending order of character codes: gap = count / 2, halved down to 1;
-// for each gap, passes exchange names gap apart until one makes no exchange.
-void gapSort(std::vector<std::string>& names) {
-  const size_t n = names.size();
-  for (size_t gap = n / 2; gap > 0; gap /= 2) {
-    bool exchanged;
-    do {
-      exchanged = false;
-      for (size_t i = 0; i + gap < n; ++i) {
-        // std::string compares as unsigned bytes; a prefix sorts first.
-        if (names[i + gap] < names[i]) {
-          std::swap(names[i], names[i + gap]);
-          exchanged = true;
-        }
-      }
-    } while (exchanged);
-  }
-}
 
 // What the preview changes, put back when the browser ends, also when a
 // quit unwinds through it.
@@ -98,7 +80,10 @@ BrowseResult browseFilesDetailed(Context& c, const std::string& mask) {
 
   c.screen.filledBox(0, 0, kColumnPx * columns + 3, kRows * h, 0);
   c.screen.box(0, 0, kColumnPx * columns + 3, kRows * h, 15);
-  gapSort(names);
+  // Ascending by character codes (std::string compares unsigned bytes, a
+  // prefix first); the names of one folder are distinct, so this is the
+  // one order any exchange sort of them ends in.
+  std::sort(names.begin(), names.end());
   for (int i = 0; i < count; ++i)
     c.screen.printAt(i % kRows + 1, 13 * (i / kRows) + 2, names[size_t(i)].substr(0, 12));
 

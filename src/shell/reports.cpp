@@ -6,7 +6,6 @@
 #include "shell/reports.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,28 +67,6 @@ CatalogueEntry lookUp(Context& c, const std::string& manufacturer, const std::st
   if (!file) return {};
   CataloguePart p = lookUpPart(*file, manufacturer, partNumber);
   return {std::move(p.description), p.unitCost};
-}
-
-// Diminishing-gap exchange sort by the whole key, byte by byte (character
-// 248 compares above every letter, so "AB" + 248 sorts after "ABC" + 248).
-void sortEntries(std::vector<OrderEntry>& entries) {
-  auto less = [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return uint8_t(x) < uint8_t(y); });
-  };
-  const size_t n = entries.size();
-  for (size_t gap = n / 2; gap >= 1; gap /= 2) {
-    bool exchanged;
-    do {
-      exchanged = false;
-      for (size_t i = 0; i + gap < n; ++i) {
-        if (less(entries[i + gap].key, entries[i].key)) {
-          std::swap(entries[i], entries[i + gap]);
-          exchanged = true;
-        }
-      }
-    } while (exchanged);
-  }
 }
 
 }  // namespace
@@ -158,7 +135,11 @@ void printPartsReports(Context& c) {
   pageEnd(c);
 
   // Purchase order list.
-  sortEntries(entries);
+  // By the whole key, byte by byte (std::string compares unsigned bytes,
+  // so character 248 sorts above every letter and "AB" + 248 after
+  // "ABC" + 248). The keys are distinct, so this is the one order any
+  // exchange sort of them ends in.
+  std::sort(entries.begin(), entries.end(), [](const OrderEntry& a, const OrderEntry& b) { return a.key < b.key; });
   page = 1;
   double total = 0;
   pageHeader(c, kOrderTitle, kOrderHeader, page);

@@ -188,3 +188,10 @@ TEST_F(Preview, DamagedJobsStayWithinAPage) {
   const auto page = print::rasterizeJob({pcl.begin(), pcl.end()});
   EXPECT_LE(size_t(page.width) * size_t(page.height), size_t(1) << 27);
 }
+
+TEST(PreviewText, CodePage437BecomesUtf8) {
+  // 2-byte and 3-byte UTF-8 forms, both ends of the upper half; CR and
+  // other control characters dropped.
+  const std::vector<uint8_t> job = {'A', 0x80, 0xC4, '\r', '\n', 0xE1, 0x07, 0xFF, 0xFE};
+  EXPECT_EQ(print::jobText(job), "A\u00C7\u2500\n\u00DF\u00A0\u25A0");
+}

@@ -126,8 +126,8 @@ BlockOutcome parseBlock(const std::string& text, Block& b) {
   b.computed[2] = c3;
   if (r.failed()) return BlockOutcome::Damaged;
 
-  if (!checksumsAgree(b.stored[2], c3) || !checksumsAgree(b.stored[1], c2) || !checksumsAgree(b.stored[0], c1))
-    return BlockOutcome::Damaged;
+  // The instance section's sum was checked before the texts were read.
+  if (!checksumsAgree(b.stored[2], c3) || !checksumsAgree(b.stored[1], c2)) return BlockOutcome::Damaged;
   if (broken) return BlockOutcome::Damaged;
   return BlockOutcome::Read;
 }

@@ -134,6 +134,18 @@ LoadOutcome parseDrawing(const std::string& text, model::Drawing& d) {
     d.clear();
     return LoadOutcome::Corrupted;
   };
+  // A count beyond capacity resets the counts read so far; once the node
+  // count has been read, the old wires would name nodes that are gone, so
+  // they go too.
+  auto tooLarge = [&](bool nodesRead) {
+    d.instanceCount = 0;
+    d.lastInstanceNumber = 0;
+    if (nodesRead) {
+      d.nodeCount = 0;
+      d.wireCount = 0;
+    }
+    return LoadOutcome::TooLarge;
+  };
 
   d.view.zoom = r.single();
   d.view.originX = r.single();
@@ -143,11 +155,7 @@ LoadOutcome parseDrawing(const std::string& text, model::Drawing& d) {
   if (r.failed()) return damaged();
   d.lastInstanceNumber = last;
   d.instanceCount = n1;
-  if (n1 > d.instanceCapacity) {
-    d.instanceCount = 0;
-    d.lastInstanceNumber = 0;
-    return LoadOutcome::TooLarge;
-  }
+  if (n1 > d.instanceCapacity) return tooLarge(false);
   if (n1 < 0) return damaged();
 
   float c1 = 0;
@@ -165,14 +173,7 @@ LoadOutcome parseDrawing(const std::string& text, model::Drawing& d) {
   const int n2 = r.integer32();
   if (r.failed()) return damaged();
   d.nodeCount = n2;
-  if (n2 > d.nodeCapacity()) {
-    d.instanceCount = 0;
-    d.lastInstanceNumber = 0;
-    d.nodeCount = 0;
-    // The old wires would name nodes that are gone: they go too.
-    d.wireCount = 0;
-    return LoadOutcome::TooLarge;
-  }
+  if (n2 > d.nodeCapacity()) return tooLarge(true);
   if (n2 < 0) return damaged();
   float c2 = 0;
   for (int i = 1; i <= n2 && !r.failed(); ++i) {
@@ -186,13 +187,7 @@ LoadOutcome parseDrawing(const std::string& text, model::Drawing& d) {
   const int n3 = r.integer32();
   if (r.failed()) return damaged();
   d.wireCount = n3;
-  if (n3 > d.nodeCapacity()) {
-    d.instanceCount = 0;
-    d.lastInstanceNumber = 0;
-    d.nodeCount = 0;
-    d.wireCount = 0;
-    return LoadOutcome::TooLarge;
-  }
+  if (n3 > d.nodeCapacity()) return tooLarge(true);
   if (n3 < 0) return damaged();
   float c3 = 0;
   for (int i = 1; i <= n3 && !r.failed(); ++i) {

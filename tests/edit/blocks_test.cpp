@@ -93,23 +93,11 @@ struct Fixture {
   test::Harness h;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t e = text.find("\r\n", at);
-    if (e == std::string::npos) e = text.size();
-    out.push_back(text.substr(at, e - at));
-    at = e + 2;
-  }
-  return out;
-}
-
 TEST(BlockSave, PositionsRelativeToTheBasePointAndLoadedAtAnyPoint) {
   Fixture f;
   f.place(1, 12, 15);
   f.save("ONE.CIR", 11, 14, 13, 16, 10, 10);
-  const auto lines = linesOf(f.file("ONE.CIR"));
+  const auto lines = test::crlfLines(f.file("ONE.CIR"));
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[1], "1,1,1,15,2,5");
   EXPECT_EQ(lines[2], "1,1");
@@ -254,7 +242,7 @@ TEST(BlockLoad, RefusedBlocksLeaveTheDrawingExactlyAsBefore) {
   EXPECT_EQ(files::drawingText(f.d()), before);
 
   // Damaged: a dx changed by 2.
-  auto lines = linesOf(f.file("PAIR.CIR"));
+  auto lines = test::crlfLines(f.file("PAIR.CIR"));
   lines[1] = "1,1,1,15,4,2";
   std::string damaged;
   for (const auto& l : lines) damaged += l + "\r\n";

@@ -9,27 +9,10 @@
 #include "files/drawing_file.h"
 #include "model/drawing.h"
 #include "model/numtext.h"
+#include "support/harness.h"
 
 namespace vx::files {
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t e = text.find("\r\n", at);
-    if (e == std::string::npos) e = text.size();
-    out.push_back(text.substr(at, e - at));
-    at = e + 2;
-  }
-  return out;
-}
-
-std::string joinLines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 Block twoInstanceBlock() {
   Block b;
@@ -48,7 +31,7 @@ Block twoInstanceBlock() {
 TEST(BlockFile, OneInstanceExample) {
   Block b;
   b.instances.push_back({5, 1, 1, 15, 0, 0, 1, 12});
-  const auto lines = linesOf(blockText(b));
+  const auto lines = test::crlfLines(blockText(b));
   const std::vector<std::string> expected = {"151", "5,1,1,15,0,0", "1,12", "-1,-10", "\"\"", "-2,0", "-3,0"};
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(b.computed[0], -10);
@@ -77,13 +60,13 @@ TEST(BlockFile, RoundTripKeepsEveryValue) {
 
 TEST(BlockFile, StrayValuesBeforeEntriesAreSkippedSingly) {
   Block b = twoInstanceBlock();
-  auto lines = linesOf(blockText(b));
+  auto lines = test::crlfLines(blockText(b));
   // A 0 and a -7 in the instance section, a -1 in the node section, a 0 in the wires.
   lines.insert(lines.begin() + 1, "0,-7");
   lines.insert(lines.begin() + 8, "-1");
   lines.insert(lines.end() - 1, "0");
   Block r;
-  ASSERT_EQ(parseBlock(joinLines(lines), r), BlockOutcome::Read) << joinLines(lines);
+  ASSERT_EQ(parseBlock(test::joinCrlfLines(lines), r), BlockOutcome::Read) << test::joinCrlfLines(lines);
   EXPECT_EQ(r.instances.size(), 2u);
   EXPECT_EQ(r.nodes.size(), 3u);
   EXPECT_EQ(r.wires.size(), 2u);
@@ -98,7 +81,7 @@ std::string shiftedMarker(const std::string& marker, double delta) {
 
 TEST(BlockFile, DamagedAndForeignFilesAreRefused) {
   Block b = twoInstanceBlock();
-  const auto lines = linesOf(blockText(b));
+  const auto lines = test::crlfLines(blockText(b));
   // lines: 0 version, 1-4 instances, 5 "-1,C1", 6 texts, 7-9 nodes, 10 "-2,C2",
   // 11-14 wires, 15 "-3,C3".
   struct Case {
@@ -123,12 +106,12 @@ TEST(BlockFile, DamagedAndForeignFilesAreRefused) {
     changed[k.line] = k.text;
     if (k.marker) changed[k.marker] = shiftedMarker(lines[k.marker], k.delta);
     Block r;
-    EXPECT_EQ(parseBlock(joinLines(changed), r), k.outcome) << k.what << "\n" << joinLines(changed);
+    EXPECT_EQ(parseBlock(test::joinCrlfLines(changed), r), k.outcome) << k.what << "\n" << test::joinCrlfLines(changed);
   }
   // A file cut short anywhere is damaged.
   for (size_t n = 1; n < lines.size(); ++n) {
     Block r;
-    EXPECT_EQ(parseBlock(joinLines(std::vector<std::string>(lines.begin(), lines.begin() + long(n))), r),
+    EXPECT_EQ(parseBlock(test::joinCrlfLines(std::vector<std::string>(lines.begin(), lines.begin() + long(n))), r),
               BlockOutcome::Damaged)
         << n << " lines";
   }

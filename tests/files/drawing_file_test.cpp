@@ -50,27 +50,6 @@ void addWire(Drawing& d, int from, int to, int lineClass) {
   d.wires.lineClass[i] = int16_t(lineClass);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t e = text.find("\r\n", at);
-    if (e == std::string::npos) {
-      out.push_back(text.substr(at));
-      break;
-    }
-    out.push_back(text.substr(at, e - at));
-    at = e + 2;
-  }
-  return out;
-}
-
-std::string joinLines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
 // A drawing with a bit of everything: fractions that are not exact in
 // binary, negative coordinates, records with every control character.
 Drawing richDrawing() {
@@ -99,7 +78,7 @@ TEST(DrawingFile, EmptyDrawingLines) {
 TEST(DrawingFile, InstanceChecksumExample) {
   Drawing d = sized();
   addInstance(d, 5, 1, 1, 15, 2, 3);
-  const auto lines = linesOf(drawingText(d));
+  const auto lines = test::crlfLines(drawingText(d));
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[2], "1,1");
   EXPECT_EQ(lines[3], "5,1,1,15,2,3");
@@ -114,7 +93,7 @@ TEST(DrawingFile, SumsAreKeptInSinglePrecision) {
   addInstance(d, 1, 1, 1, 0, 0.1f, 0);
   addInstance(d, 1, 1, 1, 0, 0.2f, 0);
   addNode(d, -5, 0, 0.1f);
-  const auto lines = linesOf(drawingText(d));
+  const auto lines = test::crlfLines(drawingText(d));
   // 1 + 0.1f, then 2 + 0.2f added to that single-precision sum.
   const float c1 = float(double(float(1 + double(0.1f))) + 1 + double(0.2f));
   EXPECT_EQ(lines[5], model::writeFormat(c1));
@@ -124,7 +103,7 @@ TEST(DrawingFile, SumsAreKeptInSinglePrecision) {
 TEST(DrawingFile, StoredChecksumComparedAfterRounding) {
   Drawing d = sized();
   addInstance(d, 5, 1, 1, 15, 2, 3);
-  const auto lines = linesOf(drawingText(d));
+  const auto lines = test::crlfLines(drawingText(d));
   struct Case {
     const char* line;
     float y;
@@ -140,7 +119,7 @@ TEST(DrawingFile, StoredChecksumComparedAfterRounding) {
     e.view = {};
     auto changed = lines;
     changed[3] = k.line;
-    EXPECT_EQ(parseDrawing(joinLines(changed), e), k.outcome) << k.line;
+    EXPECT_EQ(parseDrawing(test::joinCrlfLines(changed), e), k.outcome) << k.line;
     if (k.outcome == LoadOutcome::Loaded) {
       EXPECT_EQ(e.instanceCount, 1);
       EXPECT_EQ(e.instances.y[1], k.y);
@@ -265,14 +244,14 @@ TEST(DrawingFile, AgreeingChecksumsButBrokenValuesAreDamaged) {
 
 TEST(DrawingFile, ShortOrOverflowingFilesAreDamaged) {
   const std::string good = drawingText(richDrawing());
-  auto lines = linesOf(good);
+  auto lines = test::crlfLines(good);
   std::vector<std::string> texts;
   for (size_t cut : {size_t(2), size_t(5), size_t(9), lines.size() - 1}) {
-    texts.push_back(joinLines(std::vector<std::string>(lines.begin(), lines.begin() + long(cut))));
+    texts.push_back(test::joinCrlfLines(std::vector<std::string>(lines.begin(), lines.begin() + long(cut))));
   }
   auto big = lines;
   big[3] = "40000,1,1,15,2,3";  // does not fit the symbol column
-  texts.push_back(joinLines(big));
+  texts.push_back(test::joinCrlfLines(big));
   for (const auto& t : texts) {
     Drawing d = richDrawing();
     EXPECT_EQ(parseDrawing(t, d), LoadOutcome::Corrupted) << t;
@@ -290,9 +269,9 @@ TEST(DrawingFileMachine, CorruptedFileShowsMessageWaitsAndEmpties) {
   Context& c = h.ctx();
   Drawing d = sized();
   addInstance(d, 5, 1, 1, 15, 2, 3);
-  auto lines = linesOf(drawingText(d));
+  auto lines = test::crlfLines(drawingText(d));
   lines[3] = "5,1,1,15,2,5";
-  std::ofstream(h.workDir() + "/BAD.#00", std::ios::binary) << joinLines(lines);
+  std::ofstream(h.workDir() + "/BAD.#00", std::ios::binary) << test::joinCrlfLines(lines);
   c.drawing = richDrawing();
   EXPECT_EQ(loadDrawingFile(c, "bad.#00"), LoadOutcome::Corrupted);
   EXPECT_EQ(c.screen.textAt(1, 1, 29), " FILE CORRUPTED, CANNOT LOAD ");

@@ -11,6 +11,7 @@
 #include "render/fixtures.h"
 #include "render/symbols.h"
 #include "shell/context.h"
+#include "support/harness.h"
 
 namespace vx::test {
 
@@ -19,22 +20,6 @@ inline std::string outputFixture(const std::string& name) { return std::string(V
 inline void writeText(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << text;
-}
-
-// Splits at CR LF (the text must use CR LF throughout).
-inline std::vector<std::string> crlfLines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t e = text.find("\r\n", pos);
-    if (e == std::string::npos) {
-      out.push_back(text.substr(pos));
-      break;
-    }
-    out.push_back(text.substr(pos, e - pos));
-    pos = e + 2;
-  }
-  return out;
 }
 
 inline std::string jobString(const std::vector<uint8_t>& job) { return std::string(job.begin(), job.end()); }

@@ -24,6 +24,24 @@ std::string readFile(const std::string& path) {
   return ss.str();
 }
 
+std::vector<std::string> crlfLines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t e = text.find("\r\n", pos);
+    if (e == std::string::npos) e = text.size();
+    out.push_back(text.substr(pos, e - pos));
+    pos = e + 2;
+  }
+  return out;
+}
+
+std::string joinCrlfLines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
 Harness::Harness(const HarnessOptions& o) {
   if (o.workDir.empty()) {
     std::string tmpl = (fs::temp_directory_path() / "vx-test-XXXXXX").string();

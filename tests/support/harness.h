@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 #include "shell/context.h"
@@ -41,6 +42,11 @@ class Harness {
 std::string dataDir();
 // Reads a whole file; empty when missing.
 std::string readFile(const std::string& path);
+
+// The lines of a text with CR LF line ends (a last line without one is
+// kept), and lines joined again, each ended by CR LF.
+std::vector<std::string> crlfLines(const std::string& text);
+std::string joinCrlfLines(const std::vector<std::string>& lines);
 
 // Compares the screen with a golden indexed PNG. A missing golden is
 // written and the comparison fails until a person has looked at it; a

@@ -17,15 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every poll needs input from the script, or the headless run ends.
-test::HarnessOptions withInput() {
-  test::HarnessOptions o;
-  o.script = "wait 1000000\n";
-  return o;
-}
-
 struct Dxf : ::testing::Test {
-  test::Harness h{withInput()};
+  test::Harness h{test::withInput()};
   Context& c = h.ctx();
   void SetUp() override {
     c.flags.dxfOutput = true;
@@ -253,7 +246,7 @@ TEST_F(Dxf, AFailedWriteIsReportedAndChangesNothing) {
 TEST(DxfLibrary, EverySymbolExportsReadably) {
   if (!fs::exists(test::dataDir() + "/piecea.hyd") || !fs::exists(test::dataDir() + "/dxf.inc"))
     GTEST_SKIP() << "the support data has not been built";
-  test::HarnessOptions o = withInput();
+  test::HarnessOptions o = test::withInput();
   o.loadLibrary = true;
   o.capacity = 500;
   test::Harness h(o);

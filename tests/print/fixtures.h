@@ -15,6 +15,15 @@
 
 namespace vx::test {
 
+// Harness options for the output tests. Every poll needs input from the
+// script, or the headless run ends: the script ends in a long wait.
+inline HarnessOptions withInput(const std::string& script = {}, int mode = 12) {
+  HarnessOptions o;
+  o.mode = mode;
+  o.script = script + "wait 1000000\n";
+  return o;
+}
+
 inline std::string outputFixture(const std::string& name) { return std::string(VX_TEST_DIR) + "/fixtures/" + name; }
 
 inline void writeText(const std::string& path, const std::string& text) {

@@ -20,15 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every poll needs input from the script, or the headless run ends.
-test::HarnessOptions withInput() {
-  test::HarnessOptions o;
-  o.script = "wait 1000000\n";
-  return o;
-}
-
 struct Preview : ::testing::Test {
-  test::Harness h{withInput()};
+  test::Harness h{test::withInput()};
   Context& c = h.ctx();
   std::vector<uint8_t> screenWithFrame;
   // The fixture drawing on the screen, framed as printing frames it.

@@ -17,12 +17,8 @@ constexpr uint8_t ESC = 27;
 struct Print : ::testing::Test {
   std::unique_ptr<test::Harness> h;
   Context* c = nullptr;
-  // Every poll needs input from the script, or the headless run ends.
   void make(int mode, const std::string& script = {}) {
-    test::HarnessOptions o;
-    o.mode = mode;
-    o.script = script + "wait 1000000\n";
-    h = std::make_unique<test::Harness>(o);
+    h = std::make_unique<test::Harness>(test::withInput(script, mode));
     c = &h->ctx();
   }
   void SetUp() override { make(12); }

@@ -72,10 +72,7 @@ bool Screen::setMode(int mode) {
   height_ = m->height;
   fb_.assign(size_t(width_) * size_t(height_), 0);
   cells_.assign(size_t(kRows) * kCols, 0);
-  vx1_ = 0;
-  vy1_ = 0;
-  vx2_ = width_ - 1;
-  vy2_ = height_ - 1;
+  resetViewport();
   curRow_ = 1;
   curCol_ = 1;
   textColor_ = 15;

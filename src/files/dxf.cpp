@@ -21,6 +21,18 @@ void put(std::string& out, const std::string& s) {
   out += "\r\n";
 }
 
+// A group: its code line, then its value line.
+void group(std::string& out, const char* code, const std::string& value) {
+  put(out, code);
+  put(out, value);
+}
+
+// What every entity starts with: its type and layer 0.
+void beginEntity(std::string& out, const char* type) {
+  group(out, "  0", type);
+  group(out, "  8", "0");
+}
+
 // A single-precision value in the 7-digit print format.
 std::string num7(float v) { return model::printFormat(double(v), 7); }
 
@@ -50,6 +62,9 @@ void reportFailure(Context& c, const std::string& message) {
   c.screen.printAt(1, 1, std::string(text.size(), ' '));
 }
 
+// The colour group of a screen colour.
+void colorGroup(std::string& out, int screenColor) { group(out, " 62", num7(float(dxfColor(screenColor)))); }
+
 }  // namespace
 
 int dxfColor(int screenColor) {
@@ -67,72 +82,41 @@ int dxfColor(int screenColor) {
 
 void dxfLine(Context& c, float x1, float y1, float x2, float y2) {
   std::string& o = c.flags.dxfText;
-  put(o, "  0");
-  put(o, "LINE");
-  put(o, "  8");
-  put(o, "0");
-  put(o, "  6");
-  put(o, lineTypeName(c.pen.lineType));
-  put(o, " 62");
-  put(o, num7(float(dxfColor(c.pen.currentColor))));
-  put(o, " 10");
-  put(o, num7(x1));
-  put(o, " 20");
-  put(o, num7(y1));
-  put(o, " 11");
-  put(o, num7(x2));
-  put(o, " 21");
-  put(o, num7(y2));
+  beginEntity(o, "LINE");
+  group(o, "  6", lineTypeName(c.pen.lineType));
+  colorGroup(o, c.pen.currentColor);
+  group(o, " 10", num7(x1));
+  group(o, " 20", num7(y1));
+  group(o, " 11", num7(x2));
+  group(o, " 21", num7(y2));
 }
 
 void dxfPoint(Context& c, float x, float y, int color) {
   std::string& o = c.flags.dxfText;
-  put(o, "  0");
-  put(o, "POINT");
-  put(o, "  8");
-  put(o, "0");
-  put(o, " 62");
-  put(o, num7(float(dxfColor(color))));
-  put(o, " 10");
-  put(o, num7(x));
-  put(o, " 20");
-  put(o, num7(y));
+  beginEntity(o, "POINT");
+  colorGroup(o, color);
+  group(o, " 10", num7(x));
+  group(o, " 20", num7(y));
 }
 
 void dxfCircle(Context& c, float x, float y, float r) {
   std::string& o = c.flags.dxfText;
-  put(o, "  0");
-  put(o, "CIRCLE");
-  put(o, "  8");
-  put(o, "0");
-  put(o, " 62");
-  put(o, num7(float(dxfColor(c.pen.currentColor))));
-  put(o, " 10");
-  put(o, num7(x));
-  put(o, " 20");
-  put(o, num7(y));
-  put(o, " 40");
-  put(o, num7(r));
+  beginEntity(o, "CIRCLE");
+  colorGroup(o, c.pen.currentColor);
+  group(o, " 10", num7(x));
+  group(o, " 20", num7(y));
+  group(o, " 40", num7(r));
 }
 
 void dxfArc(Context& c, float x, float y, float a1, float a2, float r) {
   std::string& o = c.flags.dxfText;
-  put(o, "  0");
-  put(o, "ARC");
-  put(o, "  8");
-  put(o, "0");
-  put(o, " 62");
-  put(o, num7(float(dxfColor(c.pen.currentColor))));
-  put(o, " 10");
-  put(o, num7(x));
-  put(o, " 20");
-  put(o, num7(y));
-  put(o, " 40");
-  put(o, num7(r));
-  put(o, " 50");
-  put(o, arcAngleText(a1));
-  put(o, " 51");
-  put(o, arcAngleText(a2));
+  beginEntity(o, "ARC");
+  colorGroup(o, c.pen.currentColor);
+  group(o, " 10", num7(x));
+  group(o, " 20", num7(y));
+  group(o, " 40", num7(r));
+  group(o, " 50", arcAngleText(a1));
+  group(o, " 51", arcAngleText(a2));
 }
 
 void exportDxf(Context& c, const std::string& name) {
@@ -166,18 +150,14 @@ void exportDxf(Context& c, const std::string& name) {
       pos = nl + 1;
     }
   }
-  put(out, "0");
-  put(out, "SECTION");
-  put(out, "  2");
-  put(out, "ENTITIES");
+  group(out, "0", "SECTION");
+  group(out, "  2", "ENTITIES");
 
   render::redrawAll(c);
 
   out += c.flags.dxfText;
-  put(out, "  0");
-  put(out, "ENDSEC");
-  put(out, "   0");
-  put(out, "EOF");
+  group(out, "  0", "ENDSEC");
+  group(out, "   0", "EOF");
 
   c.flags.dxfOutput = false;
   c.flags.dxfText.clear();

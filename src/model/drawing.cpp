@@ -162,12 +162,8 @@ std::vector<int> pinListRows(const std::string& pinList, int nodeCount) {
 
 std::vector<std::string> splitFields(const std::string& text, int parts) {
   std::vector<std::string> out(size_t(std::max(parts, 1)));
-  size_t a = text.find(kSep1);
-  if (parts <= 1) {
-    out[0] = text;
-    return out;
-  }
-  if (a == std::string::npos) {
+  const size_t a = text.find(kSep1);
+  if (parts <= 1 || a == std::string::npos) {
     out[0] = text;
     return out;
   }

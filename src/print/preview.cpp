@@ -87,7 +87,6 @@ RasterPage rasterizePcl(const std::vector<uint8_t>& job) {
   std::vector<DotCanvas> pages(1);
   int resolution = 75;
   long row = 0;  // next raster row of the page
-  bool inRaster = false;
   bool pageMarked = false;
   const size_t n = job.size();
   size_t i = 0;
@@ -117,8 +116,8 @@ RasterPage rasterizePcl(const std::vector<uint8_t>& job) {
       const uint8_t param = uint8_t(last ? p + 0x20 : p);
       const long v = value.empty() ? 0 : std::strtol(value.c_str(), nullptr, 10);
       if (g == '*' && k == 't' && param == 'r' && v > 0) resolution = int(v);
-      if (g == '*' && k == 'r' && param == 'a') inRaster = true, pageMarked = true;
-      if (g == '*' && k == 'r' && (param == 'b' || param == 'c')) inRaster = false;
+      // Start of raster graphics marks the page even before its first row.
+      if (g == '*' && k == 'r' && param == 'a') pageMarked = true;
       if (g == '*' && k == 'b' && param == 'y') {
         row = std::min(row + std::clamp(v, 0L, long(kMaxRows)), long(kMaxRows));
         pages.back().touchRow(int(row) - 1);
@@ -136,7 +135,6 @@ RasterPage rasterizePcl(const std::vector<uint8_t>& job) {
       }
       if (last || p < 0x60 || p > 0x7E) break;
     }
-    (void)inRaster;
   }
   if (pages.size() > 1 && pages.back().rows.empty() && !pageMarked) pages.pop_back();
   return assemble(pages, 1, 1, resolution, resolution);

@@ -394,11 +394,14 @@ def indices_of(planes):
     return bytes(lookup.get(t, 0) for t in zip(*planes))
 
 
-def wait_screen(win, expected_idx, pointer, label, on_idle=None):
+def wait_screen(win, proc, expected_idx, pointer, label, on_idle=None):
     want = masked([expected_idx.translate(p) for p in PLANES], pointer)
     start = last_kick = time.monotonic()
     seen = None
     while time.monotonic() - start < STEP_TIMEOUT_S:
+        if proc.poll() is not None:
+            out = open(os.path.join(WORK, "window", "out.txt"), "rb").read().decode("latin-1")
+            fail("%s: the program ended with status %d: %s" % (label, proc.returncode, out[-500:]))
         planes = win.grab()
         if planes is not None:
             seen = planes
@@ -442,7 +445,7 @@ def run_window(session, refdir, windir, printer):
         # The notice waits for a key; a key sent before the window takes
         # input is lost, so it is sent again until the side menu shows.
         win.key("Enter")
-        wait_screen(win, ref(0), pointer, "start-up notice passed", on_idle=lambda: win.key("Enter"))
+        wait_screen(win, proc, ref(0), pointer, "start-up notice passed", on_idle=lambda: win.key("Enter"))
         t0 = time.monotonic()
         for i, (kind, args, label, _) in enumerate(session.actions, 1):
             if kind == "move":
@@ -454,7 +457,7 @@ def run_window(session, refdir, windir, printer):
                 win.key(args[0])
             elif kind == "type":
                 win.type(args[0])
-            wait_screen(win, ref(i), pointer, "step %d, %s" % (i, label))
+            wait_screen(win, proc, ref(i), pointer, "step %d, %s" % (i, label))
         print("window: %d actions, every screen as headless, in %.1f s" % (len(session.actions), time.monotonic() - t0))
         write_png_indices(os.path.join(WORK, "window-final.png"), W, H, indices_of(win.grab()))
         win.close()

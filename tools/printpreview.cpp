@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<uint8_t> job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const bool text = vx::print::classifyJob(job) == vx::print::JobKind::Text;
-  const std::string out = files.size() == 2 ? files[1] : files[0] + (text ? ".txt" : ".png");
+  const std::string out = files.size() == 2 ? files[1] : files[0] + vx::print::previewExtension(job);
   if (!vx::print::writePreviewPng(job, out, o)) {
     std::fprintf(stderr, "printpreview: cannot write %s\n", out.c_str());
     return 1;

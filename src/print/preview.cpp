@@ -316,6 +316,10 @@ bool writePreviewPng(const std::vector<uint8_t>& job, const std::string& path, c
   return writeGreyPng(path, rasterizeJob(job, o));
 }
 
+std::string previewExtension(const std::vector<uint8_t>& job) {
+  return classifyJob(job) == JobKind::Text ? ".txt" : ".png";
+}
+
 std::string writeJobPreview(Context& c, const std::vector<uint8_t>& job) {
   namespace fs = std::filesystem;
   const std::string& dest = c.machine.options().printerDestination;
@@ -323,7 +327,7 @@ std::string writeJobPreview(Context& c, const std::vector<uint8_t>& job) {
   if (dest.empty()) base = (fs::path(c.machine.dos().workDir()) / "LPT1.PRN").string();
   else if (dest[0] == '|') base = (fs::path(c.machine.dos().workDir()) / "PRINT").string();
   else base = dest;
-  const std::string ext = classifyJob(job) == JobKind::Text ? ".txt" : ".png";
+  const std::string ext = previewExtension(job);
   std::string path;
   for (int k = 1; k <= 999; ++k) {
     char num[8];

@@ -53,6 +53,10 @@ std::string jobText(const std::vector<uint8_t>& job);
 // False when the file cannot be written.
 bool writePreviewPng(const std::vector<uint8_t>& job, const std::string& path, const PreviewOptions& o = {});
 
+// The file name ending of a job's preview: ".txt" for a text job, ".png"
+// for a raster job.
+std::string previewExtension(const std::vector<uint8_t>& job);
+
 // For PRINT with --print-preview, called with the job before it is ended:
 // writes the preview next to where the job goes ("LPT1.PRN-001.png",
 // "-002", ... the first free number; ".txt" for a report). Pipe

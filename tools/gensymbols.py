@@ -695,13 +695,18 @@ def _(s):
     one_way_fc(s)
 
 
-@sym(46, "pilot-operated check valve", "06-flow")
-def _(s):
+def pilot_check(s):
+    """A vertical check valve opened by a pilot line from the left."""
     s.seg(0, -0.375, 0, -0.07)
     check(s)
     s.seg(0, 0.06, 0, 0.375)
     s.dashed((-0.375, -0.125), (-0.125, -0.125), (-0.06, -0.03))
     s.pin(PILOT, -0.375, -0.125)
+
+
+@sym(46, "pilot-operated check valve", "06-flow")
+def _(s):
+    pilot_check(s)
     ports_v(s)
 
 

@@ -327,11 +327,7 @@ def _(s):
 
 @sym(237, "pilot-operated check valve with drain", "20-hydraulics")
 def _(s):
-    s.seg(0, -0.375, 0, -0.07)
-    check(s)
-    s.seg(0, 0.06, 0, 0.375)
-    s.dashed((-0.375, -0.125), (-0.125, -0.125), (-0.06, -0.03))
-    s.pin(PILOT, -0.375, -0.125)
+    pilot_check(s)
     s.dashed((0.06, 0.0), (0.25, 0.0), (0.25, -0.25))
     s.pin(PILOT, 0.25, -0.25)
     ports_v(s)

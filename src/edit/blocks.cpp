@@ -72,7 +72,6 @@ void blockSave(Context& c, const std::string& name) {
   waitRelease(c);
   hidePointer(c);
 
-  c.flags.renderMode = model::RenderMode::CollectPins;
   d.pinList.clear();
   if (!name.empty()) {
     files::Block b;

@@ -74,27 +74,10 @@ inline void installLibrary(Context& c, const std::map<int, std::vector<int>>& pr
 
 // An instance row as placement leaves it (number = next number), not drawn.
 inline int addInstance(Context& c, int symbol, float x, float y, int color = 15, float scale = 1) {
-  auto& d = c.drawing;
-  const size_t r = size_t(++d.instanceCount);
-  d.instances.symbol[r] = int16_t(symbol);
-  d.instances.flip[r] = 1;
-  d.instances.rotation[r] = 1;
-  d.instances.color[r] = int16_t(color);
-  d.instances.x[r] = x;
-  d.instances.y[r] = y;
-  d.instances.scale[r] = scale;
-  d.instances.number[r] = float(++d.lastInstanceNumber);
-  return int(r);
+  return appendInstance(c.drawing, symbol, x, y, 1, 1, color, scale);
 }
 
-inline int addNode(Context& c, float kind, float x, float y) {
-  auto& d = c.drawing;
-  const size_t r = size_t(++d.nodeCount);
-  d.nodes.kind[r] = kind;
-  d.nodes.x[r] = x;
-  d.nodes.y[r] = y;
-  return int(r);
-}
+inline int addNode(Context& c, float kind, float x, float y) { return appendNode(c.drawing, kind, x, y); }
 
 inline render::Pixel pixelOf(const Context& c, float x, float y) {
   return render::worldToScreen(c.view(), c.geometry, x, y);

@@ -25,23 +25,10 @@ Drawing sized(int n = 20) {
 }
 
 void addInstance(Drawing& d, int symbol, int flip, int rotation, int color, float x, float y, float scale = 1) {
-  const int i = ++d.instanceCount;
-  d.instances.symbol[i] = int16_t(symbol);
-  d.instances.flip[i] = int16_t(flip);
-  d.instances.rotation[i] = int16_t(rotation);
-  d.instances.color[i] = int16_t(color);
-  d.instances.x[i] = x;
-  d.instances.y[i] = y;
-  d.instances.scale[i] = scale;
-  d.instances.number[i] = float(++d.lastInstanceNumber);
+  test::appendInstance(d, symbol, x, y, flip, rotation, color, scale);
 }
 
-void addNode(Drawing& d, float kind, float x, float y) {
-  const int i = ++d.nodeCount;
-  d.nodes.kind[i] = kind;
-  d.nodes.x[i] = x;
-  d.nodes.y[i] = y;
-}
+void addNode(Drawing& d, float kind, float x, float y) { test::appendNode(d, kind, x, y); }
 
 void addWire(Drawing& d, int from, int to, int lineClass) {
   const int i = ++d.wireCount;

@@ -38,23 +38,10 @@ void fixtureLibrary(Context& c) {
 }
 
 void addInstance(model::Drawing& d, int symbol, float x, float y, int color = 15) {
-  const size_t i = size_t(++d.instanceCount);
-  d.instances.symbol[i] = int16_t(symbol);
-  d.instances.flip[i] = 1;
-  d.instances.rotation[i] = 1;
-  d.instances.color[i] = int16_t(color);
-  d.instances.x[i] = x;
-  d.instances.y[i] = y;
-  d.instances.scale[i] = 1;
-  d.instances.number[i] = float(++d.lastInstanceNumber);
+  test::appendInstance(d, symbol, x, y, 1, 1, color);
 }
 
-void addNode(model::Drawing& d, float x, float y) {
-  const size_t i = size_t(++d.nodeCount);
-  d.nodes.kind[i] = -5;
-  d.nodes.x[i] = x;
-  d.nodes.y[i] = y;
-}
+void addNode(model::Drawing& d, float x, float y) { test::appendNode(d, -5, x, y); }
 
 // Pixel of list cell (row, column), rows and columns from 0, in mode 12.
 std::string cell(int row, int column) {

@@ -24,6 +24,27 @@ std::string readFile(const std::string& path) {
   return ss.str();
 }
 
+int appendInstance(model::Drawing& d, int symbol, float x, float y, int flip, int rotation, int color, float scale) {
+  const size_t r = size_t(++d.instanceCount);
+  d.instances.symbol[r] = int16_t(symbol);
+  d.instances.flip[r] = int16_t(flip);
+  d.instances.rotation[r] = int16_t(rotation);
+  d.instances.color[r] = int16_t(color);
+  d.instances.x[r] = x;
+  d.instances.y[r] = y;
+  d.instances.scale[r] = scale;
+  d.instances.number[r] = float(++d.lastInstanceNumber);
+  return int(r);
+}
+
+int appendNode(model::Drawing& d, float kind, float x, float y) {
+  const size_t r = size_t(++d.nodeCount);
+  d.nodes.kind[r] = kind;
+  d.nodes.x[r] = x;
+  d.nodes.y[r] = y;
+  return int(r);
+}
+
 std::vector<std::string> crlfLines(const std::string& text) {
   std::vector<std::string> out;
   size_t pos = 0;

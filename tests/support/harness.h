@@ -43,6 +43,13 @@ std::string dataDir();
 // Reads a whole file; empty when missing.
 std::string readFile(const std::string& path);
 
+// Fixture rows written straight into the tables, nothing drawn: an
+// instance as placement leaves it (the next instance number), and a node.
+// Both return the new row.
+int appendInstance(model::Drawing& d, int symbol, float x, float y, int flip = 1, int rotation = 1, int color = 15,
+                   float scale = 1);
+int appendNode(model::Drawing& d, float kind, float x, float y);
+
 // The lines of a text with CR LF line ends (a last line without one is
 // kept), and lines joined again, each ended by CR LF.
 std::vector<std::string> crlfLines(const std::string& text);

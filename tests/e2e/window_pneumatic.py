@@ -111,9 +111,11 @@ class Session:
         self.click("draw the %s" % name)
 
 
-def pixel(x, y):
-    """Pixel of a drawing point in the start-up view of mode 12."""
-    return (int(math.floor(ZOOM * x + 0.5)), int(math.floor(H - ZOOM * y + 0.5)))
+def pixel(x, y, view=(ZOOM, 0.0, 0.0)):
+    """Pixel of a drawing point in a view (zoom, origin x, origin y) of mode
+    12, by default the start-up view."""
+    zoom, ox, oy = view
+    return (int(math.floor(zoom * (x - ox) + 0.5)), int(math.floor(H - zoom * (y - oy) + 0.5)))
 
 
 def pneumatic():
@@ -168,10 +170,37 @@ def pneumatic():
     s.type("ACME", "manufacturer typed")
     s.key("Enter", "part information done")
     s.right("end EDIT")
+    s.menu(13, "FLIP")
+    s.at(2.5, 2.5, "pointer on the 3/2 valve")
+    s.click("3/2 valve mirrored")
+    s.right("end FLIP")
+    s.menu(16, "COLOR")
+    s.at(4.5, 5.5, "pointer on the cylinder")
+    s.click("cylinder black")
+    s.click("cylinder blue")
+    s.right("end COLOR")
+    s.menu(14, "ROTATE")
+    s.at(7, 1.5, "pointer on the text")
+    s.click("text turned upright")
+    s.right("end ROTATE")
+    s.menu(15, "SCALE")
+    s.at(7, 1.5, "pointer on the text")
+    s.click("text keeps its height")
+    s.at(2.25, 1, "pointer on the supply of the 3/2 valve")
+    s.click("supply doubled")
+    s.right("end SCALE")
+    s.key("F9", "labels off")
+    s.key("F9", "labels on")
+    s.key("F8", "hops off")
+    s.key("F8", "hops on")
     s.menu(17, "DELETE")
     s.at(6.5, 3.25, "pointer on the gauge")
     s.click("gauge deleted")
     s.right("end DELETE")
+    s.menu(22, "ZOOM SCALE")
+    s.type("2", "zoom factor typed")
+    s.key("Enter", "drawing twice as large")
+    s.menu(21, "ZOOM ALL")
     s.menu(2, "SAVE")
     s.type("PLAN", "file name typed")
     s.key("Enter", "drawing saved")
@@ -531,20 +560,24 @@ def check_files(refdir, windir):
             fail(name + " differs between the window run and the headless run")
 
     d = parse_drawing(os.path.join(windir, "PLAN.#00"))
-    symbols = [int(row[0]) for row in d["instances"]]
-    if symbols != [2, 82, 26, 26, 58, 27, 200]:
-        fail("saved instances are symbols %s" % symbols)
-    numbers = [int(row[7]) for row in d["instances"]]
-    if numbers != [1, 2, 3, 4, 5, 6, 8] or d["last"] != 8:
-        fail("saved instance numbers %s, last %d" % (numbers, d["last"]))
-    valve = d["instances"][1]
-    if (valve[4], valve[5]) != (5.5, 3.25):
-        fail("the valve was not moved: it stands at (%g, %g)" % (valve[4], valve[5]))
-    if len(d["nodes"]) != 14:
-        fail("saved drawing has %d nodes, not 14" % len(d["nodes"]))
-    # The valve's ports followed it: P at (5.5, 2.875), A at (5.25, 3.625).
-    if d["nodes"][3][1:] != [5.5, 2.875] or d["nodes"][5][1:] != [5.25, 3.625]:
-        fail("the valve's nodes did not follow it: %s" % d["nodes"][2:8])
+    # symbol, flip, rotation, colour, x, y, scale, number: the gauge (7) was
+    # deleted; the valve moved; the 3/2 valve mirrored; the cylinder recoloured
+    # twice (white, black, blue); the text turned and not scaled; the second
+    # supply doubled.
+    expected = [[2, 1, 1, 1, 4.5, 5.5, 1, 1], [82, 1, 1, 15, 5.5, 3.25, 1, 2], [26, 1, 1, 15, 5, 2, 1, 3],
+                [26, 1, 1, 15, 2.25, 1, 2, 4], [58, -1, 1, 15, 2.5, 2.5, 1, 5], [27, 1, 1, 15, 5, 2.75, 1, 6],
+                [200, 1, 2, 15, 7, 1.5, 0.25, 8]]
+    if d["instances"] != expected or d["last"] != 8:
+        fail("saved instances %s (last number %d), expected %s" % (d["instances"], d["last"], expected))
+    # Nodes follow their pins: the valve's P and A, the doubled supply's port,
+    # the mirrored 3/2 valve's three ports, the junction.
+    nodes = {4: [-5, 5.5, 2.875], 6: [-5, 5.25, 3.625], 8: [-15, 4.125, 3.25], 10: [-5, 2.25, 1.5],
+             11: [-5, 2.75, 2.125], 12: [-5, 2.75, 2.875], 13: [-5, 2.25, 2.125], 14: [-5, 5, 2.75]}
+    if len(d["nodes"]) != 14 or any(d["nodes"][n - 1] != v for n, v in nodes.items()):
+        fail("saved nodes %s" % d["nodes"])
+    # ZOOM ALL over the insertion points 2.25..7 by 1..5.5, widened by 1.5.
+    if d["view"] != (64, 0.75, -0.5):
+        fail("saved view %s, not the whole drawing at zoom 64 from (0.75, -0.5)" % (d["view"],))
     wires = [tuple(w) for w in d["wires"]]
     expected = [(9, 14, 11), (6, 1, 11), (7, 2, 11), (10, 11, 11), (12, 8, 15), (14, 4, 11)]
     if wires != expected:
@@ -576,19 +609,21 @@ def check_files(refdir, windir):
     print("files: PLAN.#00 (%d instances, %d nodes, %d wires), PLAN.DXF (%d lines, %d circles, %d arcs), "
           "PRINT.PRN (%d bytes), QUIT.### as saved" %
           (len(d["instances"]), len(d["nodes"]), len(d["wires"]), lines, circles, arcs, len(job)))
+    return d["view"]
 
 
-def check_final_screen():
+def check_final_screen(view):
     _, _, idx = read_png_indices(os.path.join(WORK, "window-final.png"))
-    at = lambda x, y: idx[pixel(x, y)[1] * W + pixel(x, y)[0]]
+    at = lambda x, y: idx[pixel(x, y, view)[1] * W + pixel(x, y, view)[0]]
     # Main lines solid, the pilot line dashed (colour 11 with gaps).
-    run = [idx[pixel(2.75, 2.875)[1] * W + x] for x in range(pixel(3.0, 0)[0], pixel(4.0, 0)[0])]
+    y = pixel(0, 2.875, view)[1]
+    run = [idx[y * W + x] for x in range(pixel(3.0, 0, view)[0], pixel(4.0, 0, view)[0])]
     if 11 not in run or 0 not in run:
         fail("the pilot line is not dashed on the screen: %s" % run)
     if at(5.5, 2.8) != 11:
         fail("no main line into P of the moved valve on the screen")
-    if at(4.5, 5.5) != 15:
-        fail("the cylinder is not on the screen")
+    if at(4.5, 5.5) != 1:
+        fail("the blue cylinder is not on the screen")
 
 
 def main():
@@ -605,8 +640,8 @@ def main():
         fail("the headless run ended with status %d: %s" % (r.returncode, (r.stdout + r.stderr)[-500:]))
     print("headless: %d screens in %.1f s" % (len(session.actions) + 1, time.monotonic() - t0))
     run_window(session, refdir, windir, os.path.join(windir, "PRINT.PRN"))
-    check_files(refdir, windir)
-    check_final_screen()
+    view = check_files(refdir, windir)
+    check_final_screen(view)
     print("window pneumatic test passed")
 
 

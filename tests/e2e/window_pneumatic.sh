@@ -3,8 +3,9 @@
 # server: a double-acting cylinder driven by a 5/2 valve from the picker
 # pages, main lines and a dashed pilot line, a junction spliced into the
 # supply line, a gauge wired to it and deleted again, a text, the valve
-# moved with its wires, its part information, F7 twice, SAVE, the DXF
-# export, PRINT into a file, and the window closed. Every screen is checked
+# moved with its wires, its part information, FLIP, COLOR, ROTATE, SCALE,
+# F7 to F9, ZOOM SCALE and ZOOM ALL, SAVE, the DXF export, PRINT into a
+# file, and the window closed. Every screen is checked
 # against a headless run of the same actions, then the files
 # (window_pneumatic.py does the work).
 #

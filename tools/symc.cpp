@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "model/drawing.h"
 #include "platform/dos.h"
 
 namespace {
@@ -35,15 +36,6 @@ constexpr int kSymbols = 400;
 constexpr int kStartRows = 405;
 constexpr int kWordRows = 32767;
 constexpr int kOpWord = 80;  // an instruction word is op * 80
-
-// Operand count of an opcode, as the interpreter reads it.
-int operandCount(int op) {
-  if (op == 1 || op == 2 || op < 0) return 2;
-  if (op == 3 || op == 5) return 1;
-  if (op == 31) return 3;
-  if (op == 99) return 2;
-  return 0;
-}
 
 bool knownPinKind(int op) { return op == -5 || op == -15 || op == -55 || op == -75; }
 bool isJunction(int s) { return s == 27 || s == 126; }
@@ -237,7 +229,7 @@ bool checkProgram(const Symbol& s) {
     int w = s.words[p];
     int op = w / kOpWord;
     int line = s.wordLine[p];
-    size_t k = size_t(operandCount(op));
+    size_t k = size_t(vx::model::operandCount(op));
     if (p + k >= n) {
       fail(line, "operands run past the end of the program");
       return false;
@@ -354,7 +346,7 @@ int decompile(const std::string& pa, const std::string& pb) {
     for (int p = a + 1; p <= b;) {
       int w = (*words)[size_t(p)];
       int op = w / kOpWord;
-      int k = operandCount(op);
+      int k = vx::model::operandCount(op);
       auto arg = [&](int i) { return (*words)[size_t(p + i)]; };
       if (w % kOpWord != 0 || p + k > b) {
         // Not one of the named forms: keep the words as they are.

@@ -149,10 +149,9 @@ void drawSymbol(Canvas* cv, const View& v, const Library& lib, int s, double x, 
   box.add(x, y);
   while (p < end) {
     ++p;
-    int w = word(p), op = w / 80;
+    const int op = word(p) / 80;
     if (op == 1 || op == 2 || op < 0) {
       double dx = word(p + 1) / 1280.0, dy = word(p + 2) / 1280.0;
-      p += 2;
       if (op == 1) {
         box.add(penX, penY);
         box.add(penX + dx, penY + dy);
@@ -171,9 +170,6 @@ void drawSymbol(Canvas* cv, const View& v, const Library& lib, int s, double x, 
       if (op == 31) {
         a1 = word(p + 2) / 80.0;
         a2 = word(p + 3) / 80.0;
-        p += 3;
-      } else {
-        p += 1;
       }
       auto norm = [](double a) { return a == 360 ? 360.0 : 360.0 * std::fmod((a + 3600) / 360.0, 1.0); };
       a1 = norm(a1);
@@ -183,11 +179,8 @@ void drawSymbol(Canvas* cv, const View& v, const Library& lib, int s, double x, 
         double t = (a1 + (a2 - a1) * i / 16) * M_PI / 180;
         box.add(penX + r * std::cos(t), penY + r * std::sin(t));
       }
-    } else if (op == 5) {
-      p += 1;
-    } else if (op == 99) {
-      p += 2;
     }
+    p += vx::model::operandCount(op);
   }
   if (!cv) return;
   for (size_t i = 0; i < pins.size(); ++i) {

@@ -116,6 +116,12 @@ std::vector<int> pinListRows(const std::string& pinList, int nodeCount);
 // the remainder at the first 249). Missing separators give empty parts.
 std::vector<std::string> splitFields(const std::string& text, int parts);
 
+// Operand words after an instruction word of op code `op` (the word / 80):
+// 2 for a line, a move or a pin (1, 2, negative), 1 for a circle or a line
+// type (3, 5), 3 for an arc (31), 2 for the text anchor (99), none for a
+// fill (4) and for any other code.
+int operandCount(int op);
+
 // The symbol library: symbolStart rows 1..405, shapeWords rows 1..32767.
 // The program of symbol s is shapeWords[symbolStart[s]+1 .. symbolStart[s+1]].
 struct SymbolLibrary {

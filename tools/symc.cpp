@@ -38,7 +38,6 @@ constexpr int kWordRows = 32767;
 constexpr int kOpWord = 80;  // an instruction word is op * 80
 
 bool knownPinKind(int op) { return op == -5 || op == -15 || op == -55 || op == -75; }
-bool isJunction(int s) { return s == 27 || s == 126; }
 
 struct Symbol {
   int number = 0;
@@ -243,7 +242,7 @@ bool checkProgram(const Symbol& s) {
     }
     p += 1 + k;
   }
-  if (isJunction(s.number)) {
+  if (vx::model::isJunction(s.number)) {
     if (!havePin) fail(s.line, "a junction needs a pin at its insertion point");
     else if (lastPinX != 0 || lastPinY != 0)
       fail(lastPinLine, "the last pin of a junction must lie at its insertion point (0 0)");

@@ -200,7 +200,7 @@ bool between(int s, int a, int b) { return s >= a && s <= b; }
 // The attribute record a sample instance (number 12) of symbol s carries.
 std::string sampleRecord(int s) {
   const std::string sep1(1, vx::model::kSep1), sep2(1, vx::model::kSep2);
-  if (s == 200) return "Text";
+  if (s == vx::model::kTextSymbol) return "Text";
   if (s == 137) return " " + sep1 + " " + sep2 + "RESET Y1";
   if (in(s, {127, 128, 133, 138})) return "12" + sep1 + "S1*B2" + sep2 + "SET Y1";
   if (in(s, {178, 183, 190, 195})) return "X12";
@@ -248,7 +248,7 @@ void drawCell(Canvas& cv, vx::Context& c, const Library& lib, int s, int cx0, in
   c.drawing.textStore.clear();
   if (std::string r = sampleRecord(s); !r.empty()) vx::model::appendRecord(c.drawing.textStore, 12, r);
   c.drawing.instances.number[0] = 12;
-  c.drawing.instances.scale[0] = s == 200 ? 0.25f : 1.0f;
+  c.drawing.instances.scale[0] = s == vx::model::kTextSymbol ? 0.25f : 1.0f;
   c.flags.renderMode = vx::model::RenderMode::Redraw;
   c.flags.previewMode = false;
   for (bool labels : {true, false}) {

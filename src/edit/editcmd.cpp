@@ -18,7 +18,6 @@ namespace vx::edit {
 namespace {
 
 constexpr int kMove = 1, kFlip = 2, kRotate = 3, kScale = 5, kColor = 0, kDelete = -1, kEdit = 4;
-constexpr int kTextSymbol = 200;
 constexpr int kLeft = 1, kRight = 2;
 
 int highlight(int color) { return (color + 6) % 16; }
@@ -27,7 +26,7 @@ bool isReferenceSymbol(int s) { return (s >= 151 && s <= 170) || (s >= 175 && s 
 bool isStepSymbol(int s) { return s == 127 || s == 128 || s == 133 || s == 137 || s == 138; }
 
 void openAttributeForm(Context& c, int row, int symbol) {
-  if (symbol == kTextSymbol) {
+  if (symbol == model::kTextSymbol) {
     files::editTextAndHeight(c, row);
   } else if (isReferenceSymbol(symbol)) {
     files::editReference(c, row);
@@ -78,7 +77,7 @@ void changeInstance(Context& c, int mode, int r) {
       case kFlip: t.flip[i] = int16_t(-flip); break;
       case kRotate: t.rotation[i] = int16_t(rotation == 4 ? 1 : rotation + 1); break;
       case kScale:
-        if (symbol != kTextSymbol) {
+        if (symbol != model::kTextSymbol) {
           if (t.scale[i] == 8) t.scale[i] = 0.0625f;
           t.scale[i] *= 2;
         }

@@ -15,10 +15,6 @@ namespace vx::edit {
 
 namespace {
 
-constexpr int kTextSymbol = 200;
-constexpr int kFluidJunction = 27;
-constexpr int kElectricJunction = 126;
-
 constexpr int kLeft = 1, kRight = 2;
 
 bool between(float v, float a, float b) { return std::min(a, b) <= v && v <= std::max(a, b); }
@@ -72,7 +68,7 @@ void placeComponents(Context& c, int symbol) {
       const size_t i = size_t(r);
       t.number[i] = float(++d.lastInstanceNumber);
       t.scale[i] = 1;
-      if (symbol == kTextSymbol) {
+      if (symbol == model::kTextSymbol) {
         t.scale[i] = 0.25f;
         try {
           files::editTextAndHeight(c, r);
@@ -97,7 +93,7 @@ void placeComponents(Context& c, int symbol) {
       showPointer(c);
       waitRelease(c);
       // A junction whose pin found no room in the node table cuts nothing.
-      if ((symbol == kFluidJunction || symbol == kElectricJunction) && d.nodeCount > nodesBefore)
+      if (model::isJunction(symbol) && d.nodeCount > nodesBefore)
         spliceIntoWire(c, symbol);
     } else if (buttons == kRight) {
       render::redrawAll(c);
@@ -109,14 +105,14 @@ void placeComponents(Context& c, int symbol) {
 void spliceIntoWire(Context& c, int symbol) {
   model::Drawing& d = c.drawing;
   if (d.instanceCount < 1 || d.nodeCount < 1) return;
-  if (symbol != kFluidJunction && symbol != kElectricJunction) return;
+  if (!model::isJunction(symbol)) return;
   const float px = d.instances.x[size_t(d.instanceCount)], py = d.instances.y[size_t(d.instanceCount)];
   const int q = d.nodeCount;
   const auto& nx = d.nodes.x;
   const auto& ny = d.nodes.y;
   for (int w = 1; w <= d.wireCount; ++w) {
     const int cls = d.wires.lineClass[size_t(w)];
-    const bool candidate = symbol == kFluidJunction ? (cls == 11 || cls == 15) : cls == 13;
+    const bool candidate = symbol == model::kFluidJunction ? (cls == 11 || cls == 15) : cls == 13;
     if (!candidate) continue;
     const int a = d.wires.fromNode[size_t(w)], b = d.wires.toNode[size_t(w)];
     if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
@@ -124,7 +120,7 @@ void spliceIntoWire(Context& c, int symbol) {
     const bool hit = (nx[ib] == px && between(py, ny[ia], ny[ib])) || (ny[ia] == py && between(px, nx[ia], nx[ib]));
     if (!hit) continue;
     int newClass = 13;
-    if (symbol == kFluidJunction) newClass = d.nodes.kind[size_t(q)] + d.nodes.kind[ib] < -20 ? 15 : 11;
+    if (symbol == model::kFluidJunction) newClass = d.nodes.kind[size_t(q)] + d.nodes.kind[ib] < -20 ? 15 : 11;
     if (d.appendWire(q, b, newClass)) d.wires.toNode[size_t(w)] = int16_t(q);
     return;
   }

@@ -17,6 +17,14 @@ inline constexpr int kMinInstances = 15;
 inline constexpr int kMaxInstances = 1365;
 int instanceCapacityFor(int64_t freeBytes);
 
+// Symbol numbers the program's rules name: the text symbol, whose record is
+// its text, and the two junctions that cut the wire they are placed on
+// (27 on fluid lines, 126 on electrical and step-chart lines).
+inline constexpr int kTextSymbol = 200;
+inline constexpr int kFluidJunction = 27;
+inline constexpr int kElectricJunction = 126;
+constexpr bool isJunction(int symbol) { return symbol == kFluidJunction || symbol == kElectricJunction; }
+
 // Render modes of the symbol interpreter.
 enum class RenderMode : int { Place = 0, Redraw = -1, CollectPins = -2, MovePins = -3 };
 

@@ -134,22 +134,26 @@ void Screen::clear() {
 namespace {
 
 // One straight run of pixels from (x1, y1) to (x2, y2) on the integer grid,
-// one pixel per step of the longer axis (the minor axis rounded), with the
-// style mask continuing from `phase`. Only the steps that can reach the
-// clip width `w` along the major axis are walked, so a line running far
-// off the screen costs no more than one across it. Returns the phase after
-// the last step.
-template <class Plot>
+// one pixel per step of the longer axis, with the style mask continuing
+// from `phase`. At step k of n along the major axis the minor axis has
+// moved floor((2 k d + n) / 2n) pixels (d its own length: the exact line
+// rounded, halves up). Only the steps that can reach the clip width `w`
+// along the major axis are walked, so a line running far off the screen
+// costs no more than one across it; the minor position is found once for
+// the first of them and then carried along with its remainder. Pixels go
+// to base[y * stride + x] for 0 <= x < w, 0 <= y < h. Returns the phase
+// after the last step.
 int64_t styledRun(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, int64_t h, uint16_t mask,
-                  int64_t phase, bool skipFirst, Plot&& plot) {
-  int64_t dx = x2 - x1, dy = y2 - y1;
-  int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  bool xMajor = adx >= ady;
-  int64_t n = xMajor ? adx : ady;
+                  int64_t phase, bool skipFirst, uint8_t* base, int64_t stride, uint8_t color) {
+  const int64_t dx = x2 - x1, dy = y2 - y1;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const bool xMajor = adx >= ady;
+  const int64_t n = xMajor ? adx : ady, d = xMajor ? ady : adx;
+  const int64_t next = phase + n + (skipFirst ? 0 : 1);
   int64_t k0 = skipFirst ? 1 : 0, k1 = n;
   // Clip the steps by the major axis.
-  int64_t m1 = xMajor ? x1 : y1, s = xMajor ? sx : sy, lim = (xMajor ? w : h) - 1;
+  const int64_t m1 = xMajor ? x1 : y1, s = xMajor ? sx : sy, lim = (xMajor ? w : h) - 1;
   if (s > 0) {
     k0 = std::max(k0, -m1);
     k1 = std::min(k1, lim - m1);
@@ -157,37 +161,66 @@ int64_t styledRun(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, int
     k0 = std::max(k0, m1 - lim);
     k1 = std::min(k1, m1);
   }
-  for (int64_t k = k0; k <= k1; ++k) {
-    if (!((mask >> (15 - ((phase + k) & 15))) & 1)) continue;
-    // In 128 bits: end points far off the screen (up to the whole int
-    // range) make the product overflow 64 bits.
-    int64_t minor = n == 0 ? 0 : int64_t((2 * __int128(k) * (xMajor ? ady : adx) + n) / (2 * __int128(n)));
-    int64_t x = xMajor ? x1 + sx * k : x1 + sx * minor;
-    int64_t y = xMajor ? y1 + sy * minor : y1 + sy * k;
-    if (x >= 0 && y >= 0 && x < w && y < h) plot(int(x), int(y));
+  if (k0 > k1) return next;
+  // The minor offset at k0 and the remainder of its division by 2n. In 128
+  // bits: end points far off the screen (up to the whole int range) make
+  // the product overflow 64 bits.
+  int64_t minor = 0, rem = 0;
+  const int64_t twoN = n == 0 ? 1 : 2 * n, twoD = n == 0 ? 0 : 2 * d;
+  if (n != 0) {
+    if (k0 == 0) {
+      rem = n;
+    } else {
+      const __int128 num = 2 * __int128(k0) * d + n;
+      minor = int64_t(num / twoN);
+      rem = int64_t(num % twoN);
+    }
   }
-  return phase + n + (skipFirst ? 0 : 1);
+  const int64_t sMinor = xMajor ? sy : sx, minorLim = (xMajor ? h : w) - 1;
+  int64_t mc = (xMajor ? y1 : x1) + sMinor * minor;  // the minor coordinate at k0
+  int64_t x = xMajor ? x1 + sx * k0 : mc, y = xMajor ? mc : y1 + sy * k0;
+  int64_t at = y * stride + x;
+  const int64_t majorStep = xMajor ? sx : sy * stride, minorStep = xMajor ? sy * stride : sx;
+  // The mask turned so that bit 15 belongs to step k0.
+  const unsigned turn = unsigned((phase + k0) & 15);
+  uint32_t bits = uint16_t((mask << turn) | (mask >> ((16 - turn) & 15)));
+  const bool solid = mask == 0xFFFF;
+  for (int64_t k = k0; k <= k1; ++k) {
+    if ((solid || (bits & 0x8000)) && uint64_t(mc) <= uint64_t(minorLim)) base[at] = color;
+    bits = ((bits << 1) | (bits >> 15)) & 0xFFFF;
+    at += majorStep;
+    rem += twoD;
+    if (rem >= twoN) {
+      rem -= twoN;
+      mc += sMinor;
+      at += minorStep;
+    }
+  }
+  return next;
 }
 
 }  // namespace
 
 void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
-  int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
-  styledRun(x1, y1, x2, y2, w, h, mask, 0, false, [&](int x, int y) { plot(x, y, color); });
+  const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  uint8_t* base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
+  styledRun(x1, y1, x2, y2, w, h, mask, 0, false, base, width_, colorIndex(color));
   touch();
 }
 
 void Screen::box(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
   // The outline is one styled path: top, right, bottom, left, each side
   // starting after the corner the previous one ended on.
-  int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
-  auto p = [&](int x, int y) { plot(x, y, color); };
-  int64_t phase = styledRun(x1, y1, x2, y1, w, h, mask, 0, false, p);
+  const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  uint8_t* base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
+  const uint8_t c = colorIndex(color);
+  int64_t phase = styledRun(x1, y1, x2, y1, w, h, mask, 0, false, base, width_, c);
   if (y1 != y2) {
-    phase = styledRun(x2, y1, x2, y2, w, h, mask, phase, true, p);
+    phase = styledRun(x2, y1, x2, y2, w, h, mask, phase, true, base, width_, c);
     if (x1 != x2) {
-      phase = styledRun(x2, y2, x1, y2, w, h, mask, phase, true, p);
-      if (std::abs(int64_t(y2) - y1) > 1) styledRun(x1, y2, x1, y1 + (y2 > y1 ? 1 : -1), w, h, mask, phase, true, p);
+      phase = styledRun(x2, y2, x1, y2, w, h, mask, phase, true, base, width_, c);
+      if (std::abs(int64_t(y2) - y1) > 1)
+        styledRun(x1, y2, x1, y1 + (y2 > y1 ? 1 : -1), w, h, mask, phase, true, base, width_, c);
     }
   }
   touch();
@@ -206,25 +239,82 @@ void Screen::filledBox(int x1, int y1, int x2, int y2, int color) {
 
 void Screen::circle(int cx, int cy, double rx, double ry, int color) { arc(cx, cy, rx, ry, 0, kTwoPi, color); }
 
+namespace {
+
+// x rounded to the nearest integer, halves away from zero, for x >= 0 (as
+// std::round, without the call): x - floor(x) is exact.
+inline double roundUp(double x) {
+  const double f = std::floor(x);
+  return x - f >= 0.5 ? f + 1 : f;
+}
+
+// Decides whether a point of the ellipse, at offset (ex, ey) from the
+// centre with ey upward, lies on the arc: its angle atan2(ey / ry, ex / rx)
+// taken from the start angle modulo 2 pi must be at most the sweep (with
+// a tolerance of 1e-9). Most points are decided without the arc tangent,
+// by which side of the start and end directions they lie on; a point
+// within about 1e-6 radians of one of these directions or of its
+// opposite, where that test could disagree with the arc tangent's
+// rounding, is decided by the arc tangent itself.
+class ArcTest {
+ public:
+  ArcTest(double rx, double ry, double start, double sweep, bool full)
+      : full_(full), start_(start), sweep_(sweep), rx_(std::max(rx, 1e-9)), ry_(std::max(ry, 1e-9)) {
+    // Sweeps close to nothing or to the whole turn leave the point test to
+    // the arc tangent.
+    quick_ = !full && sweep >= 1e-4 && sweep <= kTwoPi - 1e-4;
+    if (!quick_) return;
+    ux_ = std::cos(start);
+    uy_ = std::sin(start);
+    wx_ = std::cos(start + sweep);
+    wy_ = std::sin(start + sweep);
+    narrow_ = sweep <= std::numbers::pi;
+  }
+
+  bool inside(double ex, double ey) const {
+    if (full_) return true;
+    const double X = ex / rx_, Y = ey / ry_;
+    if (quick_) {
+      // Sines of the angles from the start and end directions, times |(X, Y)|.
+      const double su = ux_ * Y - uy_ * X, sw = wx_ * Y - wy_ * X;
+      const double clear = kMargin * kMargin * (X * X + Y * Y);
+      if (su * su > clear && sw * sw > clear) {
+        // Counter-clockwise of the start and clockwise of the end; for a
+        // sweep over a half turn, anything but clockwise of the start and
+        // counter-clockwise of the end.
+        return narrow_ ? su > 0 && sw < 0 : !(su < 0 && sw > 0);
+      }
+    }
+    double t = std::atan2(Y, X) - start_;
+    t = std::fmod(t, kTwoPi);
+    if (t < 0) t += kTwoPi;
+    return t <= sweep_ + 1e-9;
+  }
+
+ private:
+  static constexpr double kMargin = 1e-6;
+  bool full_, quick_ = false, narrow_ = false;
+  double start_, sweep_, rx_, ry_;
+  double ux_ = 0, uy_ = 0, wx_ = 0, wy_ = 0;
+};
+
+}  // namespace
+
 void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int color) {
   if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a1) || !std::isfinite(a2)) return;
   rx = std::fabs(rx);
   ry = std::fabs(ry);
   double sweep = a2 - a1;
   if (sweep < 0) sweep += kTwoPi * std::ceil(-sweep / kTwoPi);
-  bool full = sweep >= kTwoPi - 1e-9;
+  const bool full = sweep >= kTwoPi - 1e-9;
   double start = std::fmod(a1, kTwoPi);
   if (start < 0) start += kTwoPi;
-  auto inArc = [&](double ex, double ey) {  // ey upward
-    if (full) return true;
-    double t = std::atan2(ey / std::max(ry, 1e-9), ex / std::max(rx, 1e-9)) - start;
-    t = std::fmod(t, kTwoPi);
-    if (t < 0) t += kTwoPi;
-    return t <= sweep + 1e-9;
-  };
+  const ArcTest onArc(rx, ry, start, sweep, full);
   const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  uint8_t* const base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
+  const uint8_t c = colorIndex(color);
   auto put = [&](double px, double py) {
-    if (px >= 0 && py >= 0 && px < w && py < h) plot(int(px), int(py), color);
+    if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
   };
   // Where the outline is flatter than 45 degrees it is walked by columns,
   // elsewhere by rows, one pixel per column or row, and only over the
@@ -235,19 +325,19 @@ void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int
     double q = rx > 0 ? 1 - (ox / rx) * (ox / rx) : 1;
     double oy = ry * std::sqrt(std::max(q, 0.0));
     if (b2r * std::fabs(ox) > a2r * oy) continue;  // steep part: rows below
-    double ry_px = std::round(oy);
-    if (inArc(ox, oy)) put(cx + ox, cy - ry_px);
-    if (inArc(ox, -oy)) put(cx + ox, cy + ry_px);
+    double ry_px = roundUp(oy);
+    if (onArc.inside(ox, oy)) put(cx + ox, cy - ry_px);
+    if (onArc.inside(ox, -oy)) put(cx + ox, cy + ry_px);
   }
   double ya = std::max(-std::floor(ry), double(-cy)), yb = std::min(std::floor(ry), double(h - 1) - cy);
   for (double oy = std::ceil(ya); oy <= yb; ++oy) {
     double q = ry > 0 ? 1 - (oy / ry) * (oy / ry) : 1;
     double ox = rx * std::sqrt(std::max(q, 0.0));
     if (!(b2r * ox > a2r * std::fabs(oy)) && !(rx < 0.5)) continue;  // flat part: columns above
-    double rx_px = std::round(ox);
+    double rx_px = roundUp(ox);
     // oy counts screen rows downward; the angle wants it upward.
-    if (inArc(ox, -oy)) put(cx + rx_px, cy + oy);
-    if (inArc(-ox, -oy)) put(cx - rx_px, cy + oy);
+    if (onArc.inside(ox, -oy)) put(cx + rx_px, cy + oy);
+    if (onArc.inside(-ox, -oy)) put(cx - rx_px, cy + oy);
   }
   // The end points always show, so a short arc is never lost to rounding.
   if (!full) {
@@ -262,11 +352,25 @@ void Screen::floodFill(int x, int y, int paint, int border) {
   const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
   if (getPixel(x, y) < 0 || getPixel(x, y) == border) return;
   // Scanline fill with an explicit stack and a visited map: every pixel is
-  // painted at most once, so the fill ends whatever the colours are.
-  std::vector<uint8_t> seen(size_t(w) * size_t(h), 0);
-  auto at = [&](int px, int py) -> uint8_t& { return fb_[size_t(py + vy1_) * size_t(width_) + size_t(px + vx1_)]; };
-  auto open = [&](int px, int py) { return !seen[size_t(py) * size_t(w) + size_t(px)] && at(px, py) != border; };
-  std::vector<std::pair<int, int>> stack{{x, y}};
+  // painted at most once, so the fill ends whatever the colours are. The
+  // map is kept between fills and marks with a number of its own for each
+  // fill, so a small fill costs nothing for the rest of the screen.
+  const size_t cells = size_t(w) * size_t(h);
+  if (fillSeen_.size() < cells) fillSeen_.resize(cells, 0);
+  if (++fillMark_ == 0) {
+    std::fill(fillSeen_.begin(), fillSeen_.end(), 0);
+    fillMark_ = 1;
+  }
+  const uint32_t mark = fillMark_;
+  uint32_t* const seen = fillSeen_.data();
+  uint8_t* const base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
+  const size_t stride = size_t(width_);
+  auto open = [&](int px, int py) {
+    return seen[size_t(py) * size_t(w) + size_t(px)] != mark && base[size_t(py) * stride + size_t(px)] != border;
+  };
+  std::vector<std::pair<int, int>>& stack = fillStack_;
+  stack.clear();
+  stack.emplace_back(x, y);
   const uint8_t c = colorIndex(paint);
   while (!stack.empty()) {
     auto [sx, sy] = stack.back();
@@ -276,8 +380,8 @@ void Screen::floodFill(int x, int y, int paint, int border) {
     while (lx > 0 && open(lx - 1, sy)) --lx;
     while (rx < w - 1 && open(rx + 1, sy)) ++rx;
     for (int px = lx; px <= rx; ++px) {
-      seen[size_t(sy) * size_t(w) + size_t(px)] = 1;
-      at(px, sy) = c;
+      seen[size_t(sy) * size_t(w) + size_t(px)] = mark;
+      base[size_t(sy) * stride + size_t(px)] = c;
     }
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < 0 || ny >= h) continue;

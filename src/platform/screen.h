@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vx::platform {
@@ -124,6 +125,10 @@ class Screen {
   int curRow_ = 1, curCol_ = 1;
   int textColor_ = 15;
   uint64_t generation_ = 0;
+  // Kept between flood fills so that each costs only the area it paints.
+  std::vector<uint32_t> fillSeen_;  // viewport pixels, the mark of the fill that last reached each
+  uint32_t fillMark_ = 0;
+  std::vector<std::pair<int, int>> fillStack_;
 };
 
 // Writes the framebuffer as an indexed PNG whose palette index is the colour

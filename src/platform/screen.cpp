@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -298,49 +299,124 @@ class ArcTest {
   double ux_ = 0, uy_ = 0, wx_ = 0, wy_ = 0;
 };
 
-}  // namespace
-
-void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int color) {
-  if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a1) || !std::isfinite(a2)) return;
-  rx = std::fabs(rx);
-  ry = std::fabs(ry);
-  double sweep = a2 - a1;
-  if (sweep < 0) sweep += kTwoPi * std::ceil(-sweep / kTwoPi);
-  const bool full = sweep >= kTwoPi - 1e-9;
-  double start = std::fmod(a1, kTwoPi);
-  if (start < 0) start += kTwoPi;
-  const ArcTest onArc(rx, ry, start, sweep, full);
-  const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
-  uint8_t* const base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
-  const uint8_t c = colorIndex(color);
-  auto put = [&](double px, double py) {
-    if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
-  };
-  // Where the outline is flatter than 45 degrees it is walked by columns,
-  // elsewhere by rows, one pixel per column or row, and only over the
-  // columns and rows inside the viewport, so even a huge circle is cheap.
+// The pixels of an arc, as offsets from its centre, handed to put(dx, dy):
+// where the outline is flatter than 45 degrees it is walked by columns,
+// elsewhere by rows, one pixel per column or row, over the columns xa..xb
+// and rows ya..yb (offsets; the caller narrows them to the viewport, so
+// even a huge circle is cheap). The end points are not among them.
+template <class Put>
+void arcPixels(double rx, double ry, const ArcTest& onArc, double xa, double xb, double ya, double yb, Put&& put) {
   const double a2r = rx * rx, b2r = ry * ry;
-  double xa = std::max(-std::floor(rx), double(-cx)), xb = std::min(std::floor(rx), double(w - 1) - cx);
   for (double ox = std::ceil(xa); ox <= xb; ++ox) {
     double q = rx > 0 ? 1 - (ox / rx) * (ox / rx) : 1;
     double oy = ry * std::sqrt(std::max(q, 0.0));
     if (b2r * std::fabs(ox) > a2r * oy) continue;  // steep part: rows below
     double ry_px = roundUp(oy);
-    if (onArc.inside(ox, oy)) put(cx + ox, cy - ry_px);
-    if (onArc.inside(ox, -oy)) put(cx + ox, cy + ry_px);
+    if (onArc.inside(ox, oy)) put(ox, -ry_px);
+    if (onArc.inside(ox, -oy)) put(ox, ry_px);
   }
-  double ya = std::max(-std::floor(ry), double(-cy)), yb = std::min(std::floor(ry), double(h - 1) - cy);
   for (double oy = std::ceil(ya); oy <= yb; ++oy) {
     double q = ry > 0 ? 1 - (oy / ry) * (oy / ry) : 1;
     double ox = rx * std::sqrt(std::max(q, 0.0));
     if (!(b2r * ox > a2r * std::fabs(oy)) && !(rx < 0.5)) continue;  // flat part: columns above
     double rx_px = roundUp(ox);
     // oy counts screen rows downward; the angle wants it upward.
-    if (onArc.inside(ox, -oy)) put(cx + rx_px, cy + oy);
-    if (onArc.inside(-ox, -oy)) put(cx - rx_px, cy + oy);
+    if (onArc.inside(ox, -oy)) put(rx_px, oy);
+    if (onArc.inside(-ox, -oy)) put(-rx_px, oy);
   }
+}
+
+// The start (0 .. 2 pi) and sweep of an arc from a1 to a2, and whether it is
+// the whole ellipse.
+struct ArcSpan {
+  double start, sweep;
+  bool full;
+};
+ArcSpan arcSpan(double a1, double a2) {
+  double sweep = a2 - a1;
+  if (sweep < 0) sweep += kTwoPi * std::ceil(-sweep / kTwoPi);
+  double start = std::fmod(a1, kTwoPi);
+  if (start < 0) start += kTwoPi;
+  return {start, sweep, sweep >= kTwoPi - 1e-9};
+}
+
+}  // namespace
+
+// Small arcs come back again and again with the same radii and angles (the
+// hops of the wires, the arcs of the symbols at one zoom), and their pixels
+// relative to the centre do not depend on where the centre is: the part of
+// the outline that clipping keeps is the part whose pixels land on the
+// screen. So they are worked out once and kept. (Radii of at least one
+// pixel: below that the sign of a zero offset, which the arc tangent
+// heeds, can depend on the clipping.)
+struct Screen::ArcShape {
+  std::vector<std::pair<int16_t, int16_t>> offsets;
+  bool full = false;
+  double cos1 = 0, sin1 = 0, cos2 = 0, sin2 = 0;  // of the two end angles
+};
+
+size_t Screen::ArcKeyHash::operator()(const ArcKey& k) const {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (double v : k.v) {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    h = (h ^ b) * 0x100000001B3ull;
+    h ^= h >> 29;
+  }
+  return size_t(h);
+}
+
+bool Screen::ArcKey::operator==(const ArcKey& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+
+const Screen::ArcShape& Screen::arcShape(double rx, double ry, double a1, double a2) {
+  const ArcKey key{{rx, ry, a1, a2}};
+  const auto it = arcShapes_.find(key);
+  if (it != arcShapes_.end()) return *it->second;
+  if (arcShapes_.size() >= kArcShapesKept) arcShapes_.clear();
+  auto shape = std::make_unique<ArcShape>();
+  const ArcSpan span = arcSpan(a1, a2);
+  const ArcTest onArc(rx, ry, span.start, span.sweep, span.full);
+  arcPixels(rx, ry, onArc, -std::floor(rx), std::floor(rx), -std::floor(ry), std::floor(ry),
+            [&](double dx, double dy) { shape->offsets.emplace_back(int16_t(dx), int16_t(dy)); });
+  shape->full = span.full;
+  shape->cos1 = std::cos(a1);
+  shape->sin1 = std::sin(a1);
+  shape->cos2 = std::cos(a2);
+  shape->sin2 = std::sin(a2);
+  return *(arcShapes_[key] = std::move(shape));
+}
+
+void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int color) {
+  if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a1) || !std::isfinite(a2)) return;
+  rx = std::fabs(rx);
+  ry = std::fabs(ry);
+  const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  uint8_t* const base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
+  const uint8_t c = colorIndex(color);
+  auto put = [&](double px, double py) {
+    if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
+  };
+  if (rx >= 1 && ry >= 1 && rx <= kArcShapeRadius && ry <= kArcShapeRadius) {
+    const ArcShape& shape = arcShape(rx, ry, a1, a2);
+    for (const auto& [dx, dy] : shape.offsets) {
+      const int64_t px = int64_t(cx) + dx, py = int64_t(cy) + dy;
+      if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
+    }
+    // The end points always show, so a short arc is never lost to rounding.
+    if (!shape.full) {
+      put(std::round(cx + rx * shape.cos1), std::round(cy - ry * shape.sin1));
+      put(std::round(cx + rx * shape.cos2), std::round(cy - ry * shape.sin2));
+    }
+    touch();
+    return;
+  }
+  const ArcSpan span = arcSpan(a1, a2);
+  const ArcTest onArc(rx, ry, span.start, span.sweep, span.full);
+  const double xa = std::max(-std::floor(rx), double(-cx)), xb = std::min(std::floor(rx), double(w - 1) - cx);
+  const double ya = std::max(-std::floor(ry), double(-cy)), yb = std::min(std::floor(ry), double(h - 1) - cy);
+  arcPixels(rx, ry, onArc, xa, xb, ya, yb, [&](double dx, double dy) { put(cx + dx, cy + dy); });
   // The end points always show, so a short arc is never lost to rounding.
-  if (!full) {
+  if (!span.full) {
     for (double a : {a1, a2}) put(std::round(cx + rx * std::cos(a)), std::round(cy - ry * std::sin(a)));
   }
   touch();

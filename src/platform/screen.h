@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,6 +131,19 @@ class Screen {
   std::vector<uint32_t> fillSeen_;  // viewport pixels, the mark of the fill that last reached each
   uint32_t fillMark_ = 0;
   std::vector<std::pair<int, int>> fillStack_;
+  // Small arcs already worked out, by radii and angles (bit for bit).
+  struct ArcShape;
+  struct ArcKey {
+    double v[4];
+    bool operator==(const ArcKey& o) const;
+  };
+  struct ArcKeyHash {
+    size_t operator()(const ArcKey& k) const;
+  };
+  static constexpr double kArcShapeRadius = 48;
+  static constexpr size_t kArcShapesKept = 256;
+  const ArcShape& arcShape(double rx, double ry, double a1, double a2);
+  std::unordered_map<ArcKey, std::shared_ptr<const ArcShape>, ArcKeyHash> arcShapes_;
 };
 
 // Writes the framebuffer as an indexed PNG whose palette index is the colour

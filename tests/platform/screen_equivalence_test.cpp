@@ -340,6 +340,27 @@ TEST(ScreenEquivalence, ArcsAndCirclesChooseTheSamePixels) {
     ASSERT_EQ(both(cx, cy, rx, ry, a1, a2), "")
         << "centre " << cx << "," << cy << " rx " << rx << " ry " << ry << " a1 " << a1 << " a2 " << a2;
   }
+  // The same few arcs again and again (as the hops of the wires come) at
+  // centres all over the screen, across its edges and off it.
+  struct Shape {
+    double rx, ry, a1, a2;
+  };
+  std::vector<Shape> shapes = {{1.625, 1.625, radiansOf(270), radiansOf(90)},
+                               {1.625, 1.625, radiansOf(0), radiansOf(180)},
+                               {1.0, 1.0, 0, kTwoPi},
+                               {47.9, 20.5, 1, 2}};
+  while (shapes.size() < 24) {
+    const double r = 1 + unit(rng) * 50;
+    shapes.push_back({r, r * (0.6 + unit(rng)), (unit(rng) - 0.5) * 20, (unit(rng) - 0.5) * 20});
+  }
+  for (int i = 0; i < 30000; ++i) {
+    const Shape& s = shapes[size_t(i) % shapes.size()];
+    const int cx = std::uniform_int_distribution<int>(-60, 380)(rng), cy = std::uniform_int_distribution<int>(-60, 260)(rng);
+    if (i % 2000 == 0) randomViewport(p, rng);
+    ASSERT_EQ(both(cx, cy, s.rx, s.ry, s.a1, s.a2), "")
+        << "centre " << cx << "," << cy << " rx " << s.rx << " ry " << s.ry << " a1 " << s.a1 << " a2 " << s.a2;
+  }
+  p.viewport(0, 0, 319, 199);
   // Circles, and arguments that draw nothing.
   for (double r : {0.0, 0.4, 0.5, 1.0, 1.625, 7.5, 99.9, 150.0, 1e7}) {
     color = color % 15 + 1;

@@ -31,8 +31,8 @@ inline int nearestPixel(double v) {
   if (!(std::fabs(v) < 1e9)) return v > 0 ? 1000000000 : -1000000000;
   long long i = static_cast<long long>(v);  // toward zero
   const double f = v - double(i);           // exact below 2^52
-  if (f >= 0.5) ++i;
-  else if (f <= -0.5) --i;
+  // Without branches: which way a coordinate rounds cannot be foreseen.
+  i += int(f >= 0.5) - int(f <= -0.5);
   return int(i);
 }
 

@@ -401,19 +401,32 @@ bool Machine::runScriptStep(PollKind kind) {
 void Machine::applyHost(const HostInput& in) {
   if (in.quit) quitPending_ = true;
   if (scriptActive()) return;  // a replay is exact: the host only ends it
-  if (in.mouseMoved) {
-    mouseX_ = in.mouseX;
-    mouseY_ = in.mouseY;
-  }
-  // Button changes are queued so that each state is seen by one sample.
+  // Button changes are queued with their positions so that each state is
+  // seen by one sample, where it happened; the latest position is held
+  // back until the queue has been sampled.
   if (!in.buttonSequence.empty()) {
-    for (int b : in.buttonSequence) hostButtons_.push_back(b);
+    for (const ButtonState& b : in.buttonSequence) hostButtons_.push_back(b);
   } else if (in.buttonsChanged) {
-    hostButtons_.push_back(in.buttons);
+    ButtonState b{in.buttons, hostMovePending_ ? hostMoveX_ : mouseX_, hostMovePending_ ? hostMoveY_ : mouseY_};
+    if (in.mouseMoved) b.x = in.mouseX, b.y = in.mouseY;
+    hostButtons_.push_back(b);
   }
   while (hostButtons_.size() > kHostButtonQueue) hostButtons_.pop_front();
+  if (in.mouseMoved) {
+    hostMovePending_ = true;
+    hostMoveX_ = in.mouseX;
+    hostMoveY_ = in.mouseY;
+  }
+  if (hostButtons_.empty()) applyHostMove();
   for (const std::string& k : in.keys)
     if (keyBuffer_.size() < kKeyBufferSize) keyBuffer_.push_back(k);
+}
+
+void Machine::applyHostMove() {
+  if (!hostMovePending_) return;
+  hostMovePending_ = false;
+  mouseX_ = hostMoveX_;
+  mouseY_ = hostMoveY_;
 }
 
 void Machine::poll(PollKind kind) {
@@ -452,13 +465,23 @@ void Machine::poll(PollKind kind) {
   if (kind == PollKind::Mouse) {
     keyboardPollsInRow_ = 0;
     if (!hostButtons_.empty()) {
-      buttons_ = hostButtons_.front();
+      const ButtonState b = hostButtons_.front();
       hostButtons_.pop_front();
+      buttons_ = b.buttons;
+      mouseX_ = b.x;
+      mouseY_ = b.y;
+    } else {
+      applyHostMove();
     }
   } else if (++keyboardPollsInRow_ >= kForcePolls && !hostButtons_.empty()) {
-    // Nobody samples the mouse: the buttons simply are as they are now.
-    buttons_ = hostButtons_.back();
+    // Nobody samples the mouse: the buttons and the pointer simply are as
+    // they are now.
+    const ButtonState b = hostButtons_.back();
     hostButtons_.clear();
+    buttons_ = b.buttons;
+    mouseX_ = b.x;
+    mouseY_ = b.y;
+    applyHostMove();
   }
   if (runScriptStep(kind)) return;
   // No script step was left to take: the run ends as at a window close,
@@ -504,6 +527,10 @@ void Machine::mouseCall(MouseRegs& regs) {
       showCounter_ = -1;
       mouseX_ = w / 2;
       mouseY_ = h / 2;
+      // Window positions taken in before the reset are stale now: button
+      // states still waiting keep their buttons, at the centre.
+      hostMovePending_ = false;
+      for (ButtonState& b : hostButtons_) b.x = mouseX_, b.y = mouseY_;
       if (!scriptActive()) backend_->warpPointer(mouseX_, mouseY_);
       regs.ax = -1;
       regs.bx = 2;

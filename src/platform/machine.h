@@ -33,16 +33,24 @@ struct MouseRegs {
   int16_t ax = 0, bx = 0, cx = 0, dx = 0;
 };
 
+// A button state with the pointer position at which it happened.
+struct ButtonState {
+  int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  int x = 0, y = 0;
+};
+
 // What a backend reports between polls.
 struct HostInput {
   bool quit = false;
   bool mouseMoved = false;
-  int mouseX = 0, mouseY = 0;  // in the pixel grid of the current mode
+  int mouseX = 0, mouseY = 0;  // the latest position, in the pixel grid of the current mode
   int buttons = 0;             // bit 0 left, bit 1 right, bit 2 middle
   bool buttonsChanged = false;
-  // Every button state in the order the events came (a quick click gives
-  // press and release in one pump; each must reach a mouse sample).
-  std::vector<int> buttonSequence;
+  // Every button state in the order the events came, each where it
+  // happened (a quick click gives press and release in one pump, perhaps
+  // followed by a move; each state must reach a mouse sample at its own
+  // position, the move only after them).
+  std::vector<ButtonState> buttonSequence;
   std::vector<std::string> keys;  // DOS key codes ("\0" + scan for extended keys)
 };
 
@@ -136,6 +144,7 @@ class Machine {
   enum class PollKind { Mouse, Keyboard };
   void poll(PollKind kind);
   void applyHost(const HostInput& in);
+  void applyHostMove();
   bool runScriptStep(PollKind kind);
   void applyPointerStep(const Step& s);
   void runCheckStep(const Step& s);
@@ -153,7 +162,11 @@ class Machine {
   int mouseX_ = 0, mouseY_ = 0, buttons_ = 0;
 
   std::deque<std::string> keyBuffer_;
-  std::deque<int> hostButtons_;  // button states from the window not yet sampled
+  std::deque<ButtonState> hostButtons_;  // button states from the window not yet sampled
+  // The window's latest pointer position, held back while button states
+  // wait in hostButtons_ (each of them is reported where it happened).
+  bool hostMovePending_ = false;
+  int hostMoveX_ = 0, hostMoveY_ = 0;
   int keyboardPollsInRow_ = 0;
   uint64_t polls_ = 0;
   uint64_t presentedGeneration_ = ~uint64_t(0);

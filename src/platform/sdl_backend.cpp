@@ -286,10 +286,10 @@ class SdlBackend : public Backend {
         else if (e.button.button == SDL_BUTTON_MIDDLE) bit = 4;
         if (!bit) break;
         buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
+        mouseAt(e.button.x, e.button.y, in);
         in.buttons = buttons_;
         in.buttonsChanged = true;
-        in.buttonSequence.push_back(buttons_);
-        mouseAt(e.button.x, e.button.y, in);
+        in.buttonSequence.push_back({buttons_, in.mouseX, in.mouseY});  // where it happened
         break;
       }
       case SDL_KEYDOWN: {

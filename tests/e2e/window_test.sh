@@ -178,4 +178,108 @@ wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 cmp -s "$work/term/QUIT.###" "$work/ref/QUIT.###" || fail "SIGTERM wrote no QUIT.### like the headless run's"
+# A quick click followed by a move: the pressure source (picker page 2,
+# first cell) is placed where the button went down, not where the pointer
+# went afterwards, even when the press, its release and the move reach the
+# program together. Every stage is awaited by looking at the window, which
+# must show the screen a headless run of the same input shows.
+mkdir "$work/quick"
+cat >"$work/quick/ref.vxs" <<SCRIPT
+key Enter
+move 580 120
+wait 20
+screenshot menu.png
+click
+wait 20
+screenshot page1.png
+key 2
+wait 20
+screenshot page2.png
+move 50 30
+click
+wait 20
+screenshot outline.png
+move 100 100
+click
+move 120 350
+wait 20
+screenshot placed.png
+SCRIPT
+(cd "$work/quick" && "$prog" --headless --script=ref.vxs --data-dir="$data") || fail "headless quick-click run failed"
+[ -f "$work/quick/QUIT.###" ] || fail "the headless quick-click run wrote no QUIT.###"
+
+# wait_screen PNG X Y LABEL [KEY]: waits until the window shows the headless
+# screenshot PNG, the pointer's square at (X, Y) left out of both. While it
+# does not, the pointer is put at (X, Y) again now and then (the start-up's
+# mouse reset centres it) and KEY is typed again (a key sent before the
+# window takes input is lost).
+wait_screen() {
+  convert "$1" -type TrueColor -fill black -draw "rectangle $2,$3 $(($2 + 15)),$(($3 + 15))" "$work/want.png"
+  same=no
+  tries=0
+  differ=
+  while [ $tries -lt 150 ]; do
+    tries=$((tries + 1))
+    kill -0 "$pid" 2>/dev/null || fail "$4: the program ended"
+    if [ $((tries % 10)) -eq 0 ]; then xdotool mousemove --window "$wid" "$2" "$3"; fi
+    if import -window "$wid" "$work/seen.png" 2>/dev/null; then
+      convert "$work/seen.png" -type TrueColor -fill black -draw "rectangle $2,$3 $(($2 + 15)),$(($3 + 15))" \
+        "$work/seen-masked.png"
+      differ=$(compare -metric AE "$work/want.png" "$work/seen-masked.png" null: 2>&1 || true)
+      if [ "$differ" = "0" ]; then
+        same=yes
+        break
+      fi
+    fi
+    if [ -n "${5:-}" ] && { [ $tries -eq 3 ] || [ $((tries % 10)) -eq 5 ]; }; then
+      xdotool key --window "$wid" "$5"
+    fi
+    sleep 0.2
+  done
+  [ $same = yes ] || {
+    cp "$work/seen.png" /tmp/vx-window-test-last.png 2>/dev/null || true
+    fail "$4: the window never showed the headless screen (${differ:-no} pixels differ; see /tmp/vx-window-test-last.png)"
+  }
+}
+
+# place_quickly DIR: starts the program in DIR and places the pressure
+# source with one quick click followed by a move.
+place_quickly() {
+  mkdir "$1"
+  (cd "$1" && ASAN_OPTIONS="$window_asan" exec "$prog" --scale=1 --data-dir="$data") &
+  pid=$!
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^VELLUMAX$' | head -n 1) || fail "no window appeared"
+  xdotool mousemove --window "$wid" 580 120
+  wait_screen "$work/quick/menu.png" 580 120 "pointer on COMPONENTS" Return
+  xdotool click --window "$wid" 1
+  wait_screen "$work/quick/page1.png" 580 120 "the first picker page"
+  xdotool key --window "$wid" 2
+  wait_screen "$work/quick/page2.png" 580 120 "the second picker page"
+  xdotool mousemove --window "$wid" 50 30 click --window "$wid" 1
+  wait_screen "$work/quick/outline.png" 50 30 "the pressure source picked"
+  xdotool mousemove --window "$wid" 100 100 mousedown --window "$wid" 1 mouseup --window "$wid" 1 \
+    mousemove --window "$wid" 120 350
+  wait_screen "$work/quick/placed.png" 120 350 "the pressure source placed at (100, 100) by a quick click"
+}
+
+# ends_as_quit DIR WHAT: the program ends by itself with status 0, and its
+# QUIT.### holds the drawing the headless run saved.
+ends_as_quit() {
+  for _ in $(seq 1 150); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end after $2"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "exit status $status after $2"
+  [ -f "$1/QUIT.###" ] || fail "no QUIT.### written after $2"
+  cmp -s "$1/QUIT.###" "$work/quick/QUIT.###" || fail "the QUIT.### written after $2 differs from the headless run's"
+}
+
+place_quickly "$work/quick-term"
+kill -TERM "$pid"
+ends_as_quit "$work/quick-term" "SIGTERM"
+
 echo "window test passed"

@@ -85,35 +85,117 @@ TEST(MouseDriver, PositionsAreClampedToTheModeAndButtonsReported) {
   EXPECT_EQ(call(m, 3).dx, 349);
 }
 
-// A window that reports a whole click (press and release) in one pump.
-class QuickClickWindow : public vx::platform::Backend {
+// A window whose pumps report prepared batches of events, one batch a pump,
+// then nothing.
+class BatchWindow : public vx::platform::Backend {
  public:
+  explicit BatchWindow(std::vector<vx::platform::HostInput> batches) : batches_(std::move(batches)) {}
   vx::platform::HostInput pump(bool) override {
-    vx::platform::HostInput in;
-    if (pumps_++ == 1) {
-      in.buttonSequence = {1, 0};
-      in.buttons = 0;
-      in.buttonsChanged = true;
-      in.keys = {"x"};
-    }
-    return in;
+    return next_ < batches_.size() ? batches_[next_++] : vx::platform::HostInput{};
   }
   void present(const vx::platform::Screen&, int, int, bool) override {}
   void beep() override {}
   bool realWindow() const override { return true; }
 
  private:
-  int pumps_ = 0;
+  std::vector<vx::platform::HostInput> batches_;
+  size_t next_ = 0;
 };
 
+// One pump's events: button states where they happened, then the latest
+// pointer position.
+vx::platform::HostInput batch(std::vector<vx::platform::ButtonState> states, int x, int y) {
+  vx::platform::HostInput in;
+  in.buttonSequence = std::move(states);
+  in.buttonsChanged = !in.buttonSequence.empty();
+  if (in.buttonsChanged) in.buttons = in.buttonSequence.back().buttons;
+  in.mouseMoved = true;
+  in.mouseX = x;
+  in.mouseY = y;
+  return in;
+}
+
 TEST(MouseDriver, QuickWindowClickIsSeenByOneSample) {
-  Machine m({}, std::make_unique<QuickClickWindow>());
+  vx::platform::HostInput click;
+  click.buttonSequence = {{1, 320, 240}, {0, 320, 240}};
+  click.buttonsChanged = true;
+  click.keys = {"x"};
+  Machine m({}, std::make_unique<BatchWindow>(std::vector<vx::platform::HostInput>{{}, click}));
   call(m, 0);
   EXPECT_EQ(call(m, 3).bx, 0);
   EXPECT_EQ(m.readKey(), "x");  // the pump with the click; keys come in too
   EXPECT_EQ(call(m, 3).bx, 1);  // the press
   EXPECT_EQ(call(m, 3).bx, 0);  // then the release
   EXPECT_EQ(m.readKey(), "");   // a window never ends the run by running out of input
+}
+
+// A press, its release and a later move can reach the program in one pump:
+// each button state is sampled where it happened, the move only after them.
+TEST(MouseDriver, WindowButtonStatesAreSampledWhereTheyHappened) {
+  struct Sample {
+    int buttons, x, y;
+  };
+  struct Case {
+    const char* what;
+    std::vector<vx::platform::HostInput> pumps;
+    std::vector<Sample> samples;  // from the second sample on (the first pump is empty)
+  } cases[] = {
+      {"click, then a move away", {{}, batch({{1, 100, 100}, {0, 100, 100}}, 120, 350)},
+       {{1, 100, 100}, {0, 100, 100}, {0, 120, 350}, {0, 120, 350}}},
+      {"press, then a drag", {{}, batch({{1, 50, 30}}, 200, 300)}, {{1, 50, 30}, {1, 200, 300}}},
+      {"a move before the press", {{}, batch({{2, 10, 20}, {0, 11, 20}}, 11, 20)},
+       {{2, 10, 20}, {0, 11, 20}, {0, 11, 20}}},
+      {"a second batch while the first waits",
+       {{}, batch({{1, 100, 100}}, 110, 110), batch({{0, 130, 130}}, 140, 140)},
+       {{1, 100, 100}, {0, 130, 130}, {0, 140, 140}}},
+      {"moves only", {{}, batch({}, 5, 6), batch({}, 7, 8)}, {{0, 5, 6}, {0, 7, 8}}},
+  };
+  for (const Case& c : cases) {
+    Machine m({}, std::make_unique<BatchWindow>(c.pumps));
+    call(m, 0);
+    MouseRegs r = call(m, 3);
+    EXPECT_EQ(r.cx, 320) << c.what;
+    for (size_t i = 0; i < c.samples.size(); ++i) {
+      r = call(m, 3);
+      EXPECT_EQ(r.bx, c.samples[i].buttons) << c.what << ", sample " << i + 2;
+      EXPECT_EQ(r.cx, c.samples[i].x) << c.what << ", sample " << i + 2;
+      EXPECT_EQ(r.dx, c.samples[i].y) << c.what << ", sample " << i + 2;
+    }
+  }
+}
+
+TEST(MouseDriver, UnsampledWindowButtonsCollapseAfterKeyboardPolls) {
+  // A click and a move away while only the keyboard is read: after 1000
+  // keyboard polls the buttons and the pointer are as they are now.
+  Machine m({}, std::make_unique<BatchWindow>(std::vector<vx::platform::HostInput>{
+                    batch({{1, 100, 100}, {0, 100, 100}}, 120, 350)}));
+  call(m, 0);
+  for (int i = 0; i < 999; ++i) m.keyWaiting();
+  Machine n({}, std::make_unique<BatchWindow>(std::vector<vx::platform::HostInput>{
+                    batch({{1, 100, 100}, {0, 100, 100}}, 120, 350)}));
+  call(n, 0);
+  for (int i = 0; i < 1000; ++i) n.keyWaiting();
+  MouseRegs r = call(m, 3);  // 999 polls: the press still waits for its sample
+  EXPECT_EQ(r.bx, 1);
+  EXPECT_EQ(r.cx, 100);
+  r = call(n, 3);
+  EXPECT_EQ(r.bx, 0);
+  EXPECT_EQ(r.cx, 120);
+  EXPECT_EQ(r.dx, 350);
+}
+
+TEST(MouseDriver, ResetPutsWaitingWindowStatesAtTheCentre) {
+  Machine m({}, std::make_unique<BatchWindow>(std::vector<vx::platform::HostInput>{
+                    batch({{1, 100, 100}, {0, 100, 100}}, 120, 350)}));
+  m.screen().setMode(12);
+  m.keyWaiting();  // the batch comes in and waits
+  call(m, 0);
+  for (int buttons : {1, 0, 0}) {
+    MouseRegs r = call(m, 3);
+    EXPECT_EQ(r.bx, buttons);
+    EXPECT_EQ(r.cx, 320);
+    EXPECT_EQ(r.dx, 240);
+  }
 }
 
 // A window that records what the machine asks of it.

@@ -57,23 +57,13 @@ void textMode(Context& c) {
   c.screen.locate(1, 1);
 }
 
-// The mode's default foreground, to which a mode switch sets the pen.
-int defaultForeground(int mode) {
-  switch (mode) {
-    case 7: case 8: case 9: case 12: return 15;
-    case 2: case 11: return 1;
-    case 1: return 3;
-    default: return 0;
-  }
-}
-
 // Switches to the chosen graphics mode and sets what follows from it.
 void enterGraphicsMode(Context& c, int mode) {
   c.screen.setMode(mode);
   c.screen.locate(1, 1);
   render::geometryForMode(mode, c.geometry);
   c.pen = render::PenState{};
-  c.pen.currentColor = defaultForeground(mode);
+  c.pen.currentColor = c.screen.defaultColor();
   c.pen.lineType = 0;
   c.pen.linePattern = render::patternForLineType(0);
 }
@@ -96,17 +86,10 @@ void showNotice(Context& c) {
   c.machine.waitKey();
 }
 
-// The full redraw as the commands call it: pointer hidden while drawing.
-void redraw(Context& c) {
-  hidePointer(c);
-  render::redrawAll(c);
-  showPointer(c);
-}
-
 void printCommand(Context& c) {
   c.flags.renderMode = model::RenderMode::CollectPins;  // the redraw leaves out the grid
   files::askTitleBlock(c);
-  redraw(c);
+  render::redrawAll(c);
   hidePointer(c);
   const std::string& partList = c.state.titleBlock[5];
   if (std::string("YyOo").find(partList) != std::string::npos) {
@@ -296,7 +279,7 @@ void dispatch(Context& c, int code) {
       c.machine.discardKey();
       files::askFileName(c, 1);
       files::saveDrawing(c, c.state.currentFileName);
-      redraw(c);
+      render::redrawAll(c);
       break;
     case 1003:  // PRINT
       printCommand(c);
@@ -306,13 +289,13 @@ void dispatch(Context& c, int code) {
       break;
     case 1006:  // BLOCK SAVE
       files::askFileName(c, 2);
-      redraw(c);
+      render::redrawAll(c);
       edit::blockSave(c, c.state.currentFileName);
-      redraw(c);
+      render::redrawAll(c);
       break;
     case 1007:  // BLOCK MOVE
       edit::blockMove(c);
-      redraw(c);
+      render::redrawAll(c);
       break;
     case 1011:  // LINE
       if (c.drawing.wireCount < c.drawing.nodeCapacity()) edit::lineCommand(c);
@@ -327,7 +310,7 @@ void dispatch(Context& c, int code) {
     case 1020: render::pan(c); break;
     case 1021:  // ZOOM ALL
       render::zoomAll(c);
-      redraw(c);
+      render::redrawAll(c);
       break;
     case 1022: {  // ZOOM SCALE
       const float factor = files::askZoomFactor(c);
@@ -339,7 +322,7 @@ void dispatch(Context& c, int code) {
     case 1096:  // F8: hops toggled by the menu
     case 1097:  // F9: labels
     case 1099:  // F7: grid
-      redraw(c);
+      render::redrawAll(c);
       break;
     case 1098:  // F10: DXF export
       files::askFileName(c, 3);

@@ -14,12 +14,6 @@ namespace vx {
 
 namespace {
 
-void redraw(Context& c) {
-  hidePointer(c);
-  render::redrawAll(c);
-  showPointer(c);
-}
-
 // A picked drawing stays as its load left it when that load replaced the
 // tables, or when it found the file damaged (the message has been shown and
 // the drawing is empty, as for any damaged file).
@@ -32,7 +26,7 @@ bool pickStands(files::LoadOutcome o) {
 void loadCommand(Context& c) {
   if (!files::saveDrawing(c, kBackupFile)) {
     // Without the safety copy the previews would overwrite the drawing.
-    redraw(c);
+    render::redrawAll(c);
     return;
   }
   c.state.backupPending = true;
@@ -46,22 +40,22 @@ void loadCommand(Context& c) {
   c.state.currentFileName = name;
   if (name.empty()) files::loadDrawing(c, kBackupFile);
   c.state.backupPending = false;
-  redraw(c);
+  render::redrawAll(c);
   deleteBackup(c);
 }
 
 void blockLoadCommand(Context& c) {
   if (!files::saveDrawing(c, kBackupFile)) {
-    redraw(c);
+    render::redrawAll(c);
     return;
   }
   c.state.backupPending = true;
   c.state.currentFileName = browseFiles(c, "*.cir");
   files::loadDrawing(c, kBackupFile);
   c.state.backupPending = false;
-  redraw(c);
+  render::redrawAll(c);
   edit::blockLoad(c, c.state.currentFileName, 2);
-  redraw(c);
+  render::redrawAll(c);
   deleteBackup(c);
 }
 

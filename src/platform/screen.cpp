@@ -163,6 +163,28 @@ int64_t styledRun(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, int
     k1 = std::min(k1, m1);
   }
   if (k0 > k1) return next;
+  // The mask turned so that bit 15 belongs to step k0.
+  const unsigned turn = unsigned((phase + k0) & 15);
+  uint32_t bits = uint16_t((mask << turn) | (mask >> ((16 - turn) & 15)));
+  const bool solid = mask == 0xFFFF;
+  if (d == 0) {
+    // Level or upright: the minor coordinate stays put.
+    const int64_t mc = xMajor ? y1 : x1, minorLim = (xMajor ? h : w) - 1;
+    if (uint64_t(mc) > uint64_t(minorLim)) return next;
+    const int64_t first = m1 + s * k0, step = xMajor ? s : s * stride;
+    uint8_t* p = xMajor ? base + mc * stride + first : base + first * stride + mc;
+    if (solid && xMajor) {
+      std::fill_n(s > 0 ? p : p - (k1 - k0), k1 - k0 + 1, color);
+    } else if (solid) {
+      for (int64_t k = k0; k <= k1; ++k, p += step) *p = color;
+    } else {
+      for (int64_t k = k0; k <= k1; ++k, p += step) {
+        if (bits & 0x8000) *p = color;
+        bits = ((bits << 1) | (bits >> 15)) & 0xFFFF;
+      }
+    }
+    return next;
+  }
   // The minor offset at k0 and the remainder of its division by 2n. In 128
   // bits: end points far off the screen (up to the whole int range) make
   // the product overflow 64 bits.
@@ -182,10 +204,6 @@ int64_t styledRun(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, int
   int64_t x = xMajor ? x1 + sx * k0 : mc, y = xMajor ? mc : y1 + sy * k0;
   int64_t at = y * stride + x;
   const int64_t majorStep = xMajor ? sx : sy * stride, minorStep = xMajor ? sy * stride : sx;
-  // The mask turned so that bit 15 belongs to step k0.
-  const unsigned turn = unsigned((phase + k0) & 15);
-  uint32_t bits = uint16_t((mask << turn) | (mask >> ((16 - turn) & 15)));
-  const bool solid = mask == 0xFFFF;
   for (int64_t k = k0; k <= k1; ++k) {
     if ((solid || (bits & 0x8000)) && uint64_t(mc) <= uint64_t(minorLim)) base[at] = color;
     bits = ((bits << 1) | (bits >> 15)) & 0xFFFF;

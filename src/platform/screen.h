@@ -140,8 +140,8 @@ class Screen {
   struct ArcKeyHash {
     size_t operator()(const ArcKey& k) const;
   };
-  static constexpr double kArcShapeRadius = 48;
-  static constexpr size_t kArcShapesKept = 256;
+  static constexpr double kArcShapeRadius = 32;
+  static constexpr size_t kArcShapesKept = 2048;
   const ArcShape& arcShape(double rx, double ry, double a1, double a2);
   std::unordered_map<ArcKey, std::shared_ptr<const ArcShape>, ArcKeyHash> arcShapes_;
 };

@@ -348,7 +348,7 @@ TEST(ScreenEquivalence, ArcsAndCirclesChooseTheSamePixels) {
   std::vector<Shape> shapes = {{1.625, 1.625, radiansOf(270), radiansOf(90)},
                                {1.625, 1.625, radiansOf(0), radiansOf(180)},
                                {1.0, 1.0, 0, kTwoPi},
-                               {47.9, 20.5, 1, 2}};
+                               {31.9, 20.5, 1, 2}, {32.5, 20.5, 1, 2}};
   while (shapes.size() < 24) {
     const double r = 1 + unit(rng) * 50;
     shapes.push_back({r, r * (0.6 + unit(rng)), (unit(rng) - 0.5) * 20, (unit(rng) - 0.5) * 20});

@@ -49,15 +49,6 @@ void collectInside(Context& c, float x1, float y1, float x2, float y2, F each) {
   }
 }
 
-// Polls the pointer until a button is down; returns the buttons.
-int waitForButton(Context& c, float& x, float& y) {
-  int b = 0;
-  do {
-    readPointer(c, b, x, y);
-  } while (b == 0);
-  return b;
-}
-
 }  // namespace
 
 void blockSave(Context& c, const std::string& name) {
@@ -68,7 +59,7 @@ void blockSave(Context& c, const std::string& name) {
 
   showPrompt(c, kSelectInsertion);
   float bx = 0, by = 0;
-  waitForButton(c, bx, by);
+  waitForPress(c, bx, by);
   waitRelease(c);
   hidePointer(c);
 
@@ -159,7 +150,7 @@ void blockLoad(Context& c, const std::string& name, int mode) {
     hidePointer(c);
     showPrompt(c, kSelectInsertion);
     showPointer(c);
-    if (waitForButton(c, ix, iy) == 2) return;
+    if (waitForPress(c, ix, iy) == kRightButton) return;
     waitRelease(c);
   }
   std::optional<std::string> text = c.machine.dos().readFile(name);

@@ -18,7 +18,6 @@ namespace vx::edit {
 namespace {
 
 constexpr int kMove = 1, kFlip = 2, kRotate = 3, kScale = 5, kColor = 0, kDelete = -1, kEdit = 4;
-constexpr int kLeft = 1, kRight = 2;
 
 int highlight(int color) { return (color + 6) % 16; }
 
@@ -58,7 +57,7 @@ void changeInstance(Context& c, int mode, int r) {
     float px = x, py = y;
     do {
       render::previewAt(c, symbol, flip, rotation, r, buttons, px, py);
-    } while (buttons != kLeft);
+    } while (buttons != kLeftButton);
     newX = px;
     newY = py;
     waitRelease(c);
@@ -100,13 +99,10 @@ void editCommand(Context& c, int mode) {
   if (d.instanceCount == 0) return;
   float x = c.flags.previewX, y = c.flags.previewY;
   for (;;) {
-    int buttons = 0;
-    do {
-      readPointer(c, buttons, x, y);
-    } while (buttons == 0);
+    int buttons = waitForPress(c, x, y);
     waitRelease(c);
-    if (buttons == kRight) return;
-    if (buttons != kLeft) continue;
+    if (buttons == kRightButton) return;
+    if (buttons != kLeftButton) continue;
 
     const Picked pick = pickNearestObject(d, x, y);
     if (pick.kind == Picked::None) continue;

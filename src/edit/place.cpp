@@ -15,7 +15,6 @@ namespace vx::edit {
 
 namespace {
 
-constexpr int kLeft = 1, kRight = 2;
 
 bool between(float v, float a, float b) { return std::min(a, b) <= v && v <= std::max(a, b); }
 
@@ -63,7 +62,7 @@ void placeComponents(Context& c, int symbol) {
   float x = c.flags.previewX, y = c.flags.previewY;
   for (;;) {
     render::previewAt(c, symbol, c.state.defaultFlip, c.state.defaultRotation, 0, buttons, x, y);
-    if (buttons == kLeft && d.instanceCount < d.instanceCapacity) {
+    if (buttons == kLeftButton && d.instanceCount < d.instanceCapacity) {
       const int r = ++d.instanceCount;
       const size_t i = size_t(r);
       t.number[i] = float(++d.lastInstanceNumber);
@@ -95,7 +94,7 @@ void placeComponents(Context& c, int symbol) {
       // A junction whose pin found no room in the node table cuts nothing.
       if (model::isJunction(symbol) && d.nodeCount > nodesBefore)
         spliceIntoWire(c, symbol);
-    } else if (buttons == kRight) {
+    } else if (buttons == kRightButton) {
       render::redrawAll(c);
       return;
     }
@@ -134,13 +133,10 @@ void lineCommand(Context& c) {
   float x = c.flags.previewX, y = c.flags.previewY;
   for (;;) {
     // First end: a left click picks, a right click ends the command.
-    int buttons = 0;
-    do {
-      readPointer(c, buttons, x, y);
-    } while (buttons == 0);
+    int buttons = waitForPress(c, x, y);
     waitRelease(c);
-    if (buttons == kRight) return;
-    if (buttons != kLeft) continue;
+    if (buttons == kRightButton) return;
+    if (buttons != kLeftButton) continue;
     const int a = findNearestNode(d, x, y);
     if (a == 0) return;
     const size_t ia = size_t(a);
@@ -160,7 +156,7 @@ void lineCommand(Context& c) {
         lastX = x;
         lastY = y;
       }
-    } while (buttons != kLeft);
+    } while (buttons != kLeftButton);
     hidePointer(c);
     render::setColor(c, 0);
     render::line(c, nx[ia], ny[ia], lastX, lastY);

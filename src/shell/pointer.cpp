@@ -57,6 +57,14 @@ void readPointer(Context& c, int& buttons, float& x, float& y) {
   }
 }
 
+int waitForPress(Context& c, float& x, float& y) {
+  int buttons = 0;
+  do {
+    readPointer(c, buttons, x, y);
+  } while (buttons == 0);
+  return buttons;
+}
+
 void showPrompt(Context& c, const char* text) {
   c.screen.setTextColor(13);
   c.screen.printAt(1, 1, text);

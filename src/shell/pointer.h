@@ -5,6 +5,11 @@
 namespace vx {
 struct Context;
 
+// Button states as the driver reports them; anything else (both buttons,
+// the middle one) is neither a pick nor a cancel.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+
 // Number of buttons, 0 when no driver answers.
 int mouseReset(Context& c);
 void showPointer(Context& c);
@@ -17,6 +22,10 @@ void waitRelease(Context& c);
 // Buttons and the snapped drawing position; x, y hold the previous position
 // on entry. Prints "####.###   ####.###" at row 1, column 62 when it changed.
 void readPointer(Context& c, int& buttons, float& x, float& y);
+
+// Polls readPointer until any button is down; returns the buttons, with
+// x, y at the pointer (snapped). The buttons are still down on return.
+int waitForPress(Context& c, float& x, float& y);
 
 // Prints a command prompt at row 1, column 1 in colour 13, then colour 15.
 void showPrompt(Context& c, const char* text);

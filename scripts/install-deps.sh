@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(
   g++ cmake make pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data console-setup-linux
   python3 python3-ezdxf libdime-dev dime libdxflib-dev

@@ -1,6 +1,7 @@
 // VELLUMAX: the program's entry point. Takes the port options out of the
 // command line, builds the machine (window or headless), and runs the
-// start-up and the main loop; a window close or signal ends the run as QUIT.
+// start-up and the main loop; a window close or signal ends the run as QUIT,
+// and so does a lost display connection, through the emergency save.
 // Exit status: 0 after QUIT, 1 after a fatal start-up check, 2 for unusable
 // port options (or no window to open), 3 when a script's expectation failed.
 #include <cstdio>
@@ -50,6 +51,18 @@ int main(int argc, char** argv) {
 
   Context c(machine);
   parseDosOptions(c, po.dosArgs);
+  // A display connection lost for good (the window's client killed, the
+  // server gone) leaves no way back to this loop: the drawing is saved
+  // from there, as at QUIT. The hook goes before the context does.
+  platform::setEmergencySave([&c] {
+    try {
+      quitSave(c);
+    } catch (...) {
+    }
+  });
+  struct EmergencySaveOff {
+    ~EmergencySaveOff() { platform::setEmergencySave({}); }
+  } emergencySaveOff;
   try {
     const int rc = startUp(c);
     if (rc != 0) return rc;

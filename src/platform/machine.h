@@ -5,13 +5,16 @@
 // read is a poll, at which the script advances, window events are taken in
 // and a changed screen is presented.
 //
-// A window close, SIGTERM, SIGHUP, SIGINT or the end of a script make the
-// next poll throw QuitRequest, which main catches to write "QUIT.###".
+// A window close (or the window destroyed, or an X error on it), SIGTERM,
+// SIGHUP, SIGINT or the end of a script make the next poll throw
+// QuitRequest, which main catches to write "QUIT.###". A display connection
+// that is lost for good runs the emergency save main registered instead.
 // A failed script expectation throws ScriptFailure (exit status 3).
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,6 +78,12 @@ class Backend {
   // The display's refresh period: frames are presented at most this often.
   virtual uint64_t frameInterval_ns() const { return 16666667; }
 };
+
+// What the window runs when its display connection is lost for good (the
+// client killed, the display server gone): the drawing is saved there, and
+// the program ends right after it with status 0, as after QUIT. Set by
+// main; empty (the default) saves nothing.
+void setEmergencySave(std::function<void()> save);
 
 std::unique_ptr<Backend> makeHeadlessBackend();
 // A window scaled by `scale` (0: the largest whole scale that fits).

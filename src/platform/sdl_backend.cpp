@@ -4,14 +4,19 @@
 // pointer over it when presenting, and turns window events into what the
 // DOS program saw: positions in the pixel grid of the current mode, button
 // bits, and DOS key codes. Started only when a window is wanted.
+//
+// A window that is gone (destroyed by another client, or an X error on
+// it) ends the run as QUIT at the next poll, and is not touched again.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/machine.h"
 #include "platform/sdl_keys.h"
+#include "platform/x11_guard.h"
 
 namespace vx::platform {
 
@@ -88,6 +93,9 @@ class SdlBackend : public Backend {
  public:
   ~SdlBackend() override {
     if (audio_) SDL_CloseAudioDevice(audio_);
+    // A window that is gone is left alone: tearing it down would only
+    // raise more errors on a display that may be gone too.
+    if (gone()) return;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -128,6 +136,7 @@ class SdlBackend : public Backend {
       error = SDL_GetError();
       return false;
     }
+    installX11Guard(window_);
     SDL_ShowCursor(SDL_DISABLE);  // the driver's pointer is drawn in the picture
     SDL_StartTextInput();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -140,16 +149,23 @@ class SdlBackend : public Backend {
 
   HostInput pumpFor(int wait_ms) override {
     HostInput in;
-    SDL_Event e;
-    int got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) : SDL_PollEvent(&e);
-    while (got) {
-      take(e, in);
-      got = SDL_PollEvent(&e);
+    if (!gone()) {
+      SDL_Event e;
+      int got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) : SDL_PollEvent(&e);
+      while (got && !gone()) {
+        take(e, in);
+        got = SDL_PollEvent(&e);
+      }
+    }
+    if (gone()) {
+      in = HostInput();
+      in.quit = true;
     }
     return in;
   }
 
   void present(const Screen& screen, int pointerX, int pointerY, bool pointerVisible) override {
+    if (gone()) return;
     const int w = screen.width(), h = screen.height();
     if (!texture_ || w != frameW_ || h != frameH_) {
       if (texture_) SDL_DestroyTexture(texture_);
@@ -193,6 +209,7 @@ class SdlBackend : public Backend {
   bool realWindow() const override { return true; }
 
   void warpPointer(int x, int y) override {
+    if (gone()) return;
     if (SDL_GetMouseFocus() != window_) return;  // never pull the pointer into the window
     const SDL_Rect d = dest();
     const double ratio = outputRatio();
@@ -204,6 +221,22 @@ class SdlBackend : public Backend {
   uint64_t frameInterval_ns() const override { return frameInterval_; }
 
  private:
+  // True once the window can no longer be used; says why, once.
+  bool gone() {
+    if (gone_) return true;
+    std::string error;
+    if (x11ConnectionLost()) {
+      gone_ = true;  // the emergency save is running; the program ends after it
+    } else if (destroyed_) {
+      gone_ = true;
+      std::fputs("vellumax: the window was destroyed; ending as QUIT\n", stderr);
+    } else if (x11ErrorSeen(error)) {
+      gone_ = true;
+      std::fprintf(stderr, "vellumax: X error on the window: %s; ending as QUIT\n", error.c_str());
+    }
+    return gone_;
+  }
+
   // Output pixels per window coordinate (above 1 on high-density screens).
   double outputRatio() const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
@@ -292,6 +325,9 @@ class SdlBackend : public Backend {
         in.buttonSequence.push_back({buttons_, in.mouseX, in.mouseY});  // where it happened
         break;
       }
+      case SDL_SYSWMEVENT:
+        if (x11WindowDestroyed(e)) destroyed_ = true;
+        break;
       case SDL_KEYDOWN: {
         const std::string k = dosKeyForSdl(e.key.keysym.sym, e.key.keysym.mod);
         if (!k.empty()) in.keys.push_back(k);
@@ -315,6 +351,8 @@ class SdlBackend : public Backend {
   uint64_t frameInterval_ = 16666667;
   SDL_AudioDeviceID audio_ = 0;
   bool audioTried_ = false;
+  bool destroyed_ = false;  // another client destroyed the window
+  bool gone_ = false;
 };
 
 }  // namespace

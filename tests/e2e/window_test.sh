@@ -5,7 +5,9 @@
 # screen a headless run with the same input has (the pointer's square left
 # out), and a click on QUIT writes the same QUIT.### and ends with status 0.
 # Then the 350-line mode: stretched to 4:3, with clicks mapped back to its
-# pixels; and SIGTERM in the side menu, which acts as QUIT.
+# pixels; and SIGTERM in the side menu, which acts as QUIT. Then a quick
+# click followed by a move, taken where the button went down; and a window
+# destroyed and a display connection cut, which end the run as QUIT too.
 #
 #   window_test.sh PROGRAM DATA_DIR [--idle-cpu SECONDS]
 #
@@ -281,5 +283,15 @@ ends_as_quit() {
 place_quickly "$work/quick-term"
 kill -TERM "$pid"
 ends_as_quit "$work/quick-term" "SIGTERM"
+
+# The window destroyed by another client (an X error would follow on it),
+# and the program's display connection cut (as xkill or an X server that
+# ends do it): either way the drawing goes to QUIT.### and the status is 0.
+place_quickly "$work/quick-close"
+xdotool windowclose "$wid"
+ends_as_quit "$work/quick-close" "the window was destroyed"
+place_quickly "$work/quick-kill"
+xdotool windowkill "$wid"
+ends_as_quit "$work/quick-kill" "the display connection was cut"
 
 echo "window test passed"

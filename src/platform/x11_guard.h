@@ -1,0 +1,29 @@
+// The window's X display connection watched for the faults that would
+// otherwise end the program on the spot and lose the drawing: an X protocol
+// error (the window destroyed under the program) is recorded and ends the
+// run as QUIT at the next poll; a lost connection (the client killed, the
+// server gone) runs the emergency save that main registered, then ends the
+// program at once, since Xlib allows no return from there.
+// Used by the window backend; X11 stays out of every other file.
+#pragma once
+
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace vx::platform {
+
+// Installs the handlers when `window` runs on the X11 video driver
+// (elsewhere it does nothing and returns false).
+bool installX11Guard(SDL_Window* window);
+// True once an X error has been seen; `text` then says which one.
+bool x11ErrorSeen(std::string& text);
+// True once the connection to the display has been lost (while the
+// emergency save runs; the program ends after it).
+bool x11ConnectionLost();
+// True when `e` (a window-system event) says that the guarded window has
+// been destroyed by someone else.
+bool x11WindowDestroyed(const SDL_Event& e);
+
+}  // namespace vx::platform

@@ -187,7 +187,11 @@ class SdlBackend : public Backend {
   void beep() override {
     if (!audioTried_) {
       audioTried_ = true;
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      // Opened once, at the first beep, and only where there is an output
+      // device (-1: the driver cannot tell): on a machine without one the
+      // sound library would fill the terminal with its complaints at every
+      // attempt.
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_GetNumAudioDevices(0) != 0) {
         SDL_AudioSpec want{}, have{};
         want.freq = 22050;
         want.format = AUDIO_S16SYS;

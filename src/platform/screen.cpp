@@ -223,8 +223,42 @@ int64_t styledRun(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, int
 void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
   const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
   uint8_t* base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
-  styledRun(x1, y1, x2, y2, w, h, mask, 0, false, base, width_, colorIndex(color));
+  const uint8_t c = colorIndex(color);
   touch();
+  if (unsigned(x1) >= unsigned(w) || unsigned(x2) >= unsigned(w) || unsigned(y1) >= unsigned(h) ||
+      unsigned(y2) >= unsigned(h)) {
+    styledRun(x1, y1, x2, y2, w, h, mask, 0, false, base, width_, c);
+    return;
+  }
+  // Both ends in the viewport, so every pixel is: the same steps as a
+  // styled run, without the clipping. Most strokes of a drawing are such
+  // short lines.
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const ptrdiff_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -ptrdiff_t(width_) : ptrdiff_t(width_);
+  const bool xMajor = adx >= ady;
+  const int n = xMajor ? adx : ady, twoD = 2 * (xMajor ? ady : adx), twoN = 2 * n;
+  const ptrdiff_t majorStep = xMajor ? stepX : stepY, minorStep = xMajor ? stepY : stepX;
+  uint8_t* p = base + ptrdiff_t(y1) * width_ + x1;
+  if (mask == 0xFFFF && twoD == 0) {
+    if (xMajor)
+      std::fill_n(dx < 0 ? p - n : p, n + 1, c);
+    else
+      for (int k = 0; k <= n; ++k, p += majorStep) *p = c;
+    return;
+  }
+  int rem = n;
+  uint32_t bits = mask;
+  for (int k = 0;; ++k) {
+    if (bits & 0x8000) *p = c;
+    if (k == n) break;
+    bits = ((bits << 1) | (bits >> 15)) & 0xFFFF;
+    rem += twoD;
+    // The minor step taken or not without a branch: it follows the slope.
+    const int carry = -int(rem >= twoN);
+    rem -= twoN & carry;
+    p += majorStep + (minorStep & ptrdiff_t(carry));
+  }
 }
 
 void Screen::box(int x1, int y1, int x2, int y2, int color, uint16_t mask) {

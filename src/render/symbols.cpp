@@ -475,8 +475,11 @@ class JunctionCounts {
   explicit JunctionCounts(const model::Drawing& d) : d_(d) {}
   // The number of wire ends on the first node at (x, y); -1 when no node is there.
   int endsAt(float x, float y) {
-    if (!built_) build();
     if (std::isnan(x) || std::isnan(y)) return -1;
+    // A drawing shows few junctions: the first ones are looked up straight
+    // in the tables, and only a drawing with many gets the map.
+    if (!built_ && ++lookups_ <= kDirectLookups) return endsDirect(x, y);
+    if (!built_) build();
     const auto it = first_.find(key(x, y));
     return it == first_.end() ? -1 : ends_[size_t(it->second)];
   }
@@ -503,7 +506,19 @@ class JunctionCounts {
       if (b >= 1 && b <= d_.nodeCount) ++ends_[size_t(b)];
     }
   }
+  int endsDirect(float x, float y) const {
+    int first = 0;
+    for (int j = 1; j <= d_.nodeCount && !first; ++j)
+      if (d_.nodes.x[size_t(j)] == x && d_.nodes.y[size_t(j)] == y) first = j;
+    if (!first) return -1;
+    int n = 0;
+    for (int w = 1; w <= d_.wireCount; ++w)
+      n += (d_.wires.fromNode[size_t(w)] == first) + (d_.wires.toNode[size_t(w)] == first);
+    return n;
+  }
+  static constexpr int kDirectLookups = 16;
   const model::Drawing& d_;
+  int lookups_ = 0;
   bool built_ = false;
   std::unordered_map<uint64_t, int> first_;
   std::vector<int> ends_;

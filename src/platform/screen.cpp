@@ -422,8 +422,19 @@ bool Screen::ArcKey::operator==(const ArcKey& o) const { return std::memcmp(v, o
 
 const Screen::ArcShape& Screen::arcShape(double rx, double ry, double a1, double a2) {
   const ArcKey key{{rx, ry, a1, a2}};
+  // The last two shapes first: the hops of the wires take turns with two.
+  for (const auto& recent : recentArcs_)
+    if (recent.second && recent.first == key) return *recent.second;
+  std::shared_ptr<const ArcShape> shape = findArcShape(key);
+  recentArcs_[1] = std::move(recentArcs_[0]);
+  recentArcs_[0] = {key, shape};
+  return *shape;
+}
+
+std::shared_ptr<const Screen::ArcShape> Screen::findArcShape(const ArcKey& key) {
   const auto it = arcShapes_.find(key);
-  if (it != arcShapes_.end()) return *it->second;
+  if (it != arcShapes_.end()) return it->second;
+  const double rx = key.v[0], ry = key.v[1], a1 = key.v[2], a2 = key.v[3];
   if (arcShapes_.size() >= kArcShapesKept) arcShapes_.clear();
   auto shape = std::make_unique<ArcShape>();
   const ArcSpan span = arcSpan(a1, a2);
@@ -435,7 +446,7 @@ const Screen::ArcShape& Screen::arcShape(double rx, double ry, double a1, double
   shape->sin1 = std::sin(a1);
   shape->cos2 = std::cos(a2);
   shape->sin2 = std::sin(a2);
-  return *(arcShapes_[key] = std::move(shape));
+  return arcShapes_[key] = std::move(shape);
 }
 
 void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int color) {

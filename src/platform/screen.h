@@ -143,7 +143,9 @@ class Screen {
   static constexpr double kArcShapeRadius = 32;
   static constexpr size_t kArcShapesKept = 2048;
   const ArcShape& arcShape(double rx, double ry, double a1, double a2);
+  std::shared_ptr<const ArcShape> findArcShape(const ArcKey& key);
   std::unordered_map<ArcKey, std::shared_ptr<const ArcShape>, ArcKeyHash> arcShapes_;
+  std::pair<ArcKey, std::shared_ptr<const ArcShape>> recentArcs_[2] = {};
 };
 
 // Writes the framebuffer as an indexed PNG whose palette index is the colour

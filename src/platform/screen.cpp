@@ -301,6 +301,16 @@ inline double roundUp(double x) {
   return x - f >= 0.5 ? f + 1 : f;
 }
 
+// x rounded to the nearest integer, halves away from zero, as std::round
+// but in line (a zero may come out without its sign, which no pixel heeds).
+inline double roundHalfAway(double x) {
+  if (!(std::fabs(x) < 0x1p52)) return x;  // already whole (or not a number)
+  int64_t i = int64_t(x);
+  const double f = x - double(i);  // exact
+  i += int64_t(f >= 0.5) - int64_t(f <= -0.5);
+  return double(i);
+}
+
 // Decides whether a point of the ellipse, at offset (ex, ey) from the
 // centre with ey upward, lies on the arc: its angle atan2(ey / ry, ex / rx)
 // taken from the start angle modulo 2 pi must be at most the sweep (with
@@ -403,6 +413,7 @@ ArcSpan arcSpan(double a1, double a2) {
 // heeds, can depend on the clipping.)
 struct Screen::ArcShape {
   std::vector<std::pair<int16_t, int16_t>> offsets;
+  int left = 0, right = 0, top = 0, bottom = 0;  // the extent of the offsets
   bool full = false;
   double cos1 = 0, sin1 = 0, cos2 = 0, sin2 = 0;  // of the two end angles
 };
@@ -441,6 +452,12 @@ std::shared_ptr<const Screen::ArcShape> Screen::findArcShape(const ArcKey& key) 
   const ArcTest onArc(rx, ry, span.start, span.sweep, span.full);
   arcPixels(rx, ry, onArc, -std::floor(rx), std::floor(rx), -std::floor(ry), std::floor(ry),
             [&](double dx, double dy) { shape->offsets.emplace_back(int16_t(dx), int16_t(dy)); });
+  for (const auto& [dx, dy] : shape->offsets) {
+    shape->left = std::min<int>(shape->left, dx);
+    shape->right = std::max<int>(shape->right, dx);
+    shape->top = std::min<int>(shape->top, dy);
+    shape->bottom = std::max<int>(shape->bottom, dy);
+  }
   shape->full = span.full;
   shape->cos1 = std::cos(a1);
   shape->sin1 = std::sin(a1);
@@ -461,14 +478,20 @@ void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int
   };
   if (rx >= 1 && ry >= 1 && rx <= kArcShapeRadius && ry <= kArcShapeRadius) {
     const ArcShape& shape = arcShape(rx, ry, a1, a2);
-    for (const auto& [dx, dy] : shape.offsets) {
-      const int64_t px = int64_t(cx) + dx, py = int64_t(cy) + dy;
-      if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
+    if (int64_t(cx) + shape.left >= 0 && int64_t(cx) + shape.right < w && int64_t(cy) + shape.top >= 0 &&
+        int64_t(cy) + shape.bottom < h) {
+      uint8_t* const centre = base + ptrdiff_t(cy) * width_ + cx;  // the whole arc is in the viewport
+      for (const auto& [dx, dy] : shape.offsets) centre[ptrdiff_t(dy) * width_ + dx] = c;
+    } else {
+      for (const auto& [dx, dy] : shape.offsets) {
+        const int64_t px = int64_t(cx) + dx, py = int64_t(cy) + dy;
+        if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
+      }
     }
     // The end points always show, so a short arc is never lost to rounding.
     if (!shape.full) {
-      put(std::round(cx + rx * shape.cos1), std::round(cy - ry * shape.sin1));
-      put(std::round(cx + rx * shape.cos2), std::round(cy - ry * shape.sin2));
+      put(roundHalfAway(cx + rx * shape.cos1), roundHalfAway(cy - ry * shape.sin1));
+      put(roundHalfAway(cx + rx * shape.cos2), roundHalfAway(cy - ry * shape.sin2));
     }
     touch();
     return;

@@ -43,7 +43,7 @@ fuzz: install-deps
 	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
-	$(BUILD)/bench/vellumax_bench
+	$(BUILD)/vellumax_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -153,6 +153,11 @@ Fixture& fixture(int spanEighths) {
   return f;
 }
 
+// One timed redraw, kept out of line so that a profiler can collect the
+// timed redraws alone (valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*timedRedraw*'), without the set-up.
+[[gnu::noinline]] void timedRedraw(Context& c, render::HopSearch search) { render::redrawAll(c, search); }
+
 void report(benchmark::State& st, const Fixture& f) {
   st.counters["hops"] = double(f.hops);
   st.counters["wires"] = f.ctx->drawing.wireCount;
@@ -163,14 +168,14 @@ void report(benchmark::State& st, const Fixture& f) {
 
 void BM_FullRedraw_IndexedHops(benchmark::State& st) {
   Fixture& f = fixture(int(st.range(0)));
-  for (auto _ : st) render::redrawAll(*f.ctx, render::HopSearch::Indexed);
+  for (auto _ : st) timedRedraw(*f.ctx, render::HopSearch::Indexed);
   report(st, f);
 }
 BENCHMARK(BM_FullRedraw_IndexedHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_FullRedraw_PlainHops(benchmark::State& st) {
   Fixture& f = fixture(int(st.range(0)));
-  for (auto _ : st) render::redrawAll(*f.ctx, render::HopSearch::Plain);
+  for (auto _ : st) timedRedraw(*f.ctx, render::HopSearch::Plain);
   report(st, f);
 }
 BENCHMARK(BM_FullRedraw_PlainHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -194,7 +199,7 @@ BENCHMARK(BM_HopSearch_Plain)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->R
 void BM_FullRedraw_NoHops(benchmark::State& st) {
   Fixture& f = fixture(int(st.range(0)));
   f.ctx->flags.showHops = false;
-  for (auto _ : st) render::redrawAll(*f.ctx);
+  for (auto _ : st) timedRedraw(*f.ctx, render::HopSearch::Indexed);
   f.ctx->flags.showHops = true;
   report(st, f);
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/drawing.h"
 
@@ -19,6 +21,28 @@ struct PenState {
   uint16_t linePattern = 0xFFFF;
 };
 
+// Work space of the full redraw: the ends of every wire and the position
+// index of the wire legs that finds the hops. Kept from one redraw to the
+// next, so that redrawing a drawing of the same size allocates nothing.
+struct RedrawScratch {
+  // Ends of one wire, taken from its nodes; the horizontal leg at y1 from
+  // hlo over hlen, the vertical one at x2 from vlo over vlen.
+  struct WireEnds {
+    float x1, y1, x2, y2;
+    bool valid;
+    float hlo, hlen, vlo, vlen;
+  };
+  // One leg in a cell of the index: its wire and where it lies.
+  struct Leg {
+    int m;
+    float at, lo, len;
+  };
+  std::vector<WireEnds> ends;
+  std::vector<int> vStart, hStart, fillAt;
+  std::vector<Leg> vList, hList;
+  std::vector<std::pair<int, int>> found;
+};
+
 struct RenderFlags {
   RenderMode renderMode = RenderMode::Place;
   bool previewMode = false;
@@ -31,6 +55,7 @@ struct RenderFlags {
   std::string dxfText;
   // Last position shown by the placement preview ((0, 0) at start-up).
   float previewX = 0, previewY = 0;
+  RedrawScratch redrawScratch;
 };
 
 // FontTable[ch, j, k]: ch 32..166, j 0..54, k 1..4; row 0 k 1 = stroke count.

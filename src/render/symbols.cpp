@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -300,13 +300,7 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
 
 namespace {
 
-// Ends of one wire, taken from its nodes.
-struct WireEnds {
-  float x1, y1, x2, y2;
-  bool valid;
-  // The horizontal leg at y1 from hlo over hlen, the vertical one at x2 from vlo over vlen.
-  float hlo, hlen, vlo, vlen;
-};
+using WireEnds = RedrawScratch::WireEnds;
 
 WireEnds wireEnds(float x1, float y1, float x2, float y2) {
   return {x1, y1, x2, y2, true, std::min(x1, x2), std::fabs(x2 - x1), std::min(y1, y2), std::fabs(y2 - y1)};
@@ -367,7 +361,9 @@ void hopOverVertical(Context& c, float x, float y) {
 // shares a cell with it; the exact tests then decide as the plain search.
 class LegIndex {
  public:
-  explicit LegIndex(const std::vector<WireEnds>& w) : w_(w) {
+  // Builds in the buffers of `s` (grown as needed, never shrunk).
+  LegIndex(const std::vector<WireEnds>& w, RedrawScratch& s)
+      : w_(w), vStart_(s.vStart), hStart_(s.hStart), fillAt_(s.fillAt), vList_(s.vList), hList_(s.hList) {
     float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     int count = 0;
     for (const WireEnds& e : w) {
@@ -430,11 +426,7 @@ class LegIndex {
     return int(t);
   }
   // Counts, then fills, the cells of every leg (in wire order).
-  // One leg in a cell: its wire and where it lies.
-  struct Leg {
-    int m;
-    float at, lo, len;
-  };
+  using Leg = RedrawScratch::Leg;
   void build(bool vertical, std::vector<int>& start, std::vector<Leg>& list) {
     start.assign(size_t(n_) * size_t(n_) + 1, 0);
     auto forCells = [&](const WireEnds& e, auto&& fn) {
@@ -451,8 +443,9 @@ class LegIndex {
     for (const WireEnds& e : w_)
       if (e.valid) forCells(e, [&](size_t id) { ++start[id + 1]; });
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    list.assign(size_t(start.back()), Leg{});
-    std::vector<int> fillAt(start.begin(), start.end() - 1);
+    list.resize(size_t(start.back()));
+    std::vector<int>& fillAt = fillAt_;
+    fillAt.assign(start.begin(), start.end() - 1);
     for (size_t m = 0; m < w_.size(); ++m) {
       const WireEnds& e = w_[m];
       if (!e.valid) continue;
@@ -464,8 +457,11 @@ class LegIndex {
   const std::vector<WireEnds>& w_;
   int n_ = 1;
   float x0_ = 0, y0_ = 0, sx_ = 0, sy_ = 0;
-  std::vector<int> vStart_, hStart_;
-  std::vector<Leg> vList_, hList_;
+  std::vector<int>& vStart_;
+  std::vector<int>& hStart_;
+  std::vector<int>& fillAt_;
+  std::vector<Leg>& vList_;
+  std::vector<Leg>& hList_;
 };
 
 // Wire ends of every node referred to by a junction instance, found lazily:
@@ -529,12 +525,13 @@ class JunctionCounts {
 // drawing order (kind 0: m's vertical leg over k's horizontal leg, 1: m's
 // horizontal leg over k's vertical leg).
 template <typename OnWire, typename OnHop>
-void walkWires(const Context& c, HopSearch search, OnWire onWire, OnHop onHop) {
+void walkWires(const Context& c, HopSearch search, RedrawScratch& scratch, OnWire onWire, OnHop onHop) {
   const model::Drawing& d = c.drawing;
   const CullWindow win = visibleWindow(c.view());
   const bool all = c.flags.dxfOutput;
   // Ends of every wire; a wire whose end names no node is left out.
-  std::vector<WireEnds> ends(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false, 0, 0, 0, 0});
+  std::vector<WireEnds>& ends = scratch.ends;
+  ends.assign(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false, 0, 0, 0, 0});
   bool finite = true;
   for (int k = 1; k <= d.wireCount; ++k) {
     const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
@@ -545,9 +542,9 @@ void walkWires(const Context& c, HopSearch search, OnWire onWire, OnHop onHop) {
   }
   const bool hops = c.flags.showHops && c.view().zoom > 25 && d.wireCount > 1;
   // The index needs finite positions; any other drawing takes the plain search.
-  std::unique_ptr<LegIndex> index;
-  if (hops && search == HopSearch::Indexed && finite) index = std::make_unique<LegIndex>(ends);
-  std::vector<std::pair<int, int>> found;
+  std::optional<LegIndex> index;
+  if (hops && search == HopSearch::Indexed && finite) index.emplace(ends, scratch);
+  std::vector<std::pair<int, int>>& found = scratch.found;
 
   for (int k = 1; k <= d.wireCount; ++k) {
     const WireEnds& e = ends[size_t(k)];
@@ -578,8 +575,9 @@ void walkWires(const Context& c, HopSearch search, OnWire onWire, OnHop onHop) {
 
 std::vector<HopPair> hopPairs(const Context& c, HopSearch search) {
   std::vector<HopPair> out;
+  RedrawScratch scratch;
   walkWires(
-      c, search, [](int, const WireEnds&) {},
+      c, search, scratch, [](int, const WireEnds&) {},
       [&](int k, int m, int kind, const WireEnds&, const WireEnds&) { out.push_back({k, m, kind}); });
   return out;
 }
@@ -611,7 +609,7 @@ void redrawAll(Context& c, HopSearch search) {
   const int savedColor = c.pen.currentColor, savedType = c.pen.lineType;
   const uint16_t savedPattern = c.pen.linePattern;
   walkWires(
-      c, search,
+      c, search, c.flags.redrawScratch,
       [&](int k, const WireEnds& e) {
         // Colour and dash pattern from the kinds of the two end nodes.
         const float s = d.nodes.kind[size_t(d.wires.fromNode[size_t(k)])] +

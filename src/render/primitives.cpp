@@ -115,16 +115,22 @@ float normalizeAngle(float a) {
   return 360.0f * (t - std::trunc(t));
 }
 
-void arc(Context& c, float x, float y, float a1, float a2, float r) {
+ArcAngles arcAngles(float a1, float a2) {
   const float n1 = normalizeAngle(a1), n2 = normalizeAngle(a2);
+  return {n1, n2, arcRadians(n1), arcRadians(n2)};
+}
+
+void arc(Context& c, float x, float y, const ArcAngles& angles, float r) {
   const Pixel p = toPixel(c, x, y);
   const double rx = double(c.view().zoom) * r;
   const double ry = double(c.geometry.yAspect) * c.view().zoom * r;
-  c.screen.arc(p.x, p.y, rx, ry, arcRadians(n1), arcRadians(n2), c.pen.currentColor);
+  c.screen.arc(p.x, p.y, rx, ry, angles.r1, angles.r2, c.pen.currentColor);
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.flags.dxfOutput) files::dxfArc(c, x, y, n1, n2, r);
+  if (c.flags.dxfOutput) files::dxfArc(c, x, y, angles.n1, angles.n2, r);
 }
+
+void arc(Context& c, float x, float y, float a1, float a2, float r) { arc(c, x, y, arcAngles(a1, a2), r); }
 
 void fill(Context& c, float x, float y, int border) {
   const Pixel p = toPixel(c, x, y);

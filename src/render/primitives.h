@@ -28,6 +28,16 @@ void point(Context& c, float x, float y, int color);
 void circle(Context& c, float x, float y, float r);
 // Counter-clockwise from a1 to a2 degrees (normalised by normalizeAngle).
 void arc(Context& c, float x, float y, float a1, float a2, float r);
+// The angles of an arc made ready once for many arcs of the same shape:
+// normalised as normalizeAngle leaves them, and in radians as the screen
+// takes them.
+struct ArcAngles {
+  float n1, n2;
+  double r1, r2;
+};
+ArcAngles arcAngles(float a1, float a2);
+// The same as arc(c, x, y, a1, a2, r) for angles = arcAngles(a1, a2).
+void arc(Context& c, float x, float y, const ArcAngles& angles, float r);
 void fill(Context& c, float x, float y, int border);
 // 360 stays 360; any other angle a becomes 360 * frac((a + 3600) / 360).
 float normalizeAngle(float a);

@@ -338,7 +338,8 @@ void hopOverHorizontal(Context& c, float x, float y) {
   c.pen.lineType = type;
   c.pen.linePattern = pattern;
   setColor(c, color);
-  arc(c, x, y, 270, 90, kHop);
+  static const ArcAngles kRightHalf = arcAngles(270, 90);
+  arc(c, x, y, kRightHalf, kHop);
   point(c, x, y, c.pen.currentColor);
 }
 void hopOverVertical(Context& c, float x, float y) {
@@ -350,7 +351,8 @@ void hopOverVertical(Context& c, float x, float y) {
   c.pen.lineType = type;
   c.pen.linePattern = pattern;
   setColor(c, color);
-  arc(c, x, y, 0, 180, kHop);
+  static const ArcAngles kUpperHalf = arcAngles(0, 180);
+  arc(c, x, y, kUpperHalf, kHop);
   point(c, x, y, c.pen.currentColor);
 }
 

@@ -416,7 +416,26 @@ struct Screen::ArcShape {
   int left = 0, right = 0, top = 0, bottom = 0;  // the extent of the offsets
   bool full = false;
   double cos1 = 0, sin1 = 0, cos2 = 0, sin2 = 0;  // of the two end angles
+  // The end points as offsets from the centre, when they are sure to be
+  // the same for every centre: cx + rx cos1 rounds to cx + (rx cos1
+  // rounded) unless rx cos1 lies within the rounding error of the sum
+  // (below 2^-22 for centres within the int range) of a half.
+  bool endsKnown = false;
+  int end1x = 0, end1y = 0, end2x = 0, end2y = 0;
 };
+
+namespace {
+
+// t rounded as roundHalfAway, when cx + t rounds to cx + that for every
+// int cx; false otherwise.
+bool offsetRounding(double t, int& out) {
+  if (!(std::fabs(t) < 0x1p20)) return false;
+  if (std::fabs(t - std::floor(t) - 0.5) <= 1e-6) return false;
+  out = int(roundHalfAway(t));
+  return true;
+}
+
+}  // namespace
 
 size_t Screen::ArcKeyHash::operator()(const ArcKey& k) const {
   uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -463,6 +482,9 @@ std::shared_ptr<const Screen::ArcShape> Screen::findArcShape(const ArcKey& key) 
   shape->sin1 = std::sin(a1);
   shape->cos2 = std::cos(a2);
   shape->sin2 = std::sin(a2);
+  // cy - ry sin1 rounds as cy + (-(ry sin1)) does.
+  shape->endsKnown = offsetRounding(rx * shape->cos1, shape->end1x) && offsetRounding(-(ry * shape->sin1), shape->end1y) &&
+                     offsetRounding(rx * shape->cos2, shape->end2x) && offsetRounding(-(ry * shape->sin2), shape->end2y);
   return arcShapes_[key] = std::move(shape);
 }
 
@@ -489,7 +511,13 @@ void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int
       }
     }
     // The end points always show, so a short arc is never lost to rounding.
-    if (!shape.full) {
+    if (!shape.full && shape.endsKnown) {
+      auto putAt = [&](int64_t px, int64_t py) {
+        if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
+      };
+      putAt(int64_t(cx) + shape.end1x, int64_t(cy) + shape.end1y);
+      putAt(int64_t(cx) + shape.end2x, int64_t(cy) + shape.end2y);
+    } else if (!shape.full) {
       put(roundHalfAway(cx + rx * shape.cos1), roundHalfAway(cy - ry * shape.sin1));
       put(roundHalfAway(cx + rx * shape.cos2), roundHalfAway(cy - ry * shape.sin2));
     }

@@ -130,6 +130,18 @@ void arc(Context& c, float x, float y, const ArcAngles& angles, float r) {
   if (c.flags.dxfOutput) files::dxfArc(c, x, y, angles.n1, angles.n2, r);
 }
 
+void arcAndCentre(Context& c, float x, float y, const ArcAngles& angles, float r) {
+  const Pixel p = toPixel(c, x, y);
+  const double rx = double(c.view().zoom) * r;
+  const double ry = double(c.geometry.yAspect) * c.view().zoom * r;
+  c.screen.arc(p.x, p.y, rx, ry, angles.r1, angles.r2, c.pen.currentColor);
+  c.pen.penX = x;
+  c.pen.penY = y;
+  if (c.flags.dxfOutput) files::dxfArc(c, x, y, angles.n1, angles.n2, r);
+  c.screen.setPixel(p.x, p.y, c.pen.currentColor);
+  if (c.flags.dxfOutput) files::dxfPoint(c, x, y, c.pen.currentColor);
+}
+
 void arc(Context& c, float x, float y, float a1, float a2, float r) { arc(c, x, y, arcAngles(a1, a2), r); }
 
 void fill(Context& c, float x, float y, int border) {

@@ -339,8 +339,7 @@ void hopOverHorizontal(Context& c, float x, float y) {
   c.pen.linePattern = pattern;
   setColor(c, color);
   static const ArcAngles kRightHalf = arcAngles(270, 90);
-  arc(c, x, y, kRightHalf, kHop);
-  point(c, x, y, c.pen.currentColor);
+  arcAndCentre(c, x, y, kRightHalf, kHop);
 }
 void hopOverVertical(Context& c, float x, float y) {
   const int color = c.pen.currentColor, type = c.pen.lineType;
@@ -352,8 +351,7 @@ void hopOverVertical(Context& c, float x, float y) {
   c.pen.linePattern = pattern;
   setColor(c, color);
   static const ArcAngles kUpperHalf = arcAngles(0, 180);
-  arc(c, x, y, kUpperHalf, kHop);
-  point(c, x, y, c.pen.currentColor);
+  arcAndCentre(c, x, y, kUpperHalf, kHop);
 }
 
 // The wire legs indexed by position: a grid of cells over all wire ends;
@@ -416,7 +414,7 @@ class LegIndex {
         }
       }
     }
-    std::sort(found.begin(), found.end());
+    if (found.size() > 1) std::sort(found.begin(), found.end());
     for (const auto& [m, kind] : found) visit(m, kind);
   }
 

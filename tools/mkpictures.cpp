@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "model/drawing.h"
 #include "model/numtext.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -103,7 +104,7 @@ void drawCell(Context& c, int code, int x0, int y0) {
     const float cx = float(ax0 + ax1) / 2 - float(x0), cy = float(ay0 + ay1) / 2 - float(y0);
     c.view() = {zoom, (xmin + xmax) / 2 - cx / zoom, (ymin + ymax) / 2 - (float(c.geometry.bottomRow) - cy) / zoom};
     drawSymbol(c, code, 0, 0);
-  } else if (code == 200) {
+  } else if (code == model::kTextSymbol) {
     // The text symbol shows the text it is given; here a word stands for it.
     c.view() = {100, 0, 0};
     render::drawText(c, "Text", 0.25f, (480.0f - 38) / 100, 0, 0.2f, kSymbolColor);

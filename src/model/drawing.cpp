@@ -183,14 +183,6 @@ std::vector<std::string> splitFields(const std::string& text, int parts) {
   return out;
 }
 
-int operandCount(int op) {
-  if (op == 1 || op == 2 || op < 0) return 2;
-  if (op == 3 || op == 5) return 1;
-  if (op == 31) return 3;
-  if (op == 99) return 2;
-  return 0;
-}
-
 static void copyWords(std::vector<int16_t>& dst, const std::vector<uint8_t>& data) {
   for (size_t i = 0; 2 * i < data.size() && i + 1 < dst.size(); ++i) {
     uint16_t lo = data[2 * i];

@@ -128,7 +128,13 @@ std::vector<std::string> splitFields(const std::string& text, int parts);
 // 2 for a line, a move or a pin (1, 2, negative), 1 for a circle or a line
 // type (3, 5), 3 for an arc (31), 2 for the text anchor (99), none for a
 // fill (4) and for any other code.
-int operandCount(int op);
+constexpr int operandCount(int op) {
+  if (op == 1 || op == 2 || op < 0) return 2;
+  if (op == 3 || op == 5) return 1;
+  if (op == 31) return 3;
+  if (op == 99) return 2;
+  return 0;
+}
 
 // The symbol library: symbolStart rows 1..405, shapeWords rows 1..32767.
 // The program of symbol s is shapeWords[symbolStart[s]+1 .. symbolStart[s+1]].

@@ -203,7 +203,7 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
   while (p >= 0 && p < end) {
     p += 1;
     const int op = word(p) / 80;
-    const int operands = op == 1 || op == 2 || op < 0 ? 2 : op == 3 || op == 5 ? 1 : op == 31 ? 3 : op == 99 ? 2 : 0;
+    const int operands = model::operandCount(op);
     if (p + operands > kLastWord) break;
     if (op == 1 || op == 2 || op < 0) {
       const int dx = word(p + 1), dy = word(p + 2);
@@ -602,7 +602,7 @@ void redrawAll(Context& c, HopSearch search) {
     const size_t r = size_t(i);
     if (!all && !win.contains(t.x[r], t.y[r])) continue;
     const int symbol = t.symbol[r];
-    if ((symbol == 27 || symbol == 126) && junctions.endsAt(t.x[r], t.y[r]) == 2) continue;
+    if (model::isJunction(symbol) && junctions.endsAt(t.x[r], t.y[r]) == 2) continue;
     renderInstance(c, i, symbol, t.flip[r], t.rotation[r], t.x[r], t.y[r], t.color[r]);
   }
 

@@ -12,6 +12,7 @@
 #include "files/block_file.h"
 #include "files/drawing_file.h"
 #include "model/drawing.h"
+#include "support/blocks.h"
 #include "support/harness.h"
 
 using namespace vx;
@@ -116,16 +117,7 @@ std::vector<std::string> blockFixtures() {
     out.push_back(files::blockText(b));
   }
   {
-    files::Block b;
-    b.instances.push_back({5, 1, 1, 15, 0, 0, 1, 3});
-    b.instances.push_back({51, -1, 2, 14, 2.5f, -0.1f, 0.5f, 7});
-    model::appendRecord(b.texts, 3, std::string("ACME") + model::kSep1 + "R-100");
-    model::appendRecord(b.texts, 7, "TEXT \"quoted\"");
-    b.nodes.push_back({5, -5, 0.25f, 0});
-    b.nodes.push_back({6, -15, 0.75f, 0});
-    b.nodes.push_back({9, -5, 2.5f, -0.1f});
-    b.wires.push_back({5, 9, 11});
-    b.wires.push_back({6, 9, 15});
+    files::Block b = test::twoInstanceBlock();
     out.push_back(files::blockText(b));
   }
   {

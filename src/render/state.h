@@ -37,10 +37,23 @@ struct RedrawScratch {
     int m;
     float at, lo, len;
   };
+  // The cells one leg passes: from `first` to `last`, `step` apart.
+  struct Cells {
+    int first, last, step;
+  };
+  // A hop found: wire k is drawn with a hop over wire m (kind 0: m's
+  // vertical leg over k's horizontal one, 1: m's horizontal over k's vertical).
+  struct Hop {
+    int k, m, kind;
+  };
   std::vector<WireEnds> ends;
   std::vector<int> vStart, hStart, fillAt;
   std::vector<Leg> vList, hList;
-  std::vector<std::pair<int, int>> found;
+  std::vector<Cells> vCells, hCells;
+  std::vector<Hop> found;
+  // The hops of wire k in drawing order, as 2 m + kind:
+  // hopOrder[hopStart[k] .. hopStart[k + 1]).
+  std::vector<int> hopStart, hopOrder;
 };
 
 struct RenderFlags {

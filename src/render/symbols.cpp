@@ -357,13 +357,15 @@ void hopOverVertical(Context& c, float x, float y) {
 // The wire legs indexed by position: a grid of cells over all wire ends;
 // each cell lists, in wire order, the wires whose vertical leg and those
 // whose horizontal leg pass through it. The cell of a coordinate is a
-// monotone function of it, so a leg that strictly crosses another always
-// shares a cell with it; the exact tests then decide as the plain search.
+// monotone function of it, so a vertical leg that strictly crosses a
+// horizontal one shares a cell with it, and only one: the cell at the
+// vertical leg's column and the horizontal leg's row. Every pair of legs
+// in a cell is tested once with the exact tests of the plain search, and
+// the hops found are put in the order the plain search draws them.
 class LegIndex {
  public:
   // Builds in the buffers of `s` (grown as needed, never shrunk).
-  LegIndex(const std::vector<WireEnds>& w, RedrawScratch& s)
-      : w_(w), vStart_(s.vStart), hStart_(s.hStart), fillAt_(s.fillAt), vList_(s.vList), hList_(s.hList) {
+  LegIndex(const std::vector<WireEnds>& w, RedrawScratch& s) : w_(w), s_(s) {
     float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     int count = 0;
     for (const WireEnds& e : w) {
@@ -379,89 +381,119 @@ class LegIndex {
     y0_ = y0;
     sx_ = x1 > x0 ? float(n_) / (x1 - x0) : 0.0f;
     sy_ = y1 > y0 ? float(n_) / (y1 - y0) : 0.0f;
-    build(true, vStart_, vList_);
-    build(false, hStart_, hList_);
+    build(true, s.vStart, s.vList, s.vCells);
+    build(false, s.hStart, s.hList, s.hCells);
+    findHops();
   }
 
   // Calls visit(m, kind) for the earlier wires m < k whose legs cross
   // those of wire k, in the order of the plain search: by m, and for one m
   // the vertical-over-horizontal hop first.
   template <typename Visit>
-  void crossings(int k, std::vector<std::pair<int, int>>& found, Visit visit) const {
-    found.clear();
-    const WireEnds& e = w_[size_t(k)];
-    if (e.x1 != e.x2) {  // k's horizontal leg against vertical legs
-      const int row = cell(e.y1, y0_, sy_);
-      const int ca = cell(std::min(e.x1, e.x2), x0_, sx_), cb = cell(std::max(e.x1, e.x2), x0_, sx_);
-      for (int col = ca; col <= cb; ++col) {
-        const size_t id = size_t(row * n_ + col);
-        for (int i = vStart_[id]; i < vStart_[id + 1]; ++i) {
-          const Leg& l = vList_[size_t(i)];
-          if (l.m >= k) break;
-          if (verticalOverHorizontal(l.at, l.lo, l.len, e)) found.emplace_back(l.m, 0);
-        }
-      }
-    }
-    if (e.y1 != e.y2) {  // k's vertical leg against horizontal legs
-      const int col = cell(e.x2, x0_, sx_);
-      const int ra = cell(std::min(e.y1, e.y2), y0_, sy_), rb = cell(std::max(e.y1, e.y2), y0_, sy_);
-      for (int row = ra; row <= rb; ++row) {
-        const size_t id = size_t(row * n_ + col);
-        for (int i = hStart_[id]; i < hStart_[id + 1]; ++i) {
-          const Leg& l = hList_[size_t(i)];
-          if (l.m >= k) break;
-          if (horizontalOverVertical(l.at, l.lo, l.len, e)) found.emplace_back(l.m, 1);
-        }
-      }
-    }
-    if (found.size() > 1) std::sort(found.begin(), found.end());
-    for (const auto& [m, kind] : found) visit(m, kind);
+  void crossings(int k, Visit visit) const {
+    for (int i = s_.hopStart[size_t(k)]; i < s_.hopStart[size_t(k) + 1]; ++i)
+      visit(s_.hopOrder[size_t(i)] >> 1, s_.hopOrder[size_t(i)] & 1);
   }
 
  private:
+  using Leg = RedrawScratch::Leg;
+  using Cells = RedrawScratch::Cells;
+  using Hop = RedrawScratch::Hop;
+
   int cell(float v, float base, float scale) const {
     const float t = (v - base) * scale;
     if (!(t > 0)) return 0;
     if (t >= float(n_)) return n_ - 1;
     return int(t);
   }
+  // The cells of wire m's vertical or horizontal leg; none for a leg of no
+  // length (it crosses nothing) or a wire left out.
+  Cells cellsOf(const WireEnds& e, bool vertical) const {
+    if (!e.valid) return {0, -1, 1};
+    if (vertical) {
+      if (!(e.vlen > 0)) return {0, -1, 1};
+      const int col = cell(e.x2, x0_, sx_);
+      const int ra = cell(e.vlo, y0_, sy_), rb = cell(std::max(e.y1, e.y2), y0_, sy_);
+      return {ra * n_ + col, rb * n_ + col, n_};
+    }
+    if (!(e.hlen > 0)) return {0, -1, 1};
+    const int row = cell(e.y1, y0_, sy_);
+    const int ca = cell(e.hlo, x0_, sx_), cb = cell(std::max(e.x1, e.x2), x0_, sx_);
+    return {row * n_ + ca, row * n_ + cb, 1};
+  }
   // Counts, then fills, the cells of every leg (in wire order).
-  using Leg = RedrawScratch::Leg;
-  void build(bool vertical, std::vector<int>& start, std::vector<Leg>& list) {
+  void build(bool vertical, std::vector<int>& start, std::vector<Leg>& list, std::vector<Cells>& cells) {
     start.assign(size_t(n_) * size_t(n_) + 1, 0);
-    auto forCells = [&](const WireEnds& e, auto&& fn) {
-      if (vertical) {
-        const int col = cell(e.x2, x0_, sx_);
-        const int ra = cell(std::min(e.y1, e.y2), y0_, sy_), rb = cell(std::max(e.y1, e.y2), y0_, sy_);
-        for (int row = ra; row <= rb; ++row) fn(size_t(row * n_ + col));
-      } else {
-        const int row = cell(e.y1, y0_, sy_);
-        const int ca = cell(std::min(e.x1, e.x2), x0_, sx_), cb = cell(std::max(e.x1, e.x2), x0_, sx_);
-        for (int col = ca; col <= cb; ++col) fn(size_t(row * n_ + col));
-      }
-    };
-    for (const WireEnds& e : w_)
-      if (e.valid) forCells(e, [&](size_t id) { ++start[id + 1]; });
+    cells.resize(w_.size());
+    for (size_t m = 0; m < w_.size(); ++m) {
+      const Cells r = cellsOf(w_[m], vertical);
+      cells[m] = r;
+      for (int id = r.first; id <= r.last; id += r.step) ++start[size_t(id) + 1];
+    }
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     list.resize(size_t(start.back()));
-    std::vector<int>& fillAt = fillAt_;
+    std::vector<int>& fillAt = s_.fillAt;
     fillAt.assign(start.begin(), start.end() - 1);
     for (size_t m = 0; m < w_.size(); ++m) {
+      const Cells r = cells[m];
+      if (r.first > r.last) continue;
       const WireEnds& e = w_[m];
-      if (!e.valid) continue;
       const Leg leg = vertical ? Leg{int(m), e.x2, e.vlo, e.vlen} : Leg{int(m), e.y1, e.hlo, e.hlen};
-      forCells(e, [&](size_t id) { list[size_t(fillAt[id]++)] = leg; });
+      for (int id = r.first; id <= r.last; id += r.step) list[size_t(fillAt[size_t(id)]++)] = leg;
+    }
+  }
+  // Tests every vertical leg of a cell against every horizontal one and
+  // sorts the hops found by wire, then by the other wire and the kind.
+  void findHops() {
+    std::vector<Hop>& found = s_.found;
+    size_t n = 0;
+    const size_t cells = size_t(n_) * size_t(n_);
+    for (size_t id = 0; id < cells; ++id) {
+      const int v0 = s_.vStart[id], v1 = s_.vStart[id + 1];
+      const int h0 = s_.hStart[id], h1 = s_.hStart[id + 1];
+      if (v0 == v1 || h0 == h1) continue;
+      // Room for every pair of the cell, so that a pair is written without
+      // a branch on the test (which way it goes cannot be foreseen).
+      const size_t most = n + size_t(v1 - v0) * size_t(h1 - h0);
+      if (found.size() < most) found.resize(std::max(most, 2 * found.size()));
+      Hop* const out = found.data();
+      for (int i = v0; i < v1; ++i) {
+        const Leg v = s_.vList[size_t(i)];
+        for (int j = h0; j < h1; ++j) {
+          const Leg& h = s_.hList[size_t(j)];
+          // The crossing test of both kinds: v at x from lo over len, h at y.
+          const float d1 = v.at - h.lo, d2 = h.at - v.lo;
+          const bool hit = (0 < d1) & (d1 < h.len) & (0 < d2) & (d2 < v.len) & (v.m != h.m);
+          // The later wire is drawn with the hop over the earlier one.
+          out[n] = {std::max(v.m, h.m), std::min(v.m, h.m), int(v.m > h.m)};
+          n += hit;
+        }
+      }
+    }
+    std::vector<int>& start = s_.hopStart;
+    start.assign(w_.size() + 1, 0);
+    for (size_t i = 0; i < n; ++i) ++start[size_t(found[i].k) + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<int>& fillAt = s_.fillAt;
+    fillAt.assign(start.begin(), start.end() - 1);
+    std::vector<int>& order = s_.hopOrder;
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[size_t(fillAt[size_t(found[i].k)]++)] = 2 * found[i].m + found[i].kind;
+    // Few hops to a wire: sorted in place by insertion.
+    for (size_t k = 0; k + 1 < start.size(); ++k) {
+      for (int i = start[k] + 1; i < start[k + 1]; ++i) {
+        const int key = order[size_t(i)];
+        int j = i;
+        for (; j > start[k] && order[size_t(j) - 1] > key; --j) order[size_t(j)] = order[size_t(j) - 1];
+        order[size_t(j)] = key;
+      }
     }
   }
 
   const std::vector<WireEnds>& w_;
+  RedrawScratch& s_;
   int n_ = 1;
   float x0_ = 0, y0_ = 0, sx_ = 0, sy_ = 0;
-  std::vector<int>& vStart_;
-  std::vector<int>& hStart_;
-  std::vector<int>& fillAt_;
-  std::vector<Leg>& vList_;
-  std::vector<Leg>& hList_;
 };
 
 // Wire ends of every node referred to by a junction instance, found lazily:
@@ -544,7 +576,6 @@ void walkWires(const Context& c, HopSearch search, RedrawScratch& scratch, OnWir
   // The index needs finite positions; any other drawing takes the plain search.
   std::optional<LegIndex> index;
   if (hops && search == HopSearch::Indexed && finite) index.emplace(ends, scratch);
-  std::vector<std::pair<int, int>>& found = scratch.found;
 
   for (int k = 1; k <= d.wireCount; ++k) {
     const WireEnds& e = ends[size_t(k)];
@@ -559,7 +590,7 @@ void walkWires(const Context& c, HopSearch search, RedrawScratch& scratch, OnWir
     onWire(k, e);
     if (!hops || k == 1) continue;
     if (index) {
-      index->crossings(k, found, [&](int m, int kind) { onHop(k, m, kind, ends[size_t(m)], e); });
+      index->crossings(k, [&](int m, int kind) { onHop(k, m, kind, ends[size_t(m)], e); });
     } else {
       for (int m = 1; m <= k; ++m) {
         const WireEnds& o = ends[size_t(m)];

@@ -201,6 +201,10 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
   auto shapeUnits = [&](int v) -> float { return float(v) / 1280.0f * s; };
 
   while (p >= 0 && p < end) {
+    // A run of op-0 words does nothing: passed over in one go (a damaged
+    // library can hold thousands of them between two symbol starts).
+    while (p < end && unsigned(word(p + 1) + 79) <= 158u) ++p;
+    if (p >= end) break;
     p += 1;
     const int op = word(p) / 80;
     const int operands = model::operandCount(op);

@@ -165,6 +165,19 @@ TEST_F(Prim, PrimitivesHitThePixelsOfTheViewMapping) {
           EXPECT_EQ(k.screen.getPixel(p.x, p.y), 9) << mode << " " << x << "," << y;
         }
         EXPECT_LE(test::countColor(k.screen, 9), 1);
+        // A line is the screen line between the mapped pixels of its two
+        // ends, also from an end off the screen's left or top edge.
+        const float x2 = x + float(i % 7) * 0.0625f - 0.1875f, y2 = y - float(i % 5) * 0.125f + 0.25f;
+        const float x0 = i % 3 == 0 ? x - 3.0f : x, y0 = i % 4 == 0 ? y + 50.0f : y;
+        const Pixel p0 = worldToScreen(k.view(), k.geometry, x0, y0), q = worldToScreen(k.view(), k.geometry, x2, y2);
+        k.screen.clear();
+        setLineType(k, 2);
+        line(k, x0, y0, x2, y2);
+        const auto drawn = k.screen.pixels();
+        k.screen.clear();
+        k.screen.line(p0.x, p0.y, q.x, q.y, k.pen.currentColor, k.pen.linePattern);
+        EXPECT_EQ(k.screen.pixels(), drawn) << mode << " " << x0 << "," << y0 << " " << x2 << "," << y2;
+        setLineType(k, 0);
       }
     }
   }

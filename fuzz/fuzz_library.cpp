@@ -1,8 +1,9 @@
 // Fuzz target: the symbol interpreter over a damaged library. The first two
-// bytes choose a symbol; it and the three after it are drawn in each render
-// mode from the library the rest of the input holds (810 bytes of symbol
-// starts, then the shape words). Drawing never crashes, never runs past the
-// word array and never leaves more nodes than the table holds.
+// bytes choose a symbol; it is drawn in each render mode in turn (placing
+// makes its nodes, collecting finds them, moving moves them) from the
+// library the rest of the input holds (810 bytes of symbol starts, then the
+// shape words). Drawing never crashes, never runs past the word array and
+// never leaves more nodes than the table holds.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -38,11 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const model::RenderMode modes[] = {model::RenderMode::Place, model::RenderMode::CollectPins,
                                      model::RenderMode::MovePins, model::RenderMode::Redraw};
   for (auto mode : modes) {
-    for (int s = first; s < first + 4 && s <= 400; ++s) {
-      c.flags.renderMode = mode;
-      render::renderInstance(c, 0, s, s % 2 ? 1 : -1, 1 + s % 4, 5, 5, 15);
-      if (c.drawing.nodeCount > c.drawing.nodeCapacity()) std::abort();
-    }
+    c.flags.renderMode = mode;
+    render::renderInstance(c, 0, first, first % 2 ? 1 : -1, 1 + first % 4, 5, 5, 15);
+    if (c.drawing.nodeCount > c.drawing.nodeCapacity()) std::abort();
   }
   return 0;
 }

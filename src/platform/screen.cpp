@@ -233,6 +233,12 @@ void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
   // Both ends in the viewport, so every pixel is: the same steps as a
   // styled run, without the clipping. Most strokes of a drawing are such
   // short lines.
+  // A stroke shorter than a pixel (a quarter of a redraw's strokes: small
+  // text, symbol details far out) is its first pixel, if the pattern starts on.
+  if (x1 == x2 && y1 == y2) {
+    if (mask & 0x8000) base[ptrdiff_t(y1) * width_ + x1] = c;
+    return;
+  }
   const int dx = x2 - x1, dy = y2 - y1;
   const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const ptrdiff_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -ptrdiff_t(width_) : ptrdiff_t(width_);
@@ -241,9 +247,13 @@ void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
   const ptrdiff_t majorStep = xMajor ? stepX : stepY, minorStep = xMajor ? stepY : stepX;
   uint8_t* p = base + ptrdiff_t(y1) * width_ + x1;
   if (mask == 0xFFFF && twoD == 0) {
-    if (xMajor)
-      std::fill_n(dx < 0 ? p - n : p, n + 1, c);
-    else
+    if (xMajor) {
+      uint8_t* const q = dx < 0 ? p - n : p;
+      if (n < 16)
+        for (int k = 0; k <= n; ++k) q[k] = c;  // short runs: no call
+      else
+        std::fill_n(q, n + 1, c);
+    } else
       for (int k = 0; k <= n; ++k, p += majorStep) *p = c;
     return;
   }

@@ -1,7 +1,7 @@
 // Pen-based drawing primitives and the dot grid. Every primitive takes
 // drawing coordinates, maps them through the view to screen pixels and
 // draws with the pen's colour; while the DXF export runs each line, box,
-// point, circle and arc also writes its entity after drawing.
+// point, circle and arc also writes its entity.
 #include "render/primitives.h"
 
 #include <cmath>
@@ -71,12 +71,14 @@ void penBy(Context& c, float dx, float dy) {
 }
 
 void line(Context& c, float x1, float y1, float x2, float y2) {
+  // The entity first, so that nothing of the line need be kept over the
+  // screen's drawing call (most strokes of a redraw come through here).
+  if (c.flags.dxfOutput) files::dxfLine(c, x1, y1, x2, y2);
   const Pixel a = toPixel(c, x1, y1);
   const Pixel b = toPixel(c, x2, y2);
-  c.screen.line(a.x, a.y, b.x, b.y, c.pen.currentColor, c.pen.linePattern);
   c.pen.penX = x2;
   c.pen.penY = y2;
-  if (c.flags.dxfOutput) files::dxfLine(c, x1, y1, x2, y2);
+  c.screen.line(a.x, a.y, b.x, b.y, c.pen.currentColor, c.pen.linePattern);
 }
 
 void lineBy(Context& c, float dx, float dy) {

@@ -310,23 +310,21 @@ WireEnds wireEnds(float x1, float y1, float x2, float y2) {
   return {x1, y1, x2, y2, true, std::min(x1, x2), std::fabs(x2 - x1), std::min(y1, y2), std::fabs(y2 - y1)};
 }
 
-// The two crossing tests of the hop rule, shared by both searches so that
-// they decide with the same arithmetic. A vertical leg at x from lo over
-// len crosses k's horizontal leg:
-inline bool verticalOverHorizontal(float x, float lo, float len, const WireEnds& k) {
-  const float d1 = x - k.hlo, d2 = k.y1 - lo;
-  return 0 < d1 && d1 < k.hlen && 0 < d2 && d2 < len;
+// The crossing test of the hop rule, shared by both searches so that they
+// decide with the same arithmetic: a vertical leg at vx from vlo over vlen
+// strictly crosses a horizontal leg at hy from hlo over hlen. (Without
+// short cuts: which way it goes cannot be foreseen.)
+inline bool legsCross(float vx, float vlo, float vlen, float hy, float hlo, float hlen) {
+  const float d1 = vx - hlo, d2 = hy - vlo;
+  return (0 < d1) & (d1 < hlen) & (0 < d2) & (d2 < vlen);
 }
+// m's vertical leg crosses k's horizontal leg:
 inline bool verticalOverHorizontal(const WireEnds& m, const WireEnds& k) {
-  return verticalOverHorizontal(m.x2, m.vlo, m.vlen, k);
+  return legsCross(m.x2, m.vlo, m.vlen, k.y1, k.hlo, k.hlen);
 }
-// A horizontal leg at y from lo over len crosses k's vertical leg:
-inline bool horizontalOverVertical(float y, float lo, float len, const WireEnds& k) {
-  const float d1 = y - k.vlo, d2 = k.x2 - lo;
-  return 0 < d1 && d1 < k.vlen && 0 < d2 && d2 < len;
-}
+// m's horizontal leg crosses k's vertical leg:
 inline bool horizontalOverVertical(const WireEnds& m, const WireEnds& k) {
-  return horizontalOverVertical(m.y1, m.hlo, m.hlen, k);
+  return legsCross(k.x2, k.vlo, k.vlen, m.y1, m.hlo, m.hlen);
 }
 
 constexpr float kHop = 1.0f / 16.0f;
@@ -457,7 +455,7 @@ class LegIndex {
       const int h0 = s_.hStart[id], h1 = s_.hStart[id + 1];
       if (v0 == v1 || h0 == h1) continue;
       // Room for every pair of the cell, so that a pair is written without
-      // a branch on the test (which way it goes cannot be foreseen).
+      // a branch on the test.
       const size_t most = n + size_t(v1 - v0) * size_t(h1 - h0);
       if (found.size() < most) found.resize(std::max(most, 2 * found.size()));
       Hop* const out = found.data();
@@ -465,9 +463,7 @@ class LegIndex {
         const Leg v = s_.vList[size_t(i)];
         for (int j = h0; j < h1; ++j) {
           const Leg& h = s_.hList[size_t(j)];
-          // The crossing test of both kinds: v at x from lo over len, h at y.
-          const float d1 = v.at - h.lo, d2 = h.at - v.lo;
-          const bool hit = (0 < d1) & (d1 < h.len) & (0 < d2) & (d2 < v.len) & (v.m != h.m);
+          const bool hit = legsCross(v.at, v.lo, v.len, h.at, h.lo, h.len) & (v.m != h.m);
           // The later wire is drawn with the hop over the earlier one.
           out[n] = {std::max(v.m, h.m), std::min(v.m, h.m), int(v.m > h.m)};
           n += hit;

@@ -6,6 +6,8 @@
 # corpus under the build folder. Extra libFuzzer flags for a target go in
 # fuzz/<target>.options (one line). Prints "FUZZ name: N runs" per target;
 # a finding fails the run and leaves the input in BUILD/findings/.
+# FUZZ_FORK=N (N > 1) runs each target in N worker processes at once
+# (libFuzzer's fork mode); the runs counted are those of all workers.
 set -euo pipefail
 build=$1
 seconds=$2
@@ -30,6 +32,8 @@ for exe in "$build"/fuzz_*; do
   fi
   extra=()
   [ -f "$top/fuzz/$name.options" ] && read -r -a extra <"$top/fuzz/$name.options"
+  fork=${FUZZ_FORK:-1}
+  [ "$fork" -gt 1 ] 2>/dev/null && extra+=("-fork=$fork") || fork=1
   log="$build/$name.log"
   if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
        "${extra[@]}" -artifact_prefix="$build/findings/$name-" "$work" "${seeds[@]}" >"$log" 2>&1; then
@@ -37,7 +41,13 @@ for exe in "$build"/fuzz_*; do
     tail -40 "$log"
     status=1
   else
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+    if [ "$fork" -gt 1 ]; then
+      # The workers' status lines: "#<runs of all workers>: cov: ...".
+      runs=$(grep -o '^#[0-9]*:' "$log" | tail -n 1 | tr -d '#:')
+      [ -n "$runs" ] || runs='?'
+    else
+      runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+    fi
     echo "FUZZ $name: $runs runs, no finding"
   fi
 done

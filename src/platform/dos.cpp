@@ -302,6 +302,19 @@ void SequentialReader::skipBlanks() {
   while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_]))) ++pos_;
 }
 
+void SequentialReader::skipSeparator() {
+  if (pos_ < text_.size()) {
+    if (text_[pos_] == ',') {
+      ++pos_;
+    } else if (text_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    } else if (text_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+}
+
 std::optional<std::string> SequentialReader::string() {
   skipBlanks();
   if (pos_ >= text_.size()) return std::nullopt;
@@ -316,17 +329,7 @@ std::optional<std::string> SequentialReader::string() {
     while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) value += text_[pos_++];
     while (!value.empty() && isBlank(value.back())) value.pop_back();
   }
-  // The separator: one comma, or one line end.
-  if (pos_ < text_.size()) {
-    if (text_[pos_] == ',') {
-      ++pos_;
-    } else if (text_[pos_] == '\r') {
-      ++pos_;
-      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-    } else if (text_[pos_] == '\n') {
-      ++pos_;
-    }
-  }
+  skipSeparator();
   return value;
 }
 
@@ -340,16 +343,7 @@ std::optional<double> SequentialReader::number() {
   while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_]) && !isBlank(text_[pos_]))
     value += text_[pos_++];
   while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
-  if (pos_ < text_.size()) {
-    if (text_[pos_] == ',') {
-      ++pos_;
-    } else if (text_[pos_] == '\r') {
-      ++pos_;
-      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-    } else if (text_[pos_] == '\n') {
-      ++pos_;
-    }
-  }
+  skipSeparator();
   return valueOf(value);
 }
 

@@ -81,6 +81,8 @@ class SequentialReader {
 
  private:
   void skipBlanks();
+  // Passes over the separator after a value: one comma, or one line end.
+  void skipSeparator();
   std::string text_;
   size_t pos_ = 0;
 };

@@ -221,8 +221,8 @@ int64_t styledRun(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, int
 }  // namespace
 
 void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
-  const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
-  uint8_t* base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
+  const int w = vw_, h = vh_;
+  uint8_t* base = fb_.data() + vOrigin_;
   const uint8_t c = colorIndex(color);
   touch();
   if (unsigned(x1) >= unsigned(w) || unsigned(x2) >= unsigned(w) || unsigned(y1) >= unsigned(h) ||
@@ -665,6 +665,7 @@ void Screen::setViewport(int x1, int y1, int x2, int y2) {
   vy1_ = std::max(y1, 0);
   vx2_ = std::min(x2, width_ - 1);
   vy2_ = std::min(y2, height_ - 1);
+  viewportChanged();
 }
 
 void Screen::resetViewport() {
@@ -672,6 +673,13 @@ void Screen::resetViewport() {
   vy1_ = 0;
   vx2_ = width_ - 1;
   vy2_ = height_ - 1;
+  viewportChanged();
+}
+
+void Screen::viewportChanged() {
+  vw_ = vx2_ - vx1_ + 1;
+  vh_ = vy2_ - vy1_ + 1;
+  vOrigin_ = size_t(vy1_) * size_t(width_) + size_t(vx1_);
 }
 
 // --- text cells --------------------------------------------------------------

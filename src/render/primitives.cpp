@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "files/dxf.h"
+#include "render/stroker.h"
 #include "shell/context.h"
 
 namespace vx::render {
@@ -23,25 +24,7 @@ double arcRadians(float degrees) {
   return double(r);
 }
 
-// The screen pixel of a drawing point: the view's mapping (worldToScreen)
-// taken to the nearest integer, halves away from zero, computed here in
-// line because every stroke passes through it. Points beyond a billion
-// pixels (and NaN) land far off the screen instead of wrapping around.
-inline int nearestPixel(double v) {
-  if (!(std::fabs(v) < 1e9)) return v > 0 ? 1000000000 : -1000000000;
-  long long i = static_cast<long long>(v);  // toward zero
-  const double f = v - double(i);           // exact below 2^52
-  // Without branches: which way a coordinate rounds cannot be foreseen.
-  i += int(f >= 0.5) - int(f <= -0.5);
-  return int(i);
-}
-
-inline Pixel toPixel(const Context& c, float x, float y) {
-  const ViewState& v = c.view();
-  const double px = double(v.zoom) * (double(x) - double(v.originX));
-  const double py = double(c.geometry.bottomRow) - double(c.geometry.yAspect) * double(v.zoom) * (double(y) - double(v.originY));
-  return {nearestPixel(px), nearestPixel(py)};
-}
+inline Pixel toPixel(const Context& c, float x, float y) { return ViewMap(c)(x, y); }
 
 }  // namespace
 
@@ -70,16 +53,7 @@ void penBy(Context& c, float dx, float dy) {
   c.pen.penY += dy;
 }
 
-void line(Context& c, float x1, float y1, float x2, float y2) {
-  // The entity first, so that nothing of the line need be kept over the
-  // screen's drawing call (most strokes of a redraw come through here).
-  if (c.flags.dxfOutput) files::dxfLine(c, x1, y1, x2, y2);
-  const Pixel a = toPixel(c, x1, y1);
-  const Pixel b = toPixel(c, x2, y2);
-  c.pen.penX = x2;
-  c.pen.penY = y2;
-  c.screen.line(a.x, a.y, b.x, b.y, c.pen.currentColor, c.pen.linePattern);
-}
+void line(Context& c, float x1, float y1, float x2, float y2) { Stroker(c).line(x1, y1, x2, y2); }
 
 void lineBy(Context& c, float dx, float dy) {
   const float x1 = c.pen.penX, y1 = c.pen.penY;

@@ -15,6 +15,7 @@
 
 #include "model/numtext.h"
 #include "render/primitives.h"
+#include "render/stroker.h"
 #include "render/text.h"
 #include "shell/context.h"
 #include "shell/pointer.h"
@@ -199,6 +200,10 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
   int start = 1;  // where CollectPins looks for the next pin's node
   auto word = [&](int i) -> int { return lib.shapeWords[size_t(i)]; };
   auto shapeUnits = [&](int v) -> float { return float(v) / 1280.0f * s; };
+  Stroker stroke(c);
+  // The pen's pixel, while the pen stands where the last line ended.
+  bool penMapped = false;
+  Pixel penPixel{0, 0};
 
   while (p >= 0 && p < end) {
     // A run of op-0 words does nothing: passed over in one go (a damaged
@@ -209,6 +214,9 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
     const int op = word(p) / 80;
     const int operands = model::operandCount(op);
     if (p + operands > kLastWord) break;
+    // Pins and line types leave the pen where it is; anything else but a
+    // line may move it.
+    if (op != 1 && op != 5 && op >= 0) penMapped = false;
     if (op == 1 || op == 2 || op < 0) {
       const int dx = word(p + 1), dy = word(p + 2);
       p += 2;
@@ -221,7 +229,11 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
       }
       const float u = shapeUnits(X), v = shapeUnits(Y);
       if (op == 1) {
-        lineBy(c, u, v);
+        const float x1 = c.pen.penX, y1 = c.pen.penY, x2 = x1 + u, y2 = y1 + v;
+        const Pixel a = penMapped ? penPixel : stroke.map()(x1, y1);
+        penPixel = stroke.map()(x2, y2);
+        penMapped = true;
+        stroke.line(x1, y1, x2, y2, a, penPixel);
       } else if (op == 2) {
         penBy(c, u, v);
       } else {
@@ -639,6 +651,7 @@ void redrawAll(Context& c, HopSearch search) {
 
   const int savedColor = c.pen.currentColor, savedType = c.pen.lineType;
   const uint16_t savedPattern = c.pen.linePattern;
+  Stroker stroke(c);
   walkWires(
       c, search, c.flags.redrawScratch,
       [&](int k, const WireEnds& e) {
@@ -647,8 +660,11 @@ void redrawAll(Context& c, HopSearch search) {
                         d.nodes.kind[size_t(d.wires.toNode[size_t(k)])];
         setColor(c, 11);
         setLineType(c, -50 <= s && s <= -20 ? 4 : 0);
-        line(c, e.x1, e.y1, e.x2, e.y1);
-        line(c, e.x2, e.y1, e.x2, e.y2);
+        // Both legs meet at the corner (x2, y1): four coordinates to map.
+        const ViewMap& map = stroke.map();
+        const Pixel a{map.px(e.x1), map.py(e.y1)}, corner{map.px(e.x2), a.y}, b{corner.x, map.py(e.y2)};
+        stroke.line(e.x1, e.y1, e.x2, e.y1, a, corner);
+        stroke.line(e.x2, e.y1, e.x2, e.y2, corner, b);
       },
       [&](int, int, int kind, const WireEnds& m, const WireEnds& k) {
         if (kind == 0)

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "render/primitives.h"
+#include "render/stroker.h"
 #include "shell/context.h"
 
 namespace vx::render {
@@ -37,6 +38,7 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
   const float ca = std::cos(alpha), sa = std::sin(alpha);
   const float u = height * 0.014f;
   float a = 0;
+  Stroker stroke(c);
   for (const char chr : text) {
     const int ch = static_cast<unsigned char>(chr);
     if (ch < FontTable::kFirst || ch > FontTable::kLast) continue;
@@ -47,7 +49,7 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
       const float x1 = u * c.font.at(ch, j, 1), y1 = u * c.font.at(ch, j, 2);
       const float x2 = u * c.font.at(ch, j, 3), y2 = u * c.font.at(ch, j, 4);
       w = std::max(w, std::max(x1, x2));
-      line(c, x + (x1 + a) * ca - y1 * sa, y + (x1 + a) * sa + y1 * ca, x + (x2 + a) * ca - y2 * sa,
+      stroke.line(x + (x1 + a) * ca - y1 * sa, y + (x1 + a) * sa + y1 * ca, x + (x2 + a) * ca - y2 * sa,
            y + (x2 + a) * sa + y2 * ca);
     }
     if (ch == 32) w = 60 * u;

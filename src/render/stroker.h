@@ -1,0 +1,71 @@
+// The stroke path of the renderer: drawing coordinates mapped through the
+// view to screen pixels and drawn with the pen. Every line of a redraw
+// passes through here, so the view is taken once per symbol, text or wire
+// run instead of once per stroke, and a caller that knows where a stroke
+// starts (the pen's pixel after a line, a wire's corner) maps that end once.
+#pragma once
+
+#include <cmath>
+
+#include "files/dxf.h"
+#include "render/view.h"
+#include "shell/context.h"
+
+namespace vx::render {
+
+// The screen pixel of a mapped coordinate: to the nearest integer, halves
+// away from zero. Values beyond a billion pixels (and NaN) land far off the
+// screen instead of wrapping around.
+inline int nearestPixel(double v) {
+  // Clamped without branches (NaN takes the lower bound).
+  v = v > -1e9 ? v : -1e9;
+  v = v < 1e9 ? v : 1e9;
+  long long i = static_cast<long long>(v);  // toward zero
+  const double f = v - double(i);           // exact below 2^52
+  // Which way a coordinate rounds cannot be foreseen: no branch.
+  i += int(f >= 0.5) - int(f <= -0.5);
+  return int(i);
+}
+
+// The view's mapping (worldToScreen), ready for many points.
+class ViewMap {
+ public:
+  explicit ViewMap(const Context& c)
+      : zoom_(double(c.view().zoom)),
+        ox_(double(c.view().originX)),
+        oy_(double(c.view().originY)),
+        bottom_(double(c.geometry.bottomRow)),
+        yk_(double(c.geometry.yAspect) * double(c.view().zoom)) {}
+  int px(float x) const { return nearestPixel(zoom_ * (double(x) - ox_)); }
+  int py(float y) const { return nearestPixel(bottom_ - yk_ * (double(y) - oy_)); }
+  Pixel operator()(float x, float y) const { return {px(x), py(y)}; }
+
+ private:
+  double zoom_, ox_, oy_, bottom_, yk_;
+};
+
+// Lines as render::line draws them, for one run of strokes under one view.
+class Stroker {
+ public:
+  explicit Stroker(Context& c) : c_(c), map_(c), dxf_(c.flags.dxfOutput) {}
+  const ViewMap& map() const { return map_; }
+
+  void line(float x1, float y1, float x2, float y2) { line(x1, y1, x2, y2, map_(x1, y1), map_(x2, y2)); }
+  // The same, with the ends already mapped (a = map(x1, y1), b = map(x2, y2)).
+  void line(float x1, float y1, float x2, float y2, Pixel a, Pixel b) {
+    // The entity first, so that nothing of the line need be kept over the
+    // screen's drawing call.
+    if (dxf_) [[unlikely]]
+      files::dxfLine(c_, x1, y1, x2, y2);
+    c_.pen.penX = x2;
+    c_.pen.penY = y2;
+    c_.screen.stroke(a.x, a.y, b.x, b.y, c_.pen.currentColor, c_.pen.linePattern);
+  }
+
+ private:
+  Context& c_;
+  const ViewMap map_;
+  const bool dxf_;
+};
+
+}  // namespace vx::render

@@ -235,13 +235,16 @@ void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
   // short lines.
   // A stroke shorter than a pixel (a quarter of a redraw's strokes: small
   // text, symbol details far out) is its first pixel, if the pattern starts on.
-  if (x1 == x2 && y1 == y2) {
+  if (((x1 ^ x2) | (y1 ^ y2)) == 0) {
     if (mask & 0x8000) base[ptrdiff_t(y1) * width_ + x1] = c;
     return;
   }
   const int dx = x2 - x1, dy = y2 - y1;
-  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  const ptrdiff_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -ptrdiff_t(width_) : ptrdiff_t(width_);
+  // Directions by sign masks (0 or -1): which way a stroke runs cannot be
+  // foreseen, so no branch.
+  const int sx = dx >> 31, sy = dy >> 31;
+  const int adx = (dx ^ sx) - sx, ady = (dy ^ sy) - sy;
+  const ptrdiff_t stepX = ptrdiff_t(sx) | 1, stepY = (ptrdiff_t(width_) ^ ptrdiff_t(sy)) - ptrdiff_t(sy);
   const bool xMajor = adx >= ady;
   const int n = xMajor ? adx : ady, twoD = 2 * (xMajor ? ady : adx), twoN = 2 * n;
   const ptrdiff_t majorStep = xMajor ? stepX : stepY, minorStep = xMajor ? stepY : stepX;

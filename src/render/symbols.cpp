@@ -5,6 +5,7 @@
 #include "render/symbols.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -116,6 +117,30 @@ const TextRule kTexts[] = {
      {{0.2f, false, -0.1f}, {-0.1f, false, 0.2f}, {-0.2f, false, 0.1f}, {0.1f, false, -0.2f}}},
 };
 
+// The label rule (or -1) and the text rules (a bit each) of a symbol,
+// looked up once for every symbol the rules name.
+struct RuleSet {
+  int label = -1;
+  unsigned texts = 0;
+};
+constexpr int kRuledSymbols = 256;
+static_assert(std::size(kTexts) <= 32);
+
+const RuleSet& rulesFor(int symbol) {
+  static const auto table = [] {
+    std::array<RuleSet, kRuledSymbols> t{};
+    for (int s = 0; s < kRuledSymbols; ++s) {
+      for (size_t i = 0; i < std::size(kLabels) && t[size_t(s)].label < 0; ++i)
+        if (inRanges(s, kLabels[i].symbols)) t[size_t(s)].label = int(i);
+      for (size_t i = 0; i < std::size(kTexts); ++i)
+        if (inRanges(s, kTexts[i].symbols)) t[size_t(s)].texts |= 1u << i;
+    }
+    return t;
+  }();
+  static const RuleSet none;
+  return symbol >= 0 && symbol < kRuledSymbols ? table[size_t(symbol)] : none;
+}
+
 // Draws the reference label or the attribute texts of an instance.
 void drawLabels(Context& c, int row, int symbol, int flip, int rotation, float x, float y, int color) {
   const float g = flip == 1 ? 1.0f : flip == -1 ? -2.0f : 0.0f;
@@ -130,8 +155,9 @@ void drawLabels(Context& c, int row, int symbol, int flip, int rotation, float x
     py = y + o.dy;
   };
   const float number = c.drawing.instances.number[size_t(row)];
-  for (const LabelRule& rule : kLabels) {
-    if (!inRanges(symbol, rule.symbols)) continue;
+  const RuleSet& rules = rulesFor(symbol);
+  if (rules.label >= 0) {
+    const LabelRule& rule = kLabels[rules.label];
     float px, py;
     place(rule.at, px, py);
     drawText(c, std::string(rule.prefix) + model::numberText(number), px, py, angle, 1.0f / 10.0f, color);
@@ -140,8 +166,9 @@ void drawLabels(Context& c, int row, int symbol, int flip, int rotation, float x
   bool haveText = false;
   std::string whole;
   std::vector<std::string> parts;
-  for (const TextRule& rule : kTexts) {
-    if (!inRanges(symbol, rule.symbols)) continue;
+  for (size_t i = 0; i < std::size(kTexts); ++i) {
+    if (!(rules.texts >> i & 1)) continue;
+    const TextRule& rule = kTexts[i];
     if (!haveText) {
       whole = model::recordText(c.drawing.textStore, number);
       parts = model::splitFields(whole, 3);
@@ -390,7 +417,7 @@ class LegIndex {
       y0 = std::min({y0, e.y1, e.y2});
       y1 = std::max({y1, e.y1, e.y2});
     }
-    n_ = std::clamp(int(std::sqrt(double(count)) * 1.5), 1, 256);
+    n_ = std::clamp(int(std::sqrt(double(count))), 1, 256);
     x0_ = x0;
     y0_ = y0;
     sx_ = x1 > x0 ? float(n_) / (x1 - x0) : 0.0f;

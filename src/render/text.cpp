@@ -45,12 +45,35 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
     int n = c.font.at(ch, 0, 1);
     if (n > FontTable::kRows - 1) n = FontTable::kRows - 1;  // a damaged font cannot reach past its rows
     float w = 0;
+    // Most strokes of a glyph start where the one before ended: that end,
+    // already placed and mapped, is taken again.
+    int lastX = 0, lastY = 0;
+    bool chained = false;
+    float endX = 0, endY = 0;
+    Pixel endPixel{0, 0};
     for (int j = 1; j <= n; ++j) {
-      const float x1 = u * c.font.at(ch, j, 1), y1 = u * c.font.at(ch, j, 2);
-      const float x2 = u * c.font.at(ch, j, 3), y2 = u * c.font.at(ch, j, 4);
+      const int fx1 = c.font.at(ch, j, 1), fy1 = c.font.at(ch, j, 2);
+      const int fx2 = c.font.at(ch, j, 3), fy2 = c.font.at(ch, j, 4);
+      const float x1 = u * fx1, y1 = u * fy1, x2 = u * fx2, y2 = u * fy2;
       w = std::max(w, std::max(x1, x2));
-      stroke.line(x + (x1 + a) * ca - y1 * sa, y + (x1 + a) * sa + y1 * ca, x + (x2 + a) * ca - y2 * sa,
-           y + (x2 + a) * sa + y2 * ca);
+      float sx, sy;
+      Pixel start;
+      if (chained && fx1 == lastX && fy1 == lastY) {
+        sx = endX;
+        sy = endY;
+        start = endPixel;
+      } else {
+        sx = x + (x1 + a) * ca - y1 * sa;
+        sy = y + (x1 + a) * sa + y1 * ca;
+        start = stroke.map()(sx, sy);
+      }
+      endX = x + (x2 + a) * ca - y2 * sa;
+      endY = y + (x2 + a) * sa + y2 * ca;
+      endPixel = stroke.map()(endX, endY);
+      lastX = fx2;
+      lastY = fy2;
+      chained = true;
+      stroke.line(sx, sy, endX, endY, start, endPixel);
     }
     if (ch == 32) w = 60 * u;
     a += w;

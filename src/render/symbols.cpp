@@ -367,6 +367,14 @@ inline bool horizontalOverVertical(const WireEnds& m, const WireEnds& k) {
 }
 
 constexpr float kHop = 1.0f / 16.0f;
+const ArcAngles& rightHalf() {
+  static const ArcAngles a = arcAngles(270, 90);
+  return a;
+}
+const ArcAngles& upperHalf() {
+  static const ArcAngles a = arcAngles(0, 180);
+  return a;
+}
 
 // The hop of a vertical leg at x over a horizontal leg at y: a gap cut in
 // the vertical leg, a half circle to the right and the crossing point.
@@ -379,8 +387,7 @@ void hopOverHorizontal(Context& c, float x, float y) {
   c.pen.lineType = type;
   c.pen.linePattern = pattern;
   setColor(c, color);
-  static const ArcAngles kRightHalf = arcAngles(270, 90);
-  arcAndCentre(c, x, y, kRightHalf, kHop);
+  arcAndCentre(c, x, y, rightHalf(), kHop);
 }
 void hopOverVertical(Context& c, float x, float y) {
   const int color = c.pen.currentColor, type = c.pen.lineType;
@@ -391,8 +398,7 @@ void hopOverVertical(Context& c, float x, float y) {
   c.pen.lineType = type;
   c.pen.linePattern = pattern;
   setColor(c, color);
-  static const ArcAngles kUpperHalf = arcAngles(0, 180);
-  arcAndCentre(c, x, y, kUpperHalf, kHop);
+  arcAndCentre(c, x, y, upperHalf(), kHop);
 }
 
 // The wire legs indexed by position: a grid of cells over all wire ends;
@@ -679,6 +685,9 @@ void redrawAll(Context& c, HopSearch search) {
   const int savedColor = c.pen.currentColor, savedType = c.pen.lineType;
   const uint16_t savedPattern = c.pen.linePattern;
   Stroker stroke(c);
+  const double hopRx = double(c.view().zoom) * kHop;
+  const double hopRy = double(c.geometry.yAspect) * c.view().zoom * kHop;
+  const ArcAngles &right = rightHalf(), &upper = upperHalf();
   walkWires(
       c, search, c.flags.redrawScratch,
       [&](int k, const WireEnds& e) {
@@ -694,10 +703,27 @@ void redrawAll(Context& c, HopSearch search) {
         stroke.line(e.x2, e.y1, e.x2, e.y2, corner, b);
       },
       [&](int, int, int kind, const WireEnds& m, const WireEnds& k) {
+        if (all) {
+          if (kind == 0)
+            hopOverHorizontal(c, m.x2, k.y1);
+          else
+            hopOverVertical(c, k.x2, m.y1);
+          return;
+        }
+        // On the screen alone: the same pixels as the hop functions, with
+        // the view and the hop's radii taken once for all the hops.
+        const ViewMap& map = stroke.map();
+        const float x = kind == 0 ? m.x2 : k.x2, y = kind == 0 ? k.y1 : m.y1;
+        const Pixel centre = map(x, y);
         if (kind == 0)
-          hopOverHorizontal(c, m.x2, k.y1);
+          c.screen.stroke(centre.x, map.py(y - kHop), centre.x, map.py(y + kHop), 0, 0xFFFF);
         else
-          hopOverVertical(c, k.x2, m.y1);
+          c.screen.stroke(map.px(x - kHop), centre.y, map.px(x + kHop), centre.y, 0, 0xFFFF);
+        const ArcAngles& half = kind == 0 ? right : upper;
+        c.screen.arc(centre.x, centre.y, hopRx, hopRy, half.r1, half.r2, c.pen.currentColor);
+        c.screen.setPixel(centre.x, centre.y, c.pen.currentColor);
+        c.pen.penX = x;
+        c.pen.penY = y;
       });
   c.pen.currentColor = savedColor;
   c.pen.lineType = savedType;

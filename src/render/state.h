@@ -37,9 +37,9 @@ struct RedrawScratch {
     int m;
     float at, lo, len;
   };
-  // The cells one leg passes: from `first` to `last`, `step` apart.
+  // The cells one leg passes: `count` cells from `first`, `step` apart.
   struct Cells {
-    int first, last, step;
+    int first, count, step;
   };
   // A hop found: wire k is drawn with a hop over wire m (kind 0: m's
   // vertical leg over k's horizontal one, 1: m's horizontal over k's vertical).

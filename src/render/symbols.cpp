@@ -228,6 +228,13 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
   auto word = [&](int i) -> int { return lib.shapeWords[size_t(i)]; };
   auto shapeUnits = [&](int v) -> float { return float(v) / 1280.0f * s; };
   Stroker stroke(c);
+  // The rotation and flip as a matrix on the program's offsets:
+  // rotation 2 takes (dx, dy) to (-f dy, dx), 3 to (-f dx, -dy), 4 to
+  // (f dy, -dx), any other to (f dx, dy).
+  struct Turn {
+    int xx, xy, yx, yy;
+  };
+  const Turn turn = r == 2 ? Turn{0, -f, 1, 0} : r == 3 ? Turn{-f, 0, 0, -1} : r == 4 ? Turn{0, f, -1, 0} : Turn{f, 0, 0, 1};
   // The pen's pixel, while the pen stands where the last line ended.
   bool penMapped = false;
   Pixel penPixel{0, 0};
@@ -243,21 +250,18 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
     if (p + operands > kLastWord) break;
     // Pins and line types leave the pen where it is; anything else but a
     // line may move it.
-    if (op != 1 && op != 5 && op >= 0) penMapped = false;
+    penMapped &= (op == 1) | (op == 5) | (op < 0);
     if (op == 1 || op == 2 || op < 0) {
       const int dx = word(p + 1), dy = word(p + 2);
       p += 2;
-      int X, Y;
-      switch (r) {
-        case 2: X = -f * dy; Y = dx; break;
-        case 3: X = -f * dx; Y = -dy; break;
-        case 4: X = f * dy; Y = -dx; break;
-        default: X = f * dx; Y = dy; break;
-      }
+      const int X = turn.xx * dx + turn.xy * dy, Y = turn.yx * dx + turn.yy * dy;
       const float u = shapeUnits(X), v = shapeUnits(Y);
       if (op == 1) {
         const float x1 = c.pen.penX, y1 = c.pen.penY, x2 = x1 + u, y2 = y1 + v;
-        const Pixel a = penMapped ? penPixel : stroke.map()(x1, y1);
+        // Both taken, one kept: whether the pen's pixel is known follows
+        // the program and cannot be foreseen.
+        const Pixel mapped = stroke.map()(x1, y1);
+        const Pixel a{penMapped ? penPixel.x : mapped.x, penMapped ? penPixel.y : mapped.y};
         penPixel = stroke.map()(x2, y2);
         penMapped = true;
         stroke.line(x1, y1, x2, y2, a, penPixel);
@@ -456,26 +460,35 @@ class LegIndex {
   // The cells of wire m's vertical or horizontal leg; none for a leg of no
   // length (it crosses nothing) or a wire left out.
   Cells cellsOf(const WireEnds& e, bool vertical) const {
-    if (!e.valid) return {0, -1, 1};
+    if (!e.valid) return {0, 0, 1};
     if (vertical) {
-      if (!(e.vlen > 0)) return {0, -1, 1};
+      if (!(e.vlen > 0)) return {0, 0, 1};
       const int col = cell(e.x2, x0_, sx_);
       const int ra = cell(e.vlo, y0_, sy_), rb = cell(std::max(e.y1, e.y2), y0_, sy_);
-      return {ra * n_ + col, rb * n_ + col, n_};
+      return {ra * n_ + col, rb - ra + 1, n_};
     }
-    if (!(e.hlen > 0)) return {0, -1, 1};
+    if (!(e.hlen > 0)) return {0, 0, 1};
     const int row = cell(e.y1, y0_, sy_);
     const int ca = cell(e.hlo, x0_, sx_), cb = cell(std::max(e.x1, e.x2), x0_, sx_);
-    return {row * n_ + ca, row * n_ + cb, 1};
+    return {row * n_ + ca, cb - ca + 1, 1};
   }
+  // A leg passes one to three cells: all three are written every time, the
+  // second and third to cells of their own past the grid when the leg has
+  // no such cell (their contents are never read), so that no branch turns
+  // on how many cells a leg has. Only a longer leg loops for the rest.
+  int slot(const Cells& r, int i) const { return i < r.count ? r.first + i * r.step : n_ * n_ + i - 1; }
   // Counts, then fills, the cells of every leg (in wire order).
   void build(bool vertical, std::vector<int>& start, std::vector<Leg>& list, std::vector<Cells>& cells) {
-    start.assign(size_t(n_) * size_t(n_) + 1, 0);
+    start.assign(size_t(n_) * size_t(n_) + 3, 0);
     cells.resize(w_.size());
     for (size_t m = 0; m < w_.size(); ++m) {
       const Cells r = cellsOf(w_[m], vertical);
       cells[m] = r;
-      for (int id = r.first; id <= r.last; id += r.step) ++start[size_t(id) + 1];
+      if (r.count == 0) continue;
+      ++start[size_t(r.first) + 1];
+      ++start[size_t(slot(r, 1)) + 1];
+      ++start[size_t(slot(r, 2)) + 1];
+      for (int i = 3; i < r.count; ++i) ++start[size_t(r.first + i * r.step) + 1];
     }
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     list.resize(size_t(start.back()));
@@ -483,10 +496,13 @@ class LegIndex {
     fillAt.assign(start.begin(), start.end() - 1);
     for (size_t m = 0; m < w_.size(); ++m) {
       const Cells r = cells[m];
-      if (r.first > r.last) continue;
+      if (r.count == 0) continue;
       const WireEnds& e = w_[m];
       const Leg leg = vertical ? Leg{int(m), e.x2, e.vlo, e.vlen} : Leg{int(m), e.y1, e.hlo, e.hlen};
-      for (int id = r.first; id <= r.last; id += r.step) list[size_t(fillAt[size_t(id)]++)] = leg;
+      list[size_t(fillAt[size_t(r.first)]++)] = leg;
+      list[size_t(fillAt[size_t(slot(r, 1))]++)] = leg;
+      list[size_t(fillAt[size_t(slot(r, 2))]++)] = leg;
+      for (int i = 3; i < r.count; ++i) list[size_t(fillAt[size_t(r.first + i * r.step)]++)] = leg;
     }
   }
   // Tests every vertical leg of a cell against every horizontal one and

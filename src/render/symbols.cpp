@@ -258,10 +258,7 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
       const float u = shapeUnits(X), v = shapeUnits(Y);
       if (op == 1) {
         const float x1 = c.pen.penX, y1 = c.pen.penY, x2 = x1 + u, y2 = y1 + v;
-        // Both taken, one kept: whether the pen's pixel is known follows
-        // the program and cannot be foreseen.
-        const Pixel mapped = stroke.map()(x1, y1);
-        const Pixel a{penMapped ? penPixel.x : mapped.x, penMapped ? penPixel.y : mapped.y};
+        const Pixel a = penMapped ? penPixel : stroke.map()(x1, y1);
         penPixel = stroke.map()(x2, y2);
         penMapped = true;
         stroke.line(x1, y1, x2, y2, a, penPixel);

@@ -45,16 +45,6 @@ class Screen {
   // set bits draw, clear bits leave the pixel. One pixel per step of the
   // longer axis, both end points included.
   void line(int x1, int y1, int x2, int y2, int color, uint16_t mask = 0xFFFF);
-  // The same line; a stroke of one pixel (a quarter of a redraw's strokes)
-  // is drawn here without the call.
-  void stroke(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
-    if (((x1 ^ x2) | (y1 ^ y2)) == 0 && unsigned(x1) < unsigned(vw_) && unsigned(y1) < unsigned(vh_)) {
-      touch();
-      if (mask & 0x8000) fb_[vOrigin_ + size_t(y1) * size_t(width_) + size_t(x1)] = uint8_t(color & 15);
-      return;
-    }
-    line(x1, y1, x2, y2, color, mask);
-  }
   // Outline from (x1, y1) along the top, right, bottom and left sides; the
   // mask runs on around the corners.
   void box(int x1, int y1, int x2, int y2, int color, uint16_t mask = 0xFFFF);

@@ -59,7 +59,7 @@ class Stroker {
       files::dxfLine(c_, x1, y1, x2, y2);
     c_.pen.penX = x2;
     c_.pen.penY = y2;
-    c_.screen.stroke(a.x, a.y, b.x, b.y, c_.pen.currentColor, c_.pen.linePattern);
+    c_.screen.line(a.x, a.y, b.x, b.y, c_.pen.currentColor, c_.pen.linePattern);
   }
 
  private:

@@ -729,9 +729,9 @@ void redrawAll(Context& c, HopSearch search) {
         const float x = kind == 0 ? m.x2 : k.x2, y = kind == 0 ? k.y1 : m.y1;
         const Pixel centre = map(x, y);
         if (kind == 0)
-          c.screen.stroke(centre.x, map.py(y - kHop), centre.x, map.py(y + kHop), 0, 0xFFFF);
+          c.screen.line(centre.x, map.py(y - kHop), centre.x, map.py(y + kHop), 0, 0xFFFF);
         else
-          c.screen.stroke(map.px(x - kHop), centre.y, map.px(x + kHop), centre.y, 0, 0xFFFF);
+          c.screen.line(map.px(x - kHop), centre.y, map.px(x + kHop), centre.y, 0, 0xFFFF);
         const ArcAngles& half = kind == 0 ? right : upper;
         c.screen.arc(centre.x, centre.y, hopRx, hopRy, half.r1, half.r2, c.pen.currentColor);
         c.screen.setPixel(centre.x, centre.y, c.pen.currentColor);

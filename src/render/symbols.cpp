@@ -522,11 +522,15 @@ class LegIndex {
         for (int j = h0; j < h1; ++j) {
           const Leg& h = s_.hList[size_t(j)];
           const bool hit = legsCross(v.at, v.lo, v.len, h.at, h.lo, h.len) & (v.m != h.m);
-          // The later wire is drawn with the hop over the earlier one.
-          out[n] = {std::max(v.m, h.m), std::min(v.m, h.m), int(v.m > h.m)};
+          out[n] = {v.m, h.m, 0};  // put in order below, once found
           n += hit;
         }
       }
+    }
+    // The later wire is drawn with the hop over the earlier one.
+    for (size_t i = 0; i < n; ++i) {
+      const int v = found[i].k, h = found[i].m;
+      found[i] = {std::max(v, h), std::min(v, h), int(v > h)};
     }
     std::vector<int>& start = s_.hopStart;
     start.assign(w_.size() + 1, 0);

@@ -118,7 +118,8 @@ const TextRule kTexts[] = {
 };
 
 // The label rule (or -1) and the text rules (a bit each) of a symbol,
-// looked up once for every symbol the rules name.
+// looked up once for every symbol the rules can name (all of theirs are
+// below 200; any other symbol has none).
 struct RuleSet {
   int label = -1;
   unsigned texts = 0;

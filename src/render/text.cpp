@@ -48,7 +48,6 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
     // Most strokes of a glyph start where the one before ended: that end,
     // already placed and mapped, is taken again.
     int lastX = 0, lastY = 0;
-    bool chained = false;
     float endX = 0, endY = 0;
     Pixel endPixel{0, 0};
     for (int j = 1; j <= n; ++j) {
@@ -58,7 +57,7 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
       w = std::max(w, std::max(x1, x2));
       float sx, sy;
       Pixel start;
-      if (chained && fx1 == lastX && fy1 == lastY) {
+      if (j > 1 && fx1 == lastX && fy1 == lastY) {
         sx = endX;
         sy = endY;
         start = endPixel;
@@ -72,7 +71,6 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
       endPixel = stroke.map()(endX, endY);
       lastX = fx2;
       lastY = fy2;
-      chained = true;
       stroke.line(sx, sy, endX, endY, start, endPixel);
     }
     if (ch == 32) w = 60 * u;

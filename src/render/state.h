@@ -37,9 +37,9 @@ struct RedrawScratch {
     int m;
     float at, lo, len;
   };
-  // The cells one leg passes: `count` cells from `first`, `step` apart.
+  // The cells a horizontal leg passes: `count` cells side by side from `first`.
   struct Cells {
-    int first, count, step;
+    int first, count;
   };
   // A hop found: wire k is drawn with a hop over wire m (kind 0: m's
   // vertical leg over k's horizontal one, 1: m's horizontal over k's vertical).
@@ -47,9 +47,9 @@ struct RedrawScratch {
     int k, m, kind;
   };
   std::vector<WireEnds> ends;
-  std::vector<int> vStart, hStart, fillAt;
-  std::vector<Leg> vList, hList;
-  std::vector<Cells> vCells, hCells;
+  std::vector<int> hStart, fillAt;
+  std::vector<Leg> hList;
+  std::vector<Cells> hCells;
   std::vector<Hop> found;
   // The hops of wire k in drawing order, as 2 m + kind:
   // hopOrder[hopStart[k] .. hopStart[k + 1]).

@@ -404,13 +404,13 @@ void hopOverVertical(Context& c, float x, float y) {
 }
 
 // The wire legs indexed by position: a grid of cells over all wire ends;
-// each cell lists, in wire order, the wires whose vertical leg and those
-// whose horizontal leg pass through it. The cell of a coordinate is a
-// monotone function of it, so a vertical leg that strictly crosses a
-// horizontal one shares a cell with it, and only one: the cell at the
-// vertical leg's column and the horizontal leg's row. Every pair of legs
-// in a cell is tested once with the exact tests of the plain search, and
-// the hops found are put in the order the plain search draws them.
+// each cell lists, in wire order, the wires whose horizontal leg passes
+// through it. The cell of a coordinate is a monotone function of it, so a
+// vertical leg that strictly crosses a horizontal one shares a cell with
+// it, and only one: the cell at the vertical leg's column and the
+// horizontal leg's row. Each vertical leg is tested, with the exact test
+// of the plain search, against the horizontal legs of the cells it passes,
+// and the hops found are put in the order the plain search draws them.
 class LegIndex {
  public:
   // Builds in the buffers of `s` (grown as needed, never shrunk).
@@ -430,8 +430,7 @@ class LegIndex {
     y0_ = y0;
     sx_ = x1 > x0 ? float(n_) / (x1 - x0) : 0.0f;
     sy_ = y1 > y0 ? float(n_) / (y1 - y0) : 0.0f;
-    build(true, s.vStart, s.vList, s.vCells);
-    build(false, s.hStart, s.hList, s.hCells);
+    buildHorizontal();
     findHops();
   }
 
@@ -455,38 +454,37 @@ class LegIndex {
     if (t >= float(n_)) return n_ - 1;
     return int(t);
   }
-  // The cells of wire m's vertical or horizontal leg; none for a leg of no
-  // length (it crosses nothing) or a wire left out.
-  Cells cellsOf(const WireEnds& e, bool vertical) const {
-    if (!e.valid) return {0, 0, 1};
-    if (vertical) {
-      if (!(e.vlen > 0)) return {0, 0, 1};
-      const int col = cell(e.x2, x0_, sx_);
-      const int ra = cell(e.vlo, y0_, sy_), rb = cell(std::max(e.y1, e.y2), y0_, sy_);
-      return {ra * n_ + col, rb - ra + 1, n_};
-    }
-    if (!(e.hlen > 0)) return {0, 0, 1};
+  // The cells of wire m's horizontal leg, side by side in its row; none for
+  // a leg of no length (it crosses nothing) or a wire left out.
+  Cells horizontalCells(const WireEnds& e) const {
+    if (!e.valid || !(e.hlen > 0)) return {0, 0};
     const int row = cell(e.y1, y0_, sy_);
     const int ca = cell(e.hlo, x0_, sx_), cb = cell(std::max(e.x1, e.x2), x0_, sx_);
-    return {row * n_ + ca, cb - ca + 1, 1};
+    return {row * n_ + ca, cb - ca + 1};
   }
-  // A leg passes one to three cells: all three are written every time, the
-  // second and third to cells of their own past the grid when the leg has
-  // no such cell (their contents are never read), so that no branch turns
-  // on how many cells a leg has. Only a longer leg loops for the rest.
-  int slot(const Cells& r, int i) const { return i < r.count ? r.first + i * r.step : n_ * n_ + i - 1; }
-  // Counts, then fills, the cells of every leg (in wire order).
-  void build(bool vertical, std::vector<int>& start, std::vector<Leg>& list, std::vector<Cells>& cells) {
+  // A leg passes one to three cells: all three are counted and filled every
+  // time, the second and third in cells of their own past the grid when the
+  // leg has no such cell (their contents are never read), so that no branch
+  // turns on how many cells a leg has. Only a longer leg loops for the rest.
+  int slot(const Cells& r, int i) const {
+    const int spare = n_ * n_ + i - 1;
+    return i < r.count ? r.first + i : spare;
+  }
+  // Counts, then fills, the cells of every horizontal leg (in wire order).
+  void buildHorizontal() {
+    std::vector<int>& start = s_.hStart;
+    std::vector<Cells>& cells = s_.hCells;
+    std::vector<Leg>& list = s_.hList;
     start.assign(size_t(n_) * size_t(n_) + 3, 0);
     cells.resize(w_.size());
     for (size_t m = 0; m < w_.size(); ++m) {
-      const Cells r = cellsOf(w_[m], vertical);
+      const Cells r = horizontalCells(w_[m]);
       cells[m] = r;
       if (r.count == 0) continue;
       ++start[size_t(r.first) + 1];
       ++start[size_t(slot(r, 1)) + 1];
       ++start[size_t(slot(r, 2)) + 1];
-      for (int i = 3; i < r.count; ++i) ++start[size_t(r.first + i * r.step) + 1];
+      for (int i = 3; i < r.count; ++i) ++start[size_t(r.first + i) + 1];
     }
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     list.resize(size_t(start.back()));
@@ -496,34 +494,38 @@ class LegIndex {
       const Cells r = cells[m];
       if (r.count == 0) continue;
       const WireEnds& e = w_[m];
-      const Leg leg = vertical ? Leg{int(m), e.x2, e.vlo, e.vlen} : Leg{int(m), e.y1, e.hlo, e.hlen};
+      const Leg leg{int(m), e.y1, e.hlo, e.hlen};
       list[size_t(fillAt[size_t(r.first)]++)] = leg;
       list[size_t(fillAt[size_t(slot(r, 1))]++)] = leg;
       list[size_t(fillAt[size_t(slot(r, 2))]++)] = leg;
-      for (int i = 3; i < r.count; ++i) list[size_t(fillAt[size_t(r.first + i * r.step)]++)] = leg;
+      for (int i = 3; i < r.count; ++i) list[size_t(fillAt[size_t(r.first + i)]++)] = leg;
     }
   }
-  // Tests every vertical leg of a cell against every horizontal one and
-  // sorts the hops found by wire, then by the other wire and the kind.
+  // Tests every vertical leg against the horizontal legs of the cells it
+  // passes and sorts the hops found by wire, then by the other wire and
+  // the kind.
   void findHops() {
     std::vector<Hop>& found = s_.found;
     size_t n = 0;
-    const size_t cells = size_t(n_) * size_t(n_);
-    for (size_t id = 0; id < cells; ++id) {
-      const int v0 = s_.vStart[id], v1 = s_.vStart[id + 1];
-      const int h0 = s_.hStart[id], h1 = s_.hStart[id + 1];
-      if (v0 == v1 || h0 == h1) continue;
-      // Room for every pair of the cell, so that a pair is written without
-      // a branch on the test.
-      const size_t most = n + size_t(v1 - v0) * size_t(h1 - h0);
-      if (found.size() < most) found.resize(std::max(most, 2 * found.size()));
-      Hop* const out = found.data();
-      for (int i = v0; i < v1; ++i) {
-        const Leg v = s_.vList[size_t(i)];
+    const std::vector<int>& start = s_.hStart;
+    const Leg* const legs = s_.hList.data();
+    for (size_t m = 0; m < w_.size(); ++m) {
+      const WireEnds& e = w_[m];
+      if (!e.valid || !(e.vlen > 0)) continue;
+      const int col = cell(e.x2, x0_, sx_);
+      const int ra = cell(e.vlo, y0_, sy_), rb = cell(std::max(e.y1, e.y2), y0_, sy_);
+      const int vm = int(m);
+      for (int row = ra; row <= rb; ++row) {
+        const size_t id = size_t(row) * size_t(n_) + size_t(col);
+        const int h0 = start[id], h1 = start[id + 1];
+        // Room for every pair of the cell, so that a pair is written
+        // without a branch on the test.
+        if (found.size() < n + size_t(h1 - h0)) found.resize(std::max(n + size_t(h1 - h0), 2 * found.size()));
+        Hop* const out = found.data();
         for (int j = h0; j < h1; ++j) {
-          const Leg& h = s_.hList[size_t(j)];
-          const bool hit = legsCross(v.at, v.lo, v.len, h.at, h.lo, h.len) & (v.m != h.m);
-          out[n] = {v.m, h.m, 0};  // put in order below, once found
+          const Leg& h = legs[j];
+          const bool hit = legsCross(e.x2, e.vlo, e.vlen, h.at, h.lo, h.len) & (vm != h.m);
+          out[n] = {vm, h.m, 0};  // put in order below, once found
           n += hit;
         }
       }
@@ -533,21 +535,21 @@ class LegIndex {
       const int v = found[i].k, h = found[i].m;
       found[i] = {std::max(v, h), std::min(v, h), int(v > h)};
     }
-    std::vector<int>& start = s_.hopStart;
-    start.assign(w_.size() + 1, 0);
-    for (size_t i = 0; i < n; ++i) ++start[size_t(found[i].k) + 1];
-    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<int>& hopStart = s_.hopStart;
+    hopStart.assign(w_.size() + 1, 0);
+    for (size_t i = 0; i < n; ++i) ++hopStart[size_t(found[i].k) + 1];
+    for (size_t i = 1; i < hopStart.size(); ++i) hopStart[i] += hopStart[i - 1];
     std::vector<int>& fillAt = s_.fillAt;
-    fillAt.assign(start.begin(), start.end() - 1);
+    fillAt.assign(hopStart.begin(), hopStart.end() - 1);
     std::vector<int>& order = s_.hopOrder;
     order.resize(n);
     for (size_t i = 0; i < n; ++i) order[size_t(fillAt[size_t(found[i].k)]++)] = 2 * found[i].m + found[i].kind;
     // Few hops to a wire: sorted in place by insertion.
-    for (size_t k = 0; k + 1 < start.size(); ++k) {
-      for (int i = start[k] + 1; i < start[k + 1]; ++i) {
+    for (size_t k = 0; k + 1 < hopStart.size(); ++k) {
+      for (int i = hopStart[k] + 1; i < hopStart[k + 1]; ++i) {
         const int key = order[size_t(i)];
         int j = i;
-        for (; j > start[k] && order[size_t(j) - 1] > key; --j) order[size_t(j)] = order[size_t(j) - 1];
+        for (; j > hopStart[k] && order[size_t(j) - 1] > key; --j) order[size_t(j)] = order[size_t(j) - 1];
         order[size_t(j)] = key;
       }
     }

@@ -20,11 +20,12 @@ inline int nearestPixel(double v) {
   // Clamped without branches (NaN takes the lower bound).
   v = v > -1e9 ? v : -1e9;
   v = v < 1e9 ? v : 1e9;
-  long long i = static_cast<long long>(v);  // toward zero
-  const double f = v - double(i);           // exact below 2^52
-  // Which way a coordinate rounds cannot be foreseen: no branch.
-  i += int(f >= 0.5) - int(f <= -0.5);
-  return int(i);
+  // Truncated after adding the largest double below a half, signed as v:
+  // a fraction of a half or more carries over to the next integer (at
+  // exactly a half the sum rounds up to it), anything less does not, and
+  // below 2^52 no other sum rounds across an integer. One addition and one
+  // conversion, no branch.
+  return int(v + std::copysign(0.49999999999999994, v));
 }
 
 // The view's mapping (worldToScreen), ready for many points.

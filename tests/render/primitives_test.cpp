@@ -2,8 +2,12 @@
 // the pen after each primitive, and the dot grid's threshold and snap.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "render/fixtures.h"
 #include "render/primitives.h"
+#include "render/stroker.h"
 #include "support/harness.h"
 
 using namespace vx;
@@ -144,6 +148,31 @@ TEST_F(Prim, GridIsDrawnAboveEightPixelsAndAlwaysSetsTheSnap) {
   EXPECT_EQ(c.screen.getPixel(10, 470), 7);
   EXPECT_EQ(c.screen.getPixel(5, 470), 0);
   EXPECT_EQ(c.screen.getPixel(630, 0), 7);
+}
+
+TEST(NearestPixel, RoundsHalvesAwayFromZeroAsLround) {
+  // Around every kind of half: a few steps of the double either side of
+  // k + 1/2, k and k + 1/4, for small k and up to the clamp.
+  std::vector<double> bases = {0.0, 1e9 - 1};
+  for (int k = 0; k <= 40; ++k) bases.push_back(k);
+  for (int e = 5; e <= 29; ++e) bases.push_back(std::ldexp(1.0, e) - 1), bases.push_back(std::ldexp(1.0, e));
+  for (const double k : bases)
+    for (const double frac : {0.0, 0.25, 0.5, 0.75})
+      for (const double sign : {1.0, -1.0}) {
+        double up = sign * (k + frac), down = up;
+        for (int step = 0; step < 6; ++step, up = std::nextafter(up, INFINITY), down = std::nextafter(down, -INFINITY)) {
+          for (const double v : {up, down}) {
+            ASSERT_EQ(nearestPixel(v), std::lround(v)) << std::hexfloat << v;
+          }
+        }
+      }
+  for (const double v : {0x1p-1074, -0x1p-1074, 0.49999999999999994, -0.49999999999999994, -0.0})
+    EXPECT_EQ(nearestPixel(v), std::lround(v)) << std::hexfloat << v;
+  // Far off the screen, and not a number: clamped, never wrapped around.
+  EXPECT_EQ(nearestPixel(3e9), 1000000000);
+  EXPECT_EQ(nearestPixel(-1e300), -1000000000);
+  EXPECT_EQ(nearestPixel(INFINITY), 1000000000);
+  EXPECT_EQ(nearestPixel(std::nan("")), -1000000000);
 }
 
 TEST_F(Prim, PrimitivesHitThePixelsOfTheViewMapping) {

@@ -227,7 +227,7 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
   }
   int start = 1;  // where CollectPins looks for the next pin's node
   auto word = [&](int i) -> int { return lib.shapeWords[size_t(i)]; };
-  auto shapeUnits = [&](int v) -> float { return float(v) / 1280.0f * s; };
+  auto shapeUnits = [&](int v) -> float { return wordUnits(v) * s; };
   Stroker stroke(c);
   // The rotation and flip as a matrix on the program's offsets:
   // rotation 2 takes (dx, dy) to (-f dy, dx), 3 to (-f dx, -dy), 4 to

@@ -10,6 +10,12 @@ struct Context;
 
 namespace vx::render {
 
+// A program word's offset in drawing units at scale 1: float(v) / 1280,
+// taken as a product in double (no division): for every v a program can
+// hold, from -32768 to 32768, v / 1280 never lies so near the middle of two
+// floats that the product's error could round it the other way.
+inline float wordUnits(int v) { return float(double(v) * (1.0 / 1280.0)); }
+
 // Draws one instance with the scale and number of `row` (row 0 is the
 // placement scratch row), in the current render mode: Place appends a node
 // per pin, CollectPins appends the nodes found at the pins to the pin list,

@@ -86,6 +86,11 @@ TEST_F(Interp, OffsetsAndRadiiScaleWithTheRow) {
   EXPECT_EQ(c.pen.penY, 1);
 }
 
+TEST(WordUnits, AreTheQuotientByTheWordsPerUnit) {
+  // Every offset a program word can give, turned or mirrored.
+  for (int v = -32768; v <= 32768; ++v) ASSERT_EQ(wordUnits(v), float(v) / 1280.0f) << v;
+}
+
 TEST_F(Interp, ArcUnderFlipAndRotation) {
   // An arc from 0 to 90 degrees in rotation 2 with flip -1 is drawn from 0 to 90.
   test::setLibrary(c, {{kSym, {31 * 80, 1280, 0, 90 * 80}}});

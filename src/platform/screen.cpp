@@ -13,6 +13,10 @@
 #include <memory>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/glyphs.h"
 
 namespace vx::platform {
@@ -252,6 +256,18 @@ void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
   if (mask == 0xFFFF && twoD == 0) {
     if (xMajor) {
       uint8_t* const q = dx < 0 ? p - n : p;
+#if defined(__SSE2__)
+      // A short run is one blend of sixteen bytes, whatever its length
+      // (which no branch could foresee), where they lie in the screen.
+      if (n < 16 && q + 16 <= fb_.data() + fb_.size()) {
+        const __m128i on = _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                          _mm_set1_epi8(char(n + 1)));
+        __m128i* const at = reinterpret_cast<__m128i*>(q);
+        const __m128i old = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(on, _mm_set1_epi8(char(c))), _mm_andnot_si128(on, old)));
+        return;
+      }
+#endif
       if (n < 16)
         for (int k = 0; k <= n; ++k) q[k] = c;  // short runs: no call
       else

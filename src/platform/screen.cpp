@@ -237,12 +237,6 @@ void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
   // Both ends in the viewport, so every pixel is: the same steps as a
   // styled run, without the clipping. Most strokes of a drawing are such
   // short lines.
-  // A stroke shorter than a pixel (a quarter of a redraw's strokes: small
-  // text, symbol details far out) is its first pixel, if the pattern starts on.
-  if (((x1 ^ x2) | (y1 ^ y2)) == 0) {
-    if (mask & 0x8000) base[ptrdiff_t(y1) * width_ + x1] = c;
-    return;
-  }
   const int dx = x2 - x1, dy = y2 - y1;
   // Directions by sign masks (0 or -1): which way a stroke runs cannot be
   // foreseen, so no branch.
@@ -258,7 +252,9 @@ void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
       uint8_t* const q = dx < 0 ? p - n : p;
 #if defined(__SSE2__)
       // A short run is one blend of sixteen bytes, whatever its length
-      // (which no branch could foresee), where they lie in the screen.
+      // (which no branch could foresee), where they lie in the screen. A
+      // solid stroke shorter than a pixel (a quarter of a redraw's strokes:
+      // small text, symbol details far out) is such a run of one pixel.
       if (n < 16 && q + 16 <= fb_.data() + fb_.size()) {
         const __m128i on = _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                                           _mm_set1_epi8(char(n + 1)));

@@ -37,7 +37,7 @@ struct RedrawScratch {
     int m;
     float at, lo, len;
   };
-  // The cells a horizontal leg passes: `count` cells side by side from `first`.
+  // The cells a horizontal leg passes: `count` cells from `first`, a column apart.
   struct Cells {
     int first, count;
   };

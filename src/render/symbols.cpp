@@ -403,13 +403,14 @@ void hopOverVertical(Context& c, float x, float y) {
   arcAndCentre(c, x, y, upperHalf(), kHop);
 }
 
-// The wire legs indexed by position: a grid of cells over all wire ends;
-// each cell lists, in wire order, the wires whose horizontal leg passes
-// through it. The cell of a coordinate is a monotone function of it, so a
+// The wire legs indexed by position: a grid of cells over all wire ends,
+// numbered column by column; each cell lists, in wire order, the wires
+// whose horizontal leg passes through it. The cell of a coordinate is a monotone function of it, so a
 // vertical leg that strictly crosses a horizontal one shares a cell with
 // it, and only one: the cell at the vertical leg's column and the
 // horizontal leg's row. Each vertical leg is tested, with the exact test
-// of the plain search, against the horizontal legs of the cells it passes,
+// of the plain search, against the horizontal legs of the cells it passes
+// (one after the other in the lists, as the cells of a column are),
 // and the hops found are put in the order the plain search draws them.
 class LegIndex {
  public:
@@ -454,13 +455,13 @@ class LegIndex {
     if (t >= float(n_)) return n_ - 1;
     return int(t);
   }
-  // The cells of wire m's horizontal leg, side by side in its row; none for
-  // a leg of no length (it crosses nothing) or a wire left out.
+  // The cells of wire m's horizontal leg, a column apart in its row; none
+  // for a leg of no length (it crosses nothing) or a wire left out.
   Cells horizontalCells(const WireEnds& e) const {
     if (!e.valid || !(e.hlen > 0)) return {0, 0};
     const int row = cell(e.y1, y0_, sy_);
     const int ca = cell(e.hlo, x0_, sx_), cb = cell(std::max(e.x1, e.x2), x0_, sx_);
-    return {row * n_ + ca, cb - ca + 1};
+    return {ca * n_ + row, cb - ca + 1};
   }
   // A leg passes one to three cells: all three are counted and filled every
   // time, the second and third in cells of their own past the grid when the
@@ -468,7 +469,7 @@ class LegIndex {
   // turns on how many cells a leg has. Only a longer leg loops for the rest.
   int slot(const Cells& r, int i) const {
     const int spare = n_ * n_ + i - 1;
-    return i < r.count ? r.first + i : spare;
+    return i < r.count ? r.first + i * n_ : spare;
   }
   // Counts, then fills, the cells of every horizontal leg (in wire order).
   void buildHorizontal() {
@@ -484,7 +485,7 @@ class LegIndex {
       ++start[size_t(r.first) + 1];
       ++start[size_t(slot(r, 1)) + 1];
       ++start[size_t(slot(r, 2)) + 1];
-      for (int i = 3; i < r.count; ++i) ++start[size_t(r.first + i) + 1];
+      for (int i = 3; i < r.count; ++i) ++start[size_t(r.first + i * n_) + 1];
     }
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     list.resize(size_t(start.back()));
@@ -498,7 +499,7 @@ class LegIndex {
       list[size_t(fillAt[size_t(r.first)]++)] = leg;
       list[size_t(fillAt[size_t(slot(r, 1))]++)] = leg;
       list[size_t(fillAt[size_t(slot(r, 2))]++)] = leg;
-      for (int i = 3; i < r.count; ++i) list[size_t(fillAt[size_t(r.first + i)]++)] = leg;
+      for (int i = 3; i < r.count; ++i) list[size_t(fillAt[size_t(r.first + i * n_)]++)] = leg;
     }
   }
   // Tests every vertical leg against the horizontal legs of the cells it
@@ -515,19 +516,18 @@ class LegIndex {
       const int col = cell(e.x2, x0_, sx_);
       const int ra = cell(e.vlo, y0_, sy_), rb = cell(std::max(e.y1, e.y2), y0_, sy_);
       const int vm = int(m);
-      for (int row = ra; row <= rb; ++row) {
-        const size_t id = size_t(row) * size_t(n_) + size_t(col);
-        const int h0 = start[id], h1 = start[id + 1];
-        // Room for every pair of the cell, so that a pair is written
-        // without a branch on the test.
-        if (found.size() < n + size_t(h1 - h0)) found.resize(std::max(n + size_t(h1 - h0), 2 * found.size()));
-        Hop* const out = found.data();
-        for (int j = h0; j < h1; ++j) {
-          const Leg& h = legs[j];
-          const bool hit = legsCross(e.x2, e.vlo, e.vlen, h.at, h.lo, h.len) & (vm != h.m);
-          out[n] = {vm, h.m, 0};  // put in order below, once found
-          n += hit;
-        }
+      // The leg's cells are rows ra..rb of its column: their lists lie
+      // one after the other.
+      const int h0 = start[size_t(col) * size_t(n_) + size_t(ra)], h1 = start[size_t(col) * size_t(n_) + size_t(rb) + 1];
+      // Room for every pair, so that a pair is written without a branch on
+      // the test.
+      if (found.size() < n + size_t(h1 - h0)) found.resize(std::max(n + size_t(h1 - h0), 2 * found.size()));
+      Hop* const out = found.data();
+      for (int j = h0; j < h1; ++j) {
+        const Leg& h = legs[j];
+        const bool hit = legsCross(e.x2, e.vlo, e.vlen, h.at, h.lo, h.len) & (vm != h.m);
+        out[n] = {vm, h.m, 0};  // put in order below, once found
+        n += hit;
       }
     }
     // The later wire is drawn with the hop over the earlier one.

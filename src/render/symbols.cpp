@@ -469,7 +469,8 @@ class LegIndex {
   // turns on how many cells a leg has. Only a longer leg loops for the rest.
   int slot(const Cells& r, int i) const {
     const int spare = n_ * n_ + i - 1;
-    return i < r.count ? r.first + i * n_ : spare;
+    const int inside = -int(i < r.count);
+    return ((r.first + i * n_) & inside) | (spare & ~inside);
   }
   // Counts, then fills, the cells of every horizontal leg (in wire order).
   void buildHorizontal() {

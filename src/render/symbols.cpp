@@ -405,13 +405,14 @@ void hopOverVertical(Context& c, float x, float y) {
 
 // The wire legs indexed by position: a grid of cells over all wire ends,
 // numbered column by column; each cell lists, in wire order, the wires
-// whose horizontal leg passes through it. The cell of a coordinate is a monotone function of it, so a
-// vertical leg that strictly crosses a horizontal one shares a cell with
-// it, and only one: the cell at the vertical leg's column and the
-// horizontal leg's row. Each vertical leg is tested, with the exact test
-// of the plain search, against the horizontal legs of the cells it passes
-// (one after the other in the lists, as the cells of a column are),
-// and the hops found are put in the order the plain search draws them.
+// whose horizontal leg passes through it. The cell of a coordinate is a
+// monotone function of it, so a vertical leg that strictly crosses a
+// horizontal one shares a cell with it, and only one: the cell at the
+// vertical leg's column and the horizontal leg's row. Each vertical leg is
+// tested, with the exact test of the plain search, against the horizontal
+// legs of the cells it passes (one after the other in the lists, as the
+// cells of a column are), and the hops found are put in the order the
+// plain search draws them.
 class LegIndex {
  public:
   // Builds in the buffers of `s` (grown as needed, never shrunk).
@@ -519,7 +520,8 @@ class LegIndex {
       const int vm = int(m);
       // The leg's cells are rows ra..rb of its column: their lists lie
       // one after the other.
-      const int h0 = start[size_t(col) * size_t(n_) + size_t(ra)], h1 = start[size_t(col) * size_t(n_) + size_t(rb) + 1];
+      const size_t top = size_t(col) * size_t(n_);
+      const int h0 = start[top + size_t(ra)], h1 = start[top + size_t(rb) + 1];
       // Room for every pair, so that a pair is written without a branch on
       // the test.
       if (found.size() < n + size_t(h1 - h0)) found.resize(std::max(n + size_t(h1 - h0), 2 * found.size()));

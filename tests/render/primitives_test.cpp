@@ -152,7 +152,7 @@ TEST_F(Prim, GridIsDrawnAboveEightPixelsAndAlwaysSetsTheSnap) {
 
 TEST(NearestPixel, RoundsHalvesAwayFromZeroAsLround) {
   // Around every kind of half: a few steps of the double either side of
-  // k + 1/2, k and k + 1/4, for small k and up to the clamp.
+  // k, k + 1/4, k + 1/2 and k + 3/4, for small k and up to the clamp.
   std::vector<double> bases = {0.0, 1e9 - 1};
   for (int k = 0; k <= 40; ++k) bases.push_back(k);
   for (int e = 5; e <= 29; ++e) bases.push_back(std::ldexp(1.0, e) - 1), bases.push_back(std::ldexp(1.0, e));
@@ -160,10 +160,10 @@ TEST(NearestPixel, RoundsHalvesAwayFromZeroAsLround) {
     for (const double frac : {0.0, 0.25, 0.5, 0.75})
       for (const double sign : {1.0, -1.0}) {
         double up = sign * (k + frac), down = up;
-        for (int step = 0; step < 6; ++step, up = std::nextafter(up, INFINITY), down = std::nextafter(down, -INFINITY)) {
-          for (const double v : {up, down}) {
-            ASSERT_EQ(nearestPixel(v), std::lround(v)) << std::hexfloat << v;
-          }
+        for (int step = 0; step < 6; ++step) {
+          for (const double v : {up, down}) ASSERT_EQ(nearestPixel(v), std::lround(v)) << std::hexfloat << v;
+          up = std::nextafter(up, INFINITY);
+          down = std::nextafter(down, -INFINITY);
         }
       }
   for (const double v : {0x1p-1074, -0x1p-1074, 0.49999999999999994, -0.49999999999999994, -0.0})

@@ -471,8 +471,10 @@ class LegIndex {
   int slot(const Cells& r, int i) const {
     const int spare = n_ * n_ + i - 1;
     const int inside = -int(i < r.count);
-    return ((r.first + i * n_) & inside) | (spare & ~inside);
+    return (cellAt(r, i) & inside) | (spare & ~inside);
   }
+  // The i-th cell of a horizontal leg: a column, n_ cells, further on.
+  int cellAt(const Cells& r, int i) const { return r.first + i * n_; }
   // Counts, then fills, the cells of every horizontal leg (in wire order).
   void buildHorizontal() {
     std::vector<int>& start = s_.hStart;
@@ -487,7 +489,7 @@ class LegIndex {
       ++start[size_t(r.first) + 1];
       ++start[size_t(slot(r, 1)) + 1];
       ++start[size_t(slot(r, 2)) + 1];
-      for (int i = 3; i < r.count; ++i) ++start[size_t(r.first + i * n_) + 1];
+      for (int i = 3; i < r.count; ++i) ++start[size_t(cellAt(r, i)) + 1];
     }
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
     list.resize(size_t(start.back()));
@@ -501,7 +503,7 @@ class LegIndex {
       list[size_t(fillAt[size_t(r.first)]++)] = leg;
       list[size_t(fillAt[size_t(slot(r, 1))]++)] = leg;
       list[size_t(fillAt[size_t(slot(r, 2))]++)] = leg;
-      for (int i = 3; i < r.count; ++i) list[size_t(fillAt[size_t(r.first + i * n_)]++)] = leg;
+      for (int i = 3; i < r.count; ++i) list[size_t(fillAt[size_t(cellAt(r, i))]++)] = leg;
     }
   }
   // Tests every vertical leg against the horizontal legs of the cells it

@@ -224,66 +224,8 @@ int64_t styledRun(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, int
 
 }  // namespace
 
-void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
-  const int w = vw_, h = vh_;
-  uint8_t* base = fb_.data() + vOrigin_;
-  const uint8_t c = colorIndex(color);
-  touch();
-  if (unsigned(x1) >= unsigned(w) || unsigned(x2) >= unsigned(w) || unsigned(y1) >= unsigned(h) ||
-      unsigned(y2) >= unsigned(h)) {
-    styledRun(x1, y1, x2, y2, w, h, mask, 0, false, base, width_, c);
-    return;
-  }
-  // Both ends in the viewport, so every pixel is: the same steps as a
-  // styled run, without the clipping. Most strokes of a drawing are such
-  // short lines.
-  const int dx = x2 - x1, dy = y2 - y1;
-  // Directions by sign masks (0 or -1): which way a stroke runs cannot be
-  // foreseen, so no branch.
-  const int sx = dx >> 31, sy = dy >> 31;
-  const int adx = (dx ^ sx) - sx, ady = (dy ^ sy) - sy;
-  const ptrdiff_t stepX = ptrdiff_t(sx) | 1, stepY = (ptrdiff_t(width_) ^ ptrdiff_t(sy)) - ptrdiff_t(sy);
-  const bool xMajor = adx >= ady;
-  const int n = xMajor ? adx : ady, twoD = 2 * (xMajor ? ady : adx), twoN = 2 * n;
-  const ptrdiff_t majorStep = xMajor ? stepX : stepY, minorStep = xMajor ? stepY : stepX;
-  uint8_t* p = base + ptrdiff_t(y1) * width_ + x1;
-  if (mask == 0xFFFF && twoD == 0) {
-    if (xMajor) {
-      uint8_t* const q = dx < 0 ? p - n : p;
-#if defined(__SSE2__)
-      // A short run is one blend of sixteen bytes, whatever its length
-      // (which no branch could foresee), where they lie in the screen. A
-      // solid stroke shorter than a pixel (a quarter of a redraw's strokes:
-      // small text, symbol details far out) is such a run of one pixel.
-      if (n < 16 && q + 16 <= fb_.data() + fb_.size()) {
-        const __m128i on = _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                          _mm_set1_epi8(char(n + 1)));
-        __m128i* const at = reinterpret_cast<__m128i*>(q);
-        const __m128i old = _mm_loadu_si128(at);
-        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(on, _mm_set1_epi8(char(c))), _mm_andnot_si128(on, old)));
-        return;
-      }
-#endif
-      if (n < 16)
-        for (int k = 0; k <= n; ++k) q[k] = c;  // short runs: no call
-      else
-        std::fill_n(q, n + 1, c);
-    } else
-      for (int k = 0; k <= n; ++k, p += majorStep) *p = c;
-    return;
-  }
-  int rem = n;
-  uint32_t bits = mask;
-  for (int k = 0;; ++k) {
-    if (bits & 0x8000) *p = c;
-    if (k == n) break;
-    bits = ((bits << 1) | (bits >> 15)) & 0xFFFF;
-    rem += twoD;
-    // The minor step taken or not without a branch: it follows the slope.
-    const int carry = -int(rem >= twoN);
-    rem -= twoN & carry;
-    p += majorStep + (minorStep & ptrdiff_t(carry));
-  }
+void Screen::clippedLine(int x1, int y1, int x2, int y2, uint8_t color, uint16_t mask) {
+  styledRun(x1, y1, x2, y2, vw_, vh_, mask, 0, false, fb_.data() + vOrigin_, width_, color);
 }
 
 void Screen::box(int x1, int y1, int x2, int y2, int color, uint16_t mask) {

@@ -15,8 +15,6 @@ namespace vx::render {
 
 namespace {
 
-constexpr uint16_t kPatterns[10] = {0xFFFF, 0x8888, 0xFF18, 0xFFF0, 0xF8F8, 0xFCCC, 0xE4E4, 0xF788, 0xF888, 0xF924};
-
 // Degrees to radians as the screen arc takes them: the angle in radians is
 // first rounded to single precision.
 double arcRadians(float degrees) {
@@ -27,31 +25,6 @@ double arcRadians(float degrees) {
 inline Pixel toPixel(const Context& c, float x, float y) { return ViewMap(c)(x, y); }
 
 }  // namespace
-
-uint16_t patternForLineType(int type) {
-  if (type >= 0 && type <= 9) return kPatterns[type];
-  return 0xFFFF;
-}
-
-void setColor(Context& c, int color) { c.pen.currentColor = color; }
-
-void setLineType(Context& c, int type, uint16_t pattern) {
-  c.pen.lineType = type;
-  if (type >= 0 && type <= 9)
-    c.pen.linePattern = kPatterns[type];
-  else if (type == 10)
-    c.pen.linePattern = pattern;
-}
-
-void penTo(Context& c, float x, float y) {
-  c.pen.penX = x;
-  c.pen.penY = y;
-}
-
-void penBy(Context& c, float dx, float dy) {
-  c.pen.penX += dx;
-  c.pen.penY += dy;
-}
 
 void line(Context& c, float x1, float y1, float x2, float y2) { Stroker(c).line(x1, y1, x2, y2); }
 

@@ -5,21 +5,37 @@
 
 #include <cstdint>
 
-namespace vx {
-struct Context;
-}
+#include "shell/context.h"
 
 namespace vx::render {
 
-// The screen pattern of line types 0..9 (type 10 takes the caller's).
-uint16_t patternForLineType(int type);
+// The pen's settings and moves, in line: the interpreter and the redraw
+// call them for nearly every op.
 
-void setColor(Context& c, int color);
+inline constexpr uint16_t kLinePatterns[10] = {0xFFFF, 0x8888, 0xFF18, 0xFFF0, 0xF8F8,
+                                               0xFCCC, 0xE4E4, 0xF788, 0xF888, 0xF924};
+
+// The screen pattern of line types 0..9 (type 10 takes the caller's).
+inline uint16_t patternForLineType(int type) { return type >= 0 && type <= 9 ? kLinePatterns[type] : 0xFFFF; }
+
+inline void setColor(Context& c, int color) { c.pen.currentColor = color; }
 // Types 0..9 set their pattern, 10 the given one; any other value changes
 // only lineType.
-void setLineType(Context& c, int type, uint16_t pattern = 0);
-void penTo(Context& c, float x, float y);
-void penBy(Context& c, float dx, float dy);
+inline void setLineType(Context& c, int type, uint16_t pattern = 0) {
+  c.pen.lineType = type;
+  if (type >= 0 && type <= 9)
+    c.pen.linePattern = kLinePatterns[type];
+  else if (type == 10)
+    c.pen.linePattern = pattern;
+}
+inline void penTo(Context& c, float x, float y) {
+  c.pen.penX = x;
+  c.pen.penY = y;
+}
+inline void penBy(Context& c, float dx, float dy) {
+  c.pen.penX += dx;
+  c.pen.penY += dy;
+}
 void line(Context& c, float x1, float y1, float x2, float y2);
 void lineBy(Context& c, float dx, float dy);
 // Sides in the order bottom, right, top, left; the pen ends at (x1, y1).

@@ -382,6 +382,7 @@ struct Screen::ArcShape {
   std::vector<std::pair<int16_t, int16_t>> offsets;
   int left = 0, right = 0, top = 0, bottom = 0;  // the extent of the offsets
   bool full = false;
+  double rx = 0, ry = 0;
   double cos1 = 0, sin1 = 0, cos2 = 0, sin2 = 0;  // of the two end angles
   // The end points as offsets from the centre, when they are sure to be
   // the same for every centre: cx + rx cos1 rounds to cx + (rx cos1
@@ -445,6 +446,8 @@ std::shared_ptr<const Screen::ArcShape> Screen::findArcShape(const ArcKey& key) 
     shape->bottom = std::max<int>(shape->bottom, dy);
   }
   shape->full = span.full;
+  shape->rx = rx;
+  shape->ry = ry;
   shape->cos1 = std::cos(a1);
   shape->sin1 = std::sin(a1);
   shape->cos2 = std::cos(a2);
@@ -455,42 +458,57 @@ std::shared_ptr<const Screen::ArcShape> Screen::findArcShape(const ArcKey& key) 
   return arcShapes_[key] = std::move(shape);
 }
 
+std::shared_ptr<const Screen::ArcShape> Screen::smallArc(double rx, double ry, double a1, double a2) {
+  if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a1) || !std::isfinite(a2)) return nullptr;
+  rx = std::fabs(rx);
+  ry = std::fabs(ry);
+  if (!(rx >= 1 && ry >= 1 && rx <= kArcShapeRadius && ry <= kArcShapeRadius)) return nullptr;
+  return findArcShape(ArcKey{{rx, ry, a1, a2}});
+}
+
+void Screen::stampArc(int cx, int cy, const ArcShape& shape, int color) {
+  const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  uint8_t* const base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
+  const uint8_t c = colorIndex(color);
+  if (int64_t(cx) + shape.left >= 0 && int64_t(cx) + shape.right < w && int64_t(cy) + shape.top >= 0 &&
+      int64_t(cy) + shape.bottom < h) {
+    uint8_t* const centre = base + ptrdiff_t(cy) * width_ + cx;  // the whole arc is in the viewport
+    for (const auto& [dx, dy] : shape.offsets) centre[ptrdiff_t(dy) * width_ + dx] = c;
+  } else {
+    for (const auto& [dx, dy] : shape.offsets) {
+      const int64_t px = int64_t(cx) + dx, py = int64_t(cy) + dy;
+      if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
+    }
+  }
+  // The end points always show, so a short arc is never lost to rounding.
+  auto putAt = [&](int64_t px, int64_t py) {
+    if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
+  };
+  if (!shape.full && shape.endsKnown) {
+    putAt(int64_t(cx) + shape.end1x, int64_t(cy) + shape.end1y);
+    putAt(int64_t(cx) + shape.end2x, int64_t(cy) + shape.end2y);
+  } else if (!shape.full) {
+    const double rx = shape.rx, ry = shape.ry;
+    putAt(int64_t(roundHalfAway(cx + rx * shape.cos1)), int64_t(roundHalfAway(cy - ry * shape.sin1)));
+    putAt(int64_t(roundHalfAway(cx + rx * shape.cos2)), int64_t(roundHalfAway(cy - ry * shape.sin2)));
+  }
+  touch();
+}
+
 void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int color) {
   if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a1) || !std::isfinite(a2)) return;
   rx = std::fabs(rx);
   ry = std::fabs(ry);
+  if (rx >= 1 && ry >= 1 && rx <= kArcShapeRadius && ry <= kArcShapeRadius) {
+    stampArc(cx, cy, arcShape(rx, ry, a1, a2), color);
+    return;
+  }
   const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
   uint8_t* const base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
   const uint8_t c = colorIndex(color);
   auto put = [&](double px, double py) {
     if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
   };
-  if (rx >= 1 && ry >= 1 && rx <= kArcShapeRadius && ry <= kArcShapeRadius) {
-    const ArcShape& shape = arcShape(rx, ry, a1, a2);
-    if (int64_t(cx) + shape.left >= 0 && int64_t(cx) + shape.right < w && int64_t(cy) + shape.top >= 0 &&
-        int64_t(cy) + shape.bottom < h) {
-      uint8_t* const centre = base + ptrdiff_t(cy) * width_ + cx;  // the whole arc is in the viewport
-      for (const auto& [dx, dy] : shape.offsets) centre[ptrdiff_t(dy) * width_ + dx] = c;
-    } else {
-      for (const auto& [dx, dy] : shape.offsets) {
-        const int64_t px = int64_t(cx) + dx, py = int64_t(cy) + dy;
-        if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
-      }
-    }
-    // The end points always show, so a short arc is never lost to rounding.
-    if (!shape.full && shape.endsKnown) {
-      auto putAt = [&](int64_t px, int64_t py) {
-        if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
-      };
-      putAt(int64_t(cx) + shape.end1x, int64_t(cy) + shape.end1y);
-      putAt(int64_t(cx) + shape.end2x, int64_t(cy) + shape.end2y);
-    } else if (!shape.full) {
-      put(roundHalfAway(cx + rx * shape.cos1), roundHalfAway(cy - ry * shape.sin1));
-      put(roundHalfAway(cx + rx * shape.cos2), roundHalfAway(cy - ry * shape.sin2));
-    }
-    touch();
-    return;
-  }
   const ArcSpan span = arcSpan(a1, a2);
   const ArcTest onArc(rx, ry, span.start, span.sweep, span.full);
   const double xa = std::max(-std::floor(rx), double(-cx)), xb = std::min(std::floor(rx), double(w - 1) - cx);

@@ -64,6 +64,13 @@ class Screen {
   // count as their magnitude; non-finite arguments draw nothing.
   void circle(int cx, int cy, double rx, double ry, int color);
   void arc(int cx, int cy, double rx, double ry, double a1, double a2, int color);
+  // A small arc worked out once, for many centres: stampArc(cx, cy, *shape,
+  // color) draws what arc(cx, cy, rx, ry, a1, a2, color) would. Null when
+  // arc would work such an arc out afresh each time (radii outside the
+  // small range, arguments not finite).
+  struct ArcShape;
+  std::shared_ptr<const ArcShape> smallArc(double rx, double ry, double a1, double a2);
+  void stampArc(int cx, int cy, const ArcShape& shape, int color);
   void setPixel(int x, int y, int color);
   // Colour 0..15, or -1 outside the screen (or viewport).
   int getPixel(int x, int y) const;
@@ -145,7 +152,6 @@ class Screen {
   uint32_t fillMark_ = 0;
   std::vector<std::pair<int, int>> fillStack_;
   // Small arcs already worked out, by radii and angles (bit for bit).
-  struct ArcShape;
   struct ArcKey {
     double v[4];
     bool operator==(const ArcKey& o) const;

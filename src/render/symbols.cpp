@@ -428,6 +428,7 @@ class LegIndex {
       y1 = std::max({y1, e.y1, e.y2});
     }
     n_ = std::clamp(int(std::sqrt(double(count))), 1, 256);
+    last_ = float(n_ - 1);
     x0_ = x0;
     y0_ = y0;
     sx_ = x1 > x0 ? float(n_) / (x1 - x0) : 0.0f;
@@ -450,10 +451,12 @@ class LegIndex {
   using Cells = RedrawScratch::Cells;
   using Hop = RedrawScratch::Hop;
 
+  // Clamped in float, then truncated: the same cell as clamping the
+  // integer (every t from n_ - 1 on truncates to n_ - 1), without a branch.
   int cell(float v, float base, float scale) const {
-    const float t = (v - base) * scale;
-    if (!(t > 0)) return 0;
-    if (t >= float(n_)) return n_ - 1;
+    float t = (v - base) * scale;
+    t = t > 0 ? t : 0.0f;
+    t = t < last_ ? t : last_;
     return int(t);
   }
   // The cells of wire m's horizontal leg, a column apart in its row; none
@@ -563,6 +566,7 @@ class LegIndex {
   const std::vector<WireEnds>& w_;
   RedrawScratch& s_;
   int n_ = 1;
+  float last_ = 0;  // the last row or column, n_ - 1
   float x0_ = 0, y0_ = 0, sx_ = 0, sy_ = 0;
 };
 
@@ -713,6 +717,9 @@ void redrawAll(Context& c, HopSearch search) {
   const double hopRx = double(c.view().zoom) * kHop;
   const double hopRy = double(c.geometry.yAspect) * c.view().zoom * kHop;
   const ArcAngles &right = rightHalf(), &upper = upperHalf();
+  // The two hop shapes, worked out once for all the hops (null: drawn as arcs).
+  const auto rightShape = c.screen.smallArc(hopRx, hopRy, right.r1, right.r2);
+  const auto upperShape = c.screen.smallArc(hopRx, hopRy, upper.r1, upper.r2);
   walkWires(
       c, search, c.flags.redrawScratch,
       [&](int k, const WireEnds& e) {
@@ -744,8 +751,13 @@ void redrawAll(Context& c, HopSearch search) {
           c.screen.line(centre.x, map.py(y - kHop), centre.x, map.py(y + kHop), 0, 0xFFFF);
         else
           c.screen.line(map.px(x - kHop), centre.y, map.px(x + kHop), centre.y, 0, 0xFFFF);
-        const ArcAngles& half = kind == 0 ? right : upper;
-        c.screen.arc(centre.x, centre.y, hopRx, hopRy, half.r1, half.r2, c.pen.currentColor);
+        const auto& shape = kind == 0 ? rightShape : upperShape;
+        if (shape) {
+          c.screen.stampArc(centre.x, centre.y, *shape, c.pen.currentColor);
+        } else {
+          const ArcAngles& half = kind == 0 ? right : upper;
+          c.screen.arc(centre.x, centre.y, hopRx, hopRy, half.r1, half.r2, c.pen.currentColor);
+        }
         c.screen.setPixel(centre.x, centre.y, c.pen.currentColor);
         c.pen.penX = x;
         c.pen.penY = y;

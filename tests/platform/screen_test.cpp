@@ -356,6 +356,33 @@ TEST(ScreenCircles, ArcsRunCounterClockwiseAndWrap) {
   EXPECT_GT(countColor(s, 12), 1);
 }
 
+TEST(ScreenCircles, AStampedSmallArcDrawsWhatTheArcDraws) {
+  struct Shape {
+    double rx, ry, a1, a2;
+  };
+  // Halves as the hops use them, a wrapping arc, a whole ellipse, a point.
+  const Shape shapes[] = {{1.625, 1.625, 3 * kPi / 2, kPi / 2}, {1.625, 1.3, 0, kPi},    {7.5, 3.25, 5.5, 0.4},
+                          {32, 1, 0, 2 * kPi},                  {-4.5, 6, kPi / 3, kPi / 3}};
+  // Well inside, across every edge of the viewport, wholly off it.
+  const std::pair<int, int> centres[] = {{320, 240}, {0, 0}, {2, 150}, {150, 1}, {199, 100}, {100, 149}, {-40, 60}};
+  for (const Shape& sh : shapes) {
+    for (const auto& [cx, cy] : centres) {
+      Screen a = vgaScreen(), b = vgaScreen();
+      a.setViewport(0, 0, 199, 149);
+      b.setViewport(0, 0, 199, 149);
+      a.arc(cx, cy, sh.rx, sh.ry, sh.a1, sh.a2, 13);
+      const auto shape = b.smallArc(sh.rx, sh.ry, sh.a1, sh.a2);
+      ASSERT_NE(shape, nullptr) << sh.rx << " " << sh.ry;
+      b.stampArc(cx, cy, *shape, 13);
+      EXPECT_EQ(a.pixels(), b.pixels()) << sh.rx << " " << sh.ry << " " << sh.a1 << " at " << cx << ", " << cy;
+    }
+  }
+  Screen s = vgaScreen();
+  EXPECT_EQ(s.smallArc(0.5, 2, 0, kPi), nullptr);  // below a pixel: worked out afresh
+  EXPECT_EQ(s.smallArc(40, 2, 0, kPi), nullptr);
+  EXPECT_EQ(s.smallArc(2, 2, std::nan(""), kPi), nullptr);
+}
+
 TEST(ScreenCircles, HugeAndDegenerateRadii) {
   Screen s = vgaScreen();
   s.circle(320, -1000000, 1000240, 1000240, 9);  // its bottom crosses the middle of the screen

@@ -462,7 +462,7 @@ std::shared_ptr<const Screen::ArcShape> Screen::smallArc(double rx, double ry, d
   if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a1) || !std::isfinite(a2)) return nullptr;
   rx = std::fabs(rx);
   ry = std::fabs(ry);
-  if (!(rx >= 1 && ry >= 1 && rx <= kArcShapeRadius && ry <= kArcShapeRadius)) return nullptr;
+  if (!isSmallArc(rx, ry)) return nullptr;
   return findArcShape(ArcKey{{rx, ry, a1, a2}});
 }
 
@@ -499,7 +499,7 @@ void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int
   if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a1) || !std::isfinite(a2)) return;
   rx = std::fabs(rx);
   ry = std::fabs(ry);
-  if (rx >= 1 && ry >= 1 && rx <= kArcShapeRadius && ry <= kArcShapeRadius) {
+  if (isSmallArc(rx, ry)) {
     stampArc(cx, cy, arcShape(rx, ry, a1, a2), color);
     return;
   }

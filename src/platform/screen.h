@@ -160,6 +160,10 @@ class Screen {
     size_t operator()(const ArcKey& k) const;
   };
   static constexpr double kArcShapeRadius = 32;
+  // Radii (not negative) of an arc drawn from a shape worked out once.
+  static bool isSmallArc(double rx, double ry) {
+    return rx >= 1 && ry >= 1 && rx <= kArcShapeRadius && ry <= kArcShapeRadius;
+  }
   static constexpr size_t kArcShapesKept = 2048;
   const ArcShape& arcShape(double rx, double ry, double a1, double a2);
   std::shared_ptr<const ArcShape> findArcShape(const ArcKey& key);

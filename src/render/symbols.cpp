@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/numtext.h"
 #include "render/primitives.h"
@@ -613,10 +618,28 @@ class JunctionCounts {
     for (int j = 1; j <= d_.nodeCount && !first; ++j)
       if (d_.nodes.x[size_t(j)] == x && d_.nodes.y[size_t(j)] == y) first = j;
     if (!first) return -1;
-    int n = 0;
-    for (int w = 1; w <= d_.wireCount; ++w)
-      n += (d_.wires.fromNode[size_t(w)] == first) + (d_.wires.toNode[size_t(w)] == first);
-    return n;
+    return countOf(d_.wires.fromNode.data() + 1, d_.wireCount, first) +
+           countOf(d_.wires.toNode.data() + 1, d_.wireCount, first);
+  }
+  // How many of v[0..n) are `key`; eight at a time where the machine can.
+  static int countOf(const int16_t* v, int n, int key) {
+    if (key < INT16_MIN || key > INT16_MAX) return 0;
+    int total = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi16(int16_t(key));
+    while (i + 8 <= n) {
+      // Each lane counts up to 4096 matches before the sums are taken out.
+      const int stop = std::min(n - 7, i + 8 * 4096);
+      __m128i lanes = _mm_setzero_si128();
+      for (; i < stop; i += 8)
+        lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), k));
+      alignas(16) int32_t sums[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_madd_epi16(lanes, _mm_set1_epi16(1)));
+      total += sums[0] + sums[1] + sums[2] + sums[3];
+    }
+#endif
+    for (; i < n; ++i) total += v[i] == key;
+    return total;
   }
   static constexpr int kDirectLookups = 16;
   const model::Drawing& d_;

@@ -61,19 +61,27 @@ TEST_F(Redraw, CullsInstancesByTheirInsertionPoint) {
 TEST_F(Redraw, JunctionIsHiddenWhereExactlyTwoWireEndsMeet) {
   struct Case { int ends; bool node; bool shown; } cases[] = {
       {2, true, false}, {1, true, true}, {3, true, true}, {0, true, true}, {0, false, true}};
+  // Wires elsewhere before and after those counted, so that the counted
+  // ends fall in every part of the table (the ends are counted in groups).
+  const std::pair<int, int> others[] = {{0, 0}, {3, 20}, {13, 1}, {40, 40}};
   for (int symbol : {27, 126}) {
     for (const auto& k : cases) {
-      c.drawing.clear();
-      test::addInstance(c, symbol, 5, 5, 1, 1, 14);
-      if (k.node) {
-        test::addNode(c, -5, 9, 9);  // another node first
-        const int j = test::addNode(c, -5, 5, 5);
-        const int far = test::addNode(c, -5, 8, 2);
-        for (int e = 0; e < k.ends; ++e) c.drawing.appendWire(e % 2 ? far : j, e % 2 ? j : far, 11);
+      for (const auto& [before, after] : others) {
+        c.drawing.clear();
+        test::addInstance(c, symbol, 5, 5, 1, 1, 14);
+        if (k.node) {
+          const int other = test::addNode(c, -5, 9, 9);  // another node first
+          const int j = test::addNode(c, -5, 5, 5);
+          const int far = test::addNode(c, -5, 8, 2);
+          for (int e = 0; e < before; ++e) c.drawing.appendWire(other, far, 11);
+          for (int e = 0; e < k.ends; ++e) c.drawing.appendWire(e % 2 ? far : j, e % 2 ? j : far, 11);
+          for (int e = 0; e < after; ++e) c.drawing.appendWire(far, other, 11);
+        }
+        redrawAll(c);
+        // Looked at beside the wires.
+        EXPECT_EQ(at(4.95f, 5.05f) == 14, k.shown)
+            << symbol << ": " << k.ends << " " << k.node << " among " << before << " + " << after;
       }
-      redrawAll(c);
-      // Looked at beside the wires.
-      EXPECT_EQ(at(4.95f, 5.05f) == 14, k.shown) << symbol << ": " << k.ends << " " << k.node;
     }
   }
 }

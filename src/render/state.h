@@ -26,10 +26,11 @@ struct PenState {
 // next, so that redrawing a drawing of the same size allocates nothing.
 struct RedrawScratch {
   // Ends of one wire, taken from its nodes; the horizontal leg at y1 from
-  // hlo over hlen, the vertical one at x2 from vlo over vlen.
+  // hlo over hlen, the vertical one at x2 from vlo over vlen. Dashed by the
+  // kinds of its end nodes.
   struct WireEnds {
     float x1, y1, x2, y2;
-    bool valid;
+    bool valid, dashed;
     float hlo, hlen, vlo, vlen;
   };
   // One leg in a cell of the index: its wire and where it lies.

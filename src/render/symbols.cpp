@@ -352,8 +352,10 @@ namespace {
 
 using WireEnds = RedrawScratch::WireEnds;
 
-WireEnds wireEnds(float x1, float y1, float x2, float y2) {
-  return {x1, y1, x2, y2, true, std::min(x1, x2), std::fabs(x2 - x1), std::min(y1, y2), std::fabs(y2 - y1)};
+// The dash rule: a wire whose end node kinds add up to -50..-20 is dashed.
+WireEnds wireEnds(float x1, float y1, float x2, float y2, float kinds) {
+  const bool dashed = -50 <= kinds && kinds <= -20;
+  return {x1, y1, x2, y2, true, dashed, std::min(x1, x2), std::fabs(x2 - x1), std::min(y1, y2), std::fabs(y2 - y1)};
 }
 
 // The crossing test of the hop rule, shared by both searches so that they
@@ -660,13 +662,14 @@ void walkWires(const Context& c, HopSearch search, RedrawScratch& scratch, OnWir
   const bool all = c.flags.dxfOutput;
   // Ends of every wire; a wire whose end names no node is left out.
   std::vector<WireEnds>& ends = scratch.ends;
-  ends.assign(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false, 0, 0, 0, 0});
+  ends.assign(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false, false, 0, 0, 0, 0});
   bool finite = true;
   for (int k = 1; k <= d.wireCount; ++k) {
     const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
     if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
     WireEnds& e = ends[size_t(k)];
-    e = wireEnds(d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)]);
+    e = wireEnds(d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)],
+                 d.nodes.kind[size_t(a)] + d.nodes.kind[size_t(b)]);
     if (!std::isfinite(e.x1) || !std::isfinite(e.y1) || !std::isfinite(e.x2) || !std::isfinite(e.y2)) finite = false;
   }
   const bool hops = c.flags.showHops && c.view().zoom > 25 && d.wireCount > 1;
@@ -745,12 +748,9 @@ void redrawAll(Context& c, HopSearch search) {
   const auto upperShape = c.screen.smallArc(hopRx, hopRy, upper.r1, upper.r2);
   walkWires(
       c, search, c.flags.redrawScratch,
-      [&](int k, const WireEnds& e) {
-        // Colour and dash pattern from the kinds of the two end nodes.
-        const float s = d.nodes.kind[size_t(d.wires.fromNode[size_t(k)])] +
-                        d.nodes.kind[size_t(d.wires.toNode[size_t(k)])];
+      [&](int, const WireEnds& e) {
         setColor(c, 11);
-        setLineType(c, -50 <= s && s <= -20 ? 4 : 0);
+        setLineType(c, e.dashed ? 4 : 0);
         // Both legs meet at the corner (x2, y1): four coordinates to map.
         const ViewMap& map = stroke.map();
         const Pixel a{map.px(e.x1), map.py(e.y1)}, corner{map.px(e.x2), a.y}, b{corner.x, map.py(e.y2)};

@@ -43,8 +43,6 @@ const ModeSize* findMode(int mode) {
   return nullptr;
 }
 
-uint8_t colorIndex(int color) { return uint8_t(color & 15); }
-
 }  // namespace
 
 Screen::Screen(Adapter a) : adapter_(a) { setMode(0); }

@@ -128,6 +128,7 @@ class Screen {
   uint64_t generation() const { return generation_; }
 
  private:
+  static uint8_t colorIndex(int color) { return uint8_t(color & 15); }  // colours modulo 16
   void plot(int x, int y, int color);  // viewport-relative, clipped
   // A line with an end outside the viewport: clipped step by step.
   void clippedLine(int x1, int y1, int x2, int y2, uint8_t color, uint16_t mask);
@@ -175,7 +176,7 @@ class Screen {
 // clipped out of line.
 inline void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
   const int w = vw_, h = vh_;
-  const uint8_t c = uint8_t(color & 15);
+  const uint8_t c = colorIndex(color);
   touch();
   if (unsigned(x1) >= unsigned(w) || unsigned(x2) >= unsigned(w) || unsigned(y1) >= unsigned(h) ||
       unsigned(y2) >= unsigned(h)) {

@@ -52,6 +52,10 @@ class Screen {
   // longer axis, both end points included.
   // (In line below: every stroke of a redraw comes here.)
   void line(int x1, int y1, int x2, int y2, int color, uint16_t mask = 0xFFFF);
+  // The same line, for callers whose strokes are mostly of at most one
+  // step each way (small text): such a stroke, in the viewport, is set
+  // here straight.
+  void shortLine(int x1, int y1, int x2, int y2, int color, uint16_t mask = 0xFFFF);
   // Outline from (x1, y1) along the top, right, bottom and left sides; the
   // mask runs on around the corners.
   void box(int x1, int y1, int x2, int y2, int color, uint16_t mask = 0xFFFF);
@@ -233,6 +237,30 @@ inline void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mas
     rem -= twoN & carry;
     p += majorStep + (minorStep & ptrdiff_t(carry));
   }
+}
+
+inline void Screen::shortLine(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
+  const int dx = x2 - x1, dy = y2 - y1;
+  const unsigned w = unsigned(vw_), h = unsigned(vh_);
+  // Both ends in the viewport, and one step at most each way (tested
+  // together: for such callers this is the case that nearly always holds).
+  const bool inside = (unsigned(x1) < w) & (unsigned(x2) < w) & (unsigned(y1) < h) & (unsigned(y2) < h);
+  if (!(inside & (unsigned(dx + 1) <= 2u) & (unsigned(dy + 1) <= 2u))) {
+    line(x1, y1, x2, y2, color, mask);
+    return;
+  }
+  touch();
+  // The first pixel takes the mask's first bit; the end pixel, one step on,
+  // the second; a stroke of no length is its first pixel alone.
+  const uint8_t c = colorIndex(color);
+  uint8_t* const p = fb_.data() + vOrigin_ + ptrdiff_t(y1) * width_ + x1;
+  uint8_t* const q = p + dx + ptrdiff_t(dy) * width_;
+  // (Bits as byte masks, without a branch: strokes of no length and of
+  // one step come mixed.)
+  const unsigned moved = (dx | dy) != 0;
+  const uint8_t first = uint8_t(-int(mask >> 15 & 1)), second = uint8_t(-int(mask >> (15 - moved) & 1));
+  *p = uint8_t((c & first) | (*p & ~first));
+  *q = uint8_t((c & second) | (*q & ~second));
 }
 
 // Writes the framebuffer as an indexed PNG whose palette index is the colour

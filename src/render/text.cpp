@@ -71,7 +71,7 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
       endPixel = stroke.map()(endX, endY);
       lastX = fx2;
       lastY = fy2;
-      stroke.line(sx, sy, endX, endY, start, endPixel);
+      stroke.shortLine(sx, sy, endX, endY, start, endPixel);
     }
     if (ch == 32) w = 60 * u;
     a += w;

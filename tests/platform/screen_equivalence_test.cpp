@@ -263,6 +263,25 @@ TEST(ScreenEquivalence, LinesAndBoxesChooseTheSamePixels) {
   }
 }
 
+// The short-stroke form sets strokes of one step or none itself and hands
+// the rest to line: both must choose the pixels of the reference, with each
+// mask (its first two bits decide), at the viewport's edges and past them.
+TEST(ScreenEquivalence, ShortLinesChooseTheSamePixels) {
+  Pair p(12, 640, 480);
+  p.viewport(100, 50, 199, 149);  // viewport pixels 0..99 each way
+  int color = 1;
+  for (const int x : {-1, 0, 1, 50, 98, 99, 100})
+    for (const int y : {-1, 0, 50, 99, 100})
+      for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+          for (const uint16_t mask : kMasks) {
+            color = color % 31 + 1;  // colours past 15 as well
+            p.screen.shortLine(x, y, x + dx, y + dy, color, mask);
+            p.ref.line(x, y, x + dx, y + dy, color % 16, mask);
+            ASSERT_EQ(p.difference(), "") << x << "," << y << " by " << dx << "," << dy << " mask " << mask;
+          }
+}
+
 // The angle in radians as the drawing primitives pass it: degrees turned
 // into radians and rounded to single precision.
 double radiansOf(double degrees) { return double(float(std::numbers::pi * degrees / 180.0)); }

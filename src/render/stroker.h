@@ -54,24 +54,24 @@ class Stroker {
   void line(float x1, float y1, float x2, float y2) { line(x1, y1, x2, y2, map_(x1, y1), map_(x2, y2)); }
   // The same, with the ends already mapped (a = map(x1, y1), b = map(x2, y2)).
   void line(float x1, float y1, float x2, float y2, Pixel a, Pixel b) {
-    // The entity first, so that nothing of the line need be kept over the
-    // screen's drawing call.
-    if (dxf_) [[unlikely]]
-      files::dxfLine(c_, x1, y1, x2, y2);
-    c_.pen.penX = x2;
-    c_.pen.penY = y2;
+    begin(x1, y1, x2, y2);
     c_.screen.line(a.x, a.y, b.x, b.y, c_.pen.currentColor, c_.pen.linePattern);
   }
   // The same, for strokes mostly of a pixel or less (small text).
   void shortLine(float x1, float y1, float x2, float y2, Pixel a, Pixel b) {
-    if (dxf_) [[unlikely]]
-      files::dxfLine(c_, x1, y1, x2, y2);
-    c_.pen.penX = x2;
-    c_.pen.penY = y2;
+    begin(x1, y1, x2, y2);
     c_.screen.shortLine(a.x, a.y, b.x, b.y, c_.pen.currentColor, c_.pen.linePattern);
   }
 
  private:
+  // The entity first, so that nothing of the line need be kept over the
+  // screen's drawing call; then the pen to the line's end.
+  void begin(float x1, float y1, float x2, float y2) {
+    if (dxf_) [[unlikely]]
+      files::dxfLine(c_, x1, y1, x2, y2);
+    c_.pen.penX = x2;
+    c_.pen.penY = y2;
+  }
   Context& c_;
   const ViewMap map_;
   const bool dxf_;

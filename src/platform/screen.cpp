@@ -468,20 +468,17 @@ void Screen::stampArc(int cx, int cy, const ArcShape& shape, int color) {
   const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
   uint8_t* const base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
   const uint8_t c = colorIndex(color);
+  auto putAt = [&](int64_t px, int64_t py) {
+    if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
+  };
   if (int64_t(cx) + shape.left >= 0 && int64_t(cx) + shape.right < w && int64_t(cy) + shape.top >= 0 &&
       int64_t(cy) + shape.bottom < h) {
     uint8_t* const centre = base + ptrdiff_t(cy) * width_ + cx;  // the whole arc is in the viewport
     for (const auto& [dx, dy] : shape.offsets) centre[ptrdiff_t(dy) * width_ + dx] = c;
   } else {
-    for (const auto& [dx, dy] : shape.offsets) {
-      const int64_t px = int64_t(cx) + dx, py = int64_t(cy) + dy;
-      if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
-    }
+    for (const auto& [dx, dy] : shape.offsets) putAt(int64_t(cx) + dx, int64_t(cy) + dy);
   }
   // The end points always show, so a short arc is never lost to rounding.
-  auto putAt = [&](int64_t px, int64_t py) {
-    if (px >= 0 && py >= 0 && px < w && py < h) base[size_t(py) * size_t(width_) + size_t(px)] = c;
-  };
   if (!shape.full && shape.endsKnown) {
     putAt(int64_t(cx) + shape.end1x, int64_t(cy) + shape.end1y);
     putAt(int64_t(cx) + shape.end2x, int64_t(cy) + shape.end2y);

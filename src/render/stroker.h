@@ -57,6 +57,12 @@ class Stroker {
     begin(x1, y1, x2, y2);
     c_.screen.line(a.x, a.y, b.x, b.y, c_.pen.currentColor, c_.pen.linePattern);
   }
+  // The same, leaving the pen to the caller.
+  void segment(float x1, float y1, float x2, float y2, Pixel a, Pixel b) {
+    if (dxf_) [[unlikely]]
+      files::dxfLine(c_, x1, y1, x2, y2);
+    c_.screen.line(a.x, a.y, b.x, b.y, c_.pen.currentColor, c_.pen.linePattern);
+  }
   // The same, for strokes mostly of a pixel or less (small text).
   void shortLine(float x1, float y1, float x2, float y2, Pixel a, Pixel b) {
     begin(x1, y1, x2, y2);

@@ -244,6 +244,14 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
   // The pen's pixel, while the pen stands where the last line ended.
   bool penMapped = false;
   Pixel penPixel{0, 0};
+  // The pen, kept here over the program and put back in the context for
+  // the texts, which move it, and at the end.
+  float penX = x, penY = y;
+  auto putPen = [&] { penTo(c, penX, penY); };
+  auto takePen = [&] {
+    penX = c.pen.penX;
+    penY = c.pen.penY;
+  };
 
   while (p >= 0 && p < end) {
     // A run of op-0 words does nothing: passed over in one go (a damaged
@@ -263,13 +271,16 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
       const int X = turn.xx * dx + turn.xy * dy, Y = turn.yx * dx + turn.yy * dy;
       const float u = shapeUnits(X), v = shapeUnits(Y);
       if (op == 1) {
-        const float x1 = c.pen.penX, y1 = c.pen.penY, x2 = x1 + u, y2 = y1 + v;
+        const float x1 = penX, y1 = penY, x2 = x1 + u, y2 = y1 + v;
         const Pixel a = penMapped ? penPixel : stroke.map()(x1, y1);
         penPixel = stroke.map()(x2, y2);
         penMapped = true;
-        stroke.line(x1, y1, x2, y2, a, penPixel);
+        stroke.segment(x1, y1, x2, y2, a, penPixel);
+        penX = x2;
+        penY = y2;
       } else if (op == 2) {
-        penBy(c, u, v);
+        penX += u;
+        penY += v;
       } else {
         const float px = x + u, py = y + v;
         auto& d = c.drawing;
@@ -309,15 +320,15 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
     } else if (op == 3) {
       const float rho = shapeUnits(word(p + 1));
       p += 1;
+      // (Both leave the pen at the centre, where it stands.)
       if (preview) {
-        const float cx = c.pen.penX, cy = c.pen.penY;
-        box(c, cx - rho, cy - rho, cx + rho, cy + rho);
-        penTo(c, cx, cy);
+        box(c, penX - rho, penY - rho, penX + rho, penY + rho);
+        penTo(c, penX, penY);
       } else {
-        circle(c, c.pen.penX, c.pen.penY, rho);
+        circle(c, penX, penY, rho);
       }
     } else if (op == 4) {
-      if (!preview) fill(c, c.pen.penX, c.pen.penY, color);
+      if (!preview) fill(c, penX, penY, color);
     } else if (op == 5) {
       const int n = word(p + 1);
       p += 1;
@@ -330,16 +341,19 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
         const float base = float(90 * (r - 1));
         float A1 = base + a1, A2 = base + a2;
         if (f == -1) std::tie(A1, A2) = std::pair(180.0f - A2, 180.0f - A1);
-        arc(c, c.pen.penX, c.pen.penY, A1, A2, rho);
+        arc(c, penX, penY, A1, A2, rho);  // (the pen stays at the centre)
       }
     } else if (op == 99) {
       if (!preview) {
         const float number = c.drawing.instances.number[size_t(row)];
+        putPen();
         drawText(c, model::recordText(c.drawing.textStore, number), x, y, float(90 * (r - 1)), s, color);
+        takePen();
       }
       p += 2;
     }
   }
+  putPen();
 
   if (s == 1.0f && c.flags.showLabels && !preview) drawLabels(c, row, symbol, f, r, x, y, color);
   setColor(c, savedColor);

@@ -109,6 +109,28 @@ TEST_F(Interp, ArcUnderFlipAndRotation) {
   EXPECT_EQ(c.screen.pixels(), ref.machine().screen().pixels());
 }
 
+TEST_F(Interp, EveryOperationStartsWhereThePenStands) {
+  // Move by (1, 0), circle of radius 1/2, line up by 1, arc 0..90 of
+  // radius 1/2, fill, move by (1, 0), line by (0, -1): the circle, the
+  // line, the arc and the fill each start where the pen was left, and the
+  // pen ends where the last line ended.
+  test::setLibrary(c, {{kSym, {160, 1280, 0, 240, 640, 80, 0, 1280, 31 * 80, 640, 0, 7200, 320, 160, 1280, 0, 80, 0, -1280}}});
+  draw(1, 1, 20, 20, 14);
+  EXPECT_EQ(c.pen.penX, 22);
+  EXPECT_EQ(c.pen.penY, 20);
+  test::Harness ref;
+  Context& r = ref.ctx();
+  r.view() = c.view();
+  setColor(r, 14);
+  circle(r, 21, 20, 0.5f);
+  line(r, 21, 20, 21, 21);
+  arc(r, 21, 21, 0, 90, 0.5f);
+  fill(r, 21, 21, 14);
+  line(r, 22, 21, 22, 20);
+  EXPECT_GT(test::countColor(c.screen, 14), 20);
+  EXPECT_EQ(c.screen.pixels(), ref.machine().screen().pixels());
+}
+
 TEST_F(Interp, LineTypeStaysInForceAfterTheInstance) {
   test::setLibrary(c, {{kSym, {400, 4}}, {kSym + 1, {400, 10}}});
   setLineType(c, 0);

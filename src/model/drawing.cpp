@@ -99,7 +99,7 @@ bool Drawing::consistent() const {
 }
 
 int lineClassFor(float s) {
-  if (s >= -50 && s <= -20) return 15;
+  if (dashedKindSum(s)) return 15;
   if (s < -50) return 13;
   return 11;
 }

@@ -98,8 +98,10 @@ struct Drawing {
   bool consistent() const;
 };
 
-// The class a new wire between nodes of these kinds gets: 15 for
-// -50 <= s <= -20, 13 below -50, 11 above -20 (s = kindA + kindB).
+// The kind sums (s = kindA + kindB) of the wires drawn dashed: -50 <= s <= -20.
+inline bool dashedKindSum(float s) { return s >= -50 && s <= -20; }
+// The class a new wire between nodes of these kinds gets: 15 for the
+// dashed sums, 13 below -50, 11 above -20 (s = kindA + kindB).
 int lineClassFor(float kindSum);
 
 // Text store records, keyed by the instance number text.

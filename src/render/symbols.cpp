@@ -366,9 +366,9 @@ namespace {
 
 using WireEnds = RedrawScratch::WireEnds;
 
-// The dash rule: a wire whose end node kinds add up to -50..-20 is dashed.
+// The dash rule: by the kinds of the wire's end nodes.
 WireEnds wireEnds(float x1, float y1, float x2, float y2, float kinds) {
-  const bool dashed = -50 <= kinds && kinds <= -20;
+  const bool dashed = model::dashedKindSum(kinds);
   return {x1, y1, x2, y2, true, dashed, std::min(x1, x2), std::fabs(x2 - x1), std::min(y1, y2), std::fabs(y2 - y1)};
 }
 

@@ -180,17 +180,21 @@ void BM_FullRedraw_PlainHops(benchmark::State& st) {
 }
 BENCHMARK(BM_FullRedraw_PlainHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The hop search alone (what the redraw adds to find the hops, no drawing).
+// The hop search alone (what the redraw adds to find the hops, no
+// drawing), in work space kept from one search to the next as the
+// redraw's is.
 void BM_HopSearch_Indexed(benchmark::State& st) {
   Fixture& f = fixture(int(st.range(0)));
-  for (auto _ : st) benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Indexed));
+  render::RedrawScratch scratch;
+  for (auto _ : st) benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Indexed, scratch));
   report(st, f);
 }
 BENCHMARK(BM_HopSearch_Indexed)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_HopSearch_Plain(benchmark::State& st) {
   Fixture& f = fixture(int(st.range(0)));
-  for (auto _ : st) benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Plain));
+  render::RedrawScratch scratch;
+  for (auto _ : st) benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Plain, scratch));
   report(st, f);
 }
 BENCHMARK(BM_HopSearch_Plain)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

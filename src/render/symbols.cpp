@@ -719,8 +719,12 @@ void walkWires(const Context& c, HopSearch search, RedrawScratch& scratch, OnWir
 }  // namespace
 
 std::vector<HopPair> hopPairs(const Context& c, HopSearch search) {
-  std::vector<HopPair> out;
   RedrawScratch scratch;
+  return hopPairs(c, search, scratch);
+}
+
+std::vector<HopPair> hopPairs(const Context& c, HopSearch search, RedrawScratch& scratch) {
+  std::vector<HopPair> out;
   walkWires(
       c, search, scratch, [](int, const WireEnds&) {},
       [&](int k, int m, int kind, const WireEnds&, const WireEnds&) { out.push_back({k, m, kind}); });

@@ -6,7 +6,10 @@
 
 namespace vx {
 struct Context;
+namespace render {
+struct RedrawScratch;
 }
+}  // namespace vx
 
 namespace vx::render {
 
@@ -45,6 +48,9 @@ struct HopPair {
   bool operator==(const HopPair&) const = default;
 };
 std::vector<HopPair> hopPairs(const Context& c, HopSearch search);
+// The same in the work space of `scratch`, kept from call to call as the
+// redraw keeps its own.
+std::vector<HopPair> hopPairs(const Context& c, HopSearch search, RedrawScratch& scratch);
 
 // Clears the screen and draws the grid, every visible instance and wire with hops.
 void redrawAll(Context& c);

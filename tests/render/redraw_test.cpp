@@ -160,11 +160,13 @@ TEST_F(Redraw, IndexedHopsDrawThePixelsOfThePlainSearch) {
                   kinds[(w / 3) % 3]);
   }
   test::addInstance(c, 300, 4, 4);
+  RedrawScratch kept;  // from one search to the next, as the redraw keeps its own
   for (float zoom : {30.0f, 60.0f}) {
     c.view() = {zoom, -0.5f, -0.5f};
     const auto pairs = hopPairs(c, HopSearch::Plain);
     EXPECT_GT(pairs.size(), 100u);
     EXPECT_EQ(hopPairs(c, HopSearch::Indexed), pairs);
+    EXPECT_EQ(hopPairs(c, HopSearch::Indexed, kept), pairs);
     redrawAll(c, HopSearch::Plain);
     const auto plain = c.screen.pixels();
     redrawAll(c, HopSearch::Indexed);
@@ -174,6 +176,11 @@ TEST_F(Redraw, IndexedHopsDrawThePixelsOfThePlainSearch) {
     EXPECT_NE(c.screen.pixels(), plain);  // the fixture does hop
     c.flags.showHops = true;
   }
+  // Fewer wires in work space left by more: nothing of the last search shows.
+  c.drawing.wireCount = 600;
+  const auto fewer = hopPairs(c, HopSearch::Plain);
+  EXPECT_GT(fewer.size(), 10u);
+  EXPECT_EQ(hopPairs(c, HopSearch::Indexed, kept), fewer);
 }
 
 TEST_F(Redraw, LegsSpanningTheWindowAreDrawnAndDxfOutputTakesEveryWire) {

@@ -73,11 +73,55 @@ struct RenderFlags {
 };
 
 // FontTable[ch, j, k]: ch 32..166, j 0..54, k 1..4; row 0 k 1 = stroke count.
-struct FontTable {
+class FontTable {
+ public:
   static constexpr int kFirst = 32, kLast = 166, kChars = 135, kRows = 55;
-  std::array<int16_t, kChars * kRows * 4> data{};
-  int16_t& at(int ch, int j, int k) { return data[size_t(((k - 1) * kRows + j) * kChars + (ch - kFirst))]; }
-  int16_t at(int ch, int j, int k) const { return data[size_t(((k - 1) * kRows + j) * kChars + (ch - kFirst))]; }
+  static constexpr size_t kWords = size_t(kChars) * kRows * 4;
+  int16_t at(int ch, int j, int k) const { return data_[index(ch, j, k)]; }
+  void set(int ch, int j, int k, int16_t v) {
+    data_[index(ch, j, k)] = v;
+    forget();
+  }
+  // Word w of the table in storage order, the order of the font file.
+  void setWord(size_t w, int16_t v) {
+    data_[w] = v;
+    forget();
+  }
+
+  // One stroke of a glyph, in font units.
+  struct Stroke {
+    float x1, y1, x2, y2;
+    bool continues;  // it starts where the stroke before it in the glyph ended
+  };
+  // The strokes of glyph ch (kFirst..kLast) in drawing order: as many as
+  // its row 0 gives, at most kRows - 1. Read out of the table once, and
+  // again after any write to it; valid until the next call.
+  std::pair<const Stroke*, int> strokes(int ch) const {
+    const size_t g = size_t(ch - kFirst);
+    if (count_[g] < 0) decode(g);
+    return {decoded_.data() + first_[g], count_[g]};
+  }
+
+ private:
+  static size_t index(int ch, int j, int k) { return size_t(((k - 1) * kRows + j) * kChars + (ch - kFirst)); }
+  void decode(size_t glyph) const;
+  void forget() {
+    if (!anyRead_) return;
+    anyRead_ = false;
+    decoded_.clear();
+    count_.fill(-1);
+  }
+  std::array<int16_t, kWords> data_{};
+  // The strokes read out so far: glyph g's are count_[g] from first_[g]
+  // (count -1: not read yet).
+  mutable bool anyRead_ = false;
+  mutable std::vector<Stroke> decoded_;
+  mutable std::array<int, kChars> first_{};
+  mutable std::array<int, kChars> count_ = [] {
+    std::array<int, kChars> a{};
+    a.fill(-1);
+    return a;
+  }();
 };
 
 }  // namespace vx::render

@@ -25,10 +25,26 @@ bool loadFont(Context& c, int number) {
   const auto data = c.machine.dos().loadMemoryImage(fontFileName(number));
   if (!data) return false;
   // Words in storage order; a short file fills only the start of the table.
-  const size_t words = std::min(data->size() / 2, c.font.data.size());
+  const size_t words = std::min(data->size() / 2, FontTable::kWords);
   for (size_t w = 0; w < words; ++w)
-    c.font.data[w] = int16_t(uint16_t((*data)[2 * w]) | uint16_t(uint16_t((*data)[2 * w + 1]) << 8));
+    c.font.setWord(w, int16_t(uint16_t((*data)[2 * w]) | uint16_t(uint16_t((*data)[2 * w + 1]) << 8)));
   return true;
+}
+
+void FontTable::decode(size_t glyph) const {
+  const int ch = kFirst + int(glyph);
+  int n = at(ch, 0, 1);
+  if (n > kRows - 1) n = kRows - 1;  // a damaged font cannot reach past its rows
+  first_[glyph] = int(decoded_.size());
+  int lastX = 0, lastY = 0;
+  for (int j = 1; j <= n; ++j) {
+    const int x1 = at(ch, j, 1), y1 = at(ch, j, 2), x2 = at(ch, j, 3), y2 = at(ch, j, 4);
+    decoded_.push_back({float(x1), float(y1), float(x2), float(y2), j > 1 && x1 == lastX && y1 == lastY});
+    lastX = x2;
+    lastY = y2;
+  }
+  count_[glyph] = std::max(n, 0);
+  anyRead_ = true;
 }
 
 void drawText(Context& c, const std::string& text, float x, float y, float angle, float height, int color) {
@@ -42,22 +58,19 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
   for (const char chr : text) {
     const int ch = static_cast<unsigned char>(chr);
     if (ch < FontTable::kFirst || ch > FontTable::kLast) continue;
-    int n = c.font.at(ch, 0, 1);
-    if (n > FontTable::kRows - 1) n = FontTable::kRows - 1;  // a damaged font cannot reach past its rows
+    const auto [strokes, n] = c.font.strokes(ch);
     float w = 0;
     // Most strokes of a glyph start where the one before ended: that end,
     // already placed and mapped, is taken again.
-    int lastX = 0, lastY = 0;
     float endX = 0, endY = 0;
     Pixel endPixel{0, 0};
-    for (int j = 1; j <= n; ++j) {
-      const int fx1 = c.font.at(ch, j, 1), fy1 = c.font.at(ch, j, 2);
-      const int fx2 = c.font.at(ch, j, 3), fy2 = c.font.at(ch, j, 4);
-      const float x1 = u * fx1, y1 = u * fy1, x2 = u * fx2, y2 = u * fy2;
+    for (int j = 0; j < n; ++j) {
+      const FontTable::Stroke& k = strokes[j];
+      const float x1 = u * k.x1, y1 = u * k.y1, x2 = u * k.x2, y2 = u * k.y2;
       w = std::max(w, std::max(x1, x2));
       float sx, sy;
       Pixel start;
-      if (j > 1 && fx1 == lastX && fy1 == lastY) {
+      if (k.continues) {
         sx = endX;
         sy = endY;
         start = endPixel;
@@ -69,8 +82,6 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
       endX = x + (x2 + a) * ca - y2 * sa;
       endY = y + (x2 + a) * sa + y2 * ca;
       endPixel = stroke.map()(endX, endY);
-      lastX = fx2;
-      lastY = fy2;
       stroke.shortLine(sx, sy, endX, endY, start, endPixel);
     }
     if (ch == 32) w = 60 * u;

@@ -22,13 +22,13 @@ struct Text : ::testing::Test {
     c.view() = {10, 0, 0};
     auto& f = c.font;
     // A: one stroke along the baseline to x = 50; B: a stroke up at x 0..20.
-    f.at('A', 0, 1) = 1;
-    f.at('A', 1, 1) = 0, f.at('A', 1, 2) = 0, f.at('A', 1, 3) = 50, f.at('A', 1, 4) = 0;
-    f.at('B', 0, 1) = 1;
-    f.at('B', 1, 1) = 20, f.at('B', 1, 2) = 0, f.at('B', 1, 3) = 0, f.at('B', 1, 4) = 30;
+    f.set('A', 0, 1, 1);
+    f.set('A', 1, 1, 0), f.set('A', 1, 2, 0), f.set('A', 1, 3, 50), f.set('A', 1, 4, 0);
+    f.set('B', 0, 1, 1);
+    f.set('B', 1, 1, 20), f.set('B', 1, 2, 0), f.set('B', 1, 3, 0), f.set('B', 1, 4, 30);
     // The blank has a stroke of its own that is drawn but does not decide its advance.
-    f.at(' ', 0, 1) = 1;
-    f.at(' ', 1, 1) = 0, f.at(' ', 1, 2) = 0, f.at(' ', 1, 3) = 10, f.at(' ', 1, 4) = 10;
+    f.set(' ', 0, 1, 1);
+    f.set(' ', 1, 1, 0), f.set(' ', 1, 2, 0), f.set(' ', 1, 3, 10), f.set(' ', 1, 4, 10);
   }
 };
 
@@ -61,6 +61,38 @@ TEST_F(Text, EmptyTextLeavesThePenAndColourAlone) {
   EXPECT_GT(test::countColor(c.screen, 14), 0);
 }
 
+TEST_F(Text, ChangesToTheTableShowInTheNextText) {
+  // 'C' has no strokes when first drawn (alone, and after A); then it gets
+  // one, and A's is moved.
+  penTo(c, 9, 9);
+  drawText(c, "C", 0, 0, 0, 1, 14);
+  EXPECT_EQ(c.pen.penX, 9);
+  c.font.set('C', 0, 1, 1);
+  c.font.set('C', 1, 3, 10);
+  drawText(c, "C", 0, 0, 0, 1, 14);
+  EXPECT_NEAR(c.pen.penX, 10 * 0.014f, 1e-5);
+  c.font.set('C', 0, 1, 0);
+  drawText(c, "AC", 0, 0, 0, 1, 14);
+  EXPECT_NEAR(c.pen.penX, 50 * 0.014f, 1e-5);
+  c.font.set('C', 0, 1, 1);
+  c.font.set('C', 1, 3, 10);
+  c.font.set('C', 1, 4, 20);
+  c.font.set('A', 1, 3, 40);
+  penTo(c, 9, 9);
+  drawText(c, "AC", 0, 0, 0, 1, 14);
+  EXPECT_NEAR(c.pen.penX, (40 + 10) * 0.014f, 1e-5);  // C after A's new end, to its (10, 20)
+  EXPECT_NEAR(c.pen.penY, 20 * 0.014f, 1e-5);
+  // A whole font loaded over it: the blank now has no stroke.
+  std::vector<uint8_t> words(2 * 136, 0);
+  const auto image = platform::makeMemoryImage(words);
+  std::ofstream(h.workDir() + "/txt.fnt", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                                    std::streamsize(image.size()));
+  ASSERT_TRUE(loadFont(c, 0));
+  penTo(c, 9, 9);
+  drawText(c, " ", 0, 0, 0, 1, 14);
+  EXPECT_EQ(c.pen.penX, 9);
+}
+
 TEST_F(Text, HeightScalesTheFontUnits) {
   drawText(c, "A", 0, 0, 0, 0.1f, 14);
   EXPECT_NEAR(c.pen.penX, 50 * 0.0014f, 1e-6);
@@ -81,7 +113,7 @@ TEST_F(Text, LoadFontFillsTheTableInStorageOrder) {
   const auto image = platform::makeMemoryImage(data);
   std::ofstream(h.workDir() + "/txt.fnt", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                                                     std::streamsize(image.size()));
-  c.font.at(166, 54, 4) = 99;
+  c.font.set(166, 54, 4, 99);
   ASSERT_TRUE(loadFont(c, 0));
   EXPECT_EQ(c.font.at(33, 0, 1), 3);
   EXPECT_EQ(c.font.at(33, 1, 1), -7);

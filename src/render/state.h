@@ -57,6 +57,23 @@ struct RedrawScratch {
   std::vector<int> hopStart, hopOrder;
 };
 
+// Symbol programs made ready for drawing: each symbol's operations with
+// their operands, in the order the interpreter steps through the words.
+// Kept with a copy of the words they were read from, and read again when
+// the library no longer holds those (it can be written at any time).
+struct SymbolPrograms {
+  struct Op {
+    int16_t op, a, b, c;  // the operation and its operands (0 past their count)
+  };
+  struct Program {
+    bool read = false;
+    int16_t start = 0, next = 0;  // the symbol's start row and the next symbol's
+    std::vector<int16_t> words;   // the words read, from row start + 1 on
+    std::vector<Op> ops;
+  };
+  std::vector<Program> bySymbol;
+};
+
 struct RenderFlags {
   RenderMode renderMode = RenderMode::Place;
   bool previewMode = false;
@@ -70,6 +87,7 @@ struct RenderFlags {
   // Last position shown by the placement preview ((0, 0) at start-up).
   float previewX = 0, previewY = 0;
   RedrawScratch redrawScratch;
+  SymbolPrograms programs;
 };
 
 // FontTable[ch, j, k]: ch 32..166, j 0..54, k 1..4; row 0 k 1 = stroke count.

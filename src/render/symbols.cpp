@@ -206,6 +206,58 @@ bool takePin(std::string& list, int& node) {
   return true;
 }
 
+// The operations of a symbol's program, read as the interpreter steps
+// through its words: runs of op-0 words passed over, each operation taken
+// with its operands, and a stop at the end of the program or where an
+// operation's operands would reach past the last word. Read once, and
+// again whenever the words read or the symbol's bounds have changed.
+const std::vector<SymbolPrograms::Op>& programOf(Context& c, int symbol) {
+  static const std::vector<SymbolPrograms::Op> none;
+  constexpr int kLastWord = model::SymbolLibrary::kWordRows;
+  if (symbol < 1 || symbol + 1 > model::SymbolLibrary::kStartRows) return none;
+  const auto& lib = c.library;
+  auto& all = c.flags.programs.bySymbol;
+  if (all.empty()) all.resize(size_t(model::SymbolLibrary::kStartRows) + 1);
+  SymbolPrograms::Program& g = all[size_t(symbol)];
+  const int16_t start = lib.symbolStart[size_t(symbol)], next = lib.symbolStart[size_t(symbol) + 1];
+  if (g.read && g.start == start && g.next == next &&
+      (g.words.empty() || std::equal(g.words.begin(), g.words.end(), lib.shapeWords.begin() + (start + 1))))
+    return g.ops;
+
+  g.read = true;
+  g.start = start;
+  g.next = next;
+  g.ops.clear();
+  int last = start;  // the last row read
+  auto word = [&](int i) -> int {
+    last = std::max(last, i);
+    return lib.shapeWords[size_t(i)];
+  };
+  int p = start;
+  const int end = std::min<int>(next, kLastWord);
+  while (p >= 0 && p < end) {
+    // A run of op-0 words does nothing: passed over in one go (a damaged
+    // library can hold thousands of them between two symbol starts).
+    while (p < end && unsigned(word(p + 1) + 79) <= 158u) ++p;
+    if (p >= end) break;
+    p += 1;
+    const int op = word(p) / 80;
+    const int operands = model::operandCount(op);
+    if (p + operands > kLastWord) break;
+    SymbolPrograms::Op o{int16_t(op), 0, 0, 0};
+    if (op != 99) {  // a text's two words are passed over unread
+      if (operands >= 1) o.a = int16_t(word(p + 1));
+      if (operands >= 2) o.b = int16_t(word(p + 2));
+      if (operands >= 3) o.c = int16_t(word(p + 3));
+    }
+    g.ops.push_back(o);
+    p += operands;
+  }
+  g.words.clear();
+  if (last > start) g.words.assign(lib.shapeWords.begin() + (start + 1), lib.shapeWords.begin() + (last + 1));
+  return g.ops;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -217,21 +269,13 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
   setColor(c, color);
   penTo(c, x, y);
 
-  const auto& lib = c.library;
   auto& nodes = c.drawing.nodes;
   const int f = flip, r = rotation;
   const float s = c.drawing.instances.scale[size_t(row)];
   const bool preview = c.flags.previewMode;
   const RenderMode mode = c.flags.renderMode;
-  constexpr int kLastWord = model::SymbolLibrary::kWordRows;
 
-  int p = 0, end = 0;
-  if (symbol >= 1 && symbol + 1 <= model::SymbolLibrary::kStartRows) {
-    p = lib.symbolStart[size_t(symbol)];
-    end = std::min<int>(lib.symbolStart[size_t(symbol) + 1], kLastWord);
-  }
   int start = 1;  // where CollectPins looks for the next pin's node
-  auto word = [&](int i) -> int { return lib.shapeWords[size_t(i)]; };
   auto shapeUnits = [&](int v) -> float { return wordUnits(v) * s; };
   Stroker stroke(c);
   // The rotation and flip as a matrix on the program's offsets:
@@ -253,21 +297,13 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
     penY = c.pen.penY;
   };
 
-  while (p >= 0 && p < end) {
-    // A run of op-0 words does nothing: passed over in one go (a damaged
-    // library can hold thousands of them between two symbol starts).
-    while (p < end && unsigned(word(p + 1) + 79) <= 158u) ++p;
-    if (p >= end) break;
-    p += 1;
-    const int op = word(p) / 80;
-    const int operands = model::operandCount(op);
-    if (p + operands > kLastWord) break;
+  for (const SymbolPrograms::Op& o : programOf(c, symbol)) {
+    const int op = o.op;
     // Pins and line types leave the pen where it is; anything else but a
     // line may move it.
     penMapped &= (op == 1) | (op == 5) | (op < 0);
     if (op == 1 || op == 2 || op < 0) {
-      const int dx = word(p + 1), dy = word(p + 2);
-      p += 2;
+      const int dx = o.a, dy = o.b;
       const int X = turn.xx * dx + turn.xy * dy, Y = turn.yx * dx + turn.yy * dy;
       const float u = shapeUnits(X), v = shapeUnits(Y);
       if (op == 1) {
@@ -318,8 +354,7 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
         }
       }
     } else if (op == 3) {
-      const float rho = shapeUnits(word(p + 1));
-      p += 1;
+      const float rho = shapeUnits(o.a);
       // (Both leave the pen at the centre, where it stands.)
       if (preview) {
         box(c, penX - rho, penY - rho, penX + rho, penY + rho);
@@ -330,13 +365,11 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
     } else if (op == 4) {
       if (!preview) fill(c, penX, penY, color);
     } else if (op == 5) {
-      const int n = word(p + 1);
-      p += 1;
+      const int n = o.a;
       if (!preview) setLineType(c, n, 0);
     } else if (op == 31) {
-      const float rho = shapeUnits(word(p + 1));
-      const float a1 = float(word(p + 2)) / 80.0f, a2 = float(word(p + 3)) / 80.0f;
-      p += 3;
+      const float rho = shapeUnits(o.a);
+      const float a1 = float(o.b) / 80.0f, a2 = float(o.c) / 80.0f;
       if (!preview) {
         const float base = float(90 * (r - 1));
         float A1 = base + a1, A2 = base + a2;
@@ -350,7 +383,6 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
         drawText(c, model::recordText(c.drawing.textStore, number), x, y, float(90 * (r - 1)), s, color);
         takePen();
       }
-      p += 2;
     }
   }
   putPen();

@@ -131,6 +131,25 @@ TEST_F(Interp, EveryOperationStartsWhereThePenStands) {
   EXPECT_EQ(c.screen.pixels(), ref.machine().screen().pixels());
 }
 
+TEST_F(Interp, ChangesToTheLibraryShowInTheNextDrawing) {
+  // Rows 1..3: a move by (1, 0); the program ends at row 3.
+  test::setLibrary(c, {{kSym, {160, 1280, 0}}});
+  auto& lib = c.library;
+  struct Step { int row, value; bool start; float x, y; } steps[] = {
+      {0, 0, false, 1, 0},        // as set
+      {2, 2560, false, 2, 0},     // a word of the program
+      {kSym + 1, 1, true, 2, 0},  // the program ends at row 1: its operands reach past the end
+      {3, 1280, false, 2, 1},     // such an operand
+      {kSym, 1, true, 0, 0},      // the program starts where it ends: nothing
+  };
+  for (const auto& k : steps) {
+    if (k.row) (k.start ? lib.symbolStart : lib.shapeWords)[size_t(k.row)] = int16_t(k.value);
+    draw(1, 1);
+    EXPECT_EQ(c.pen.penX, k.x) << k.row << " " << k.value;
+    EXPECT_EQ(c.pen.penY, k.y) << k.row << " " << k.value;
+  }
+}
+
 TEST_F(Interp, LineTypeStaysInForceAfterTheInstance) {
   test::setLibrary(c, {{kSym, {400, 4}}, {kSym + 1, {400, 10}}});
   setLineType(c, 0);

@@ -64,6 +64,9 @@ struct RedrawScratch {
 struct SymbolPrograms {
   struct Op {
     int16_t op, a, b, c;  // the operation and its operands (0 past their count)
+    // For an offset (a, b): a, -a, b and -b in drawing units at scale 1,
+    // the four values a turn or a flip can take it to.
+    float units[4];
   };
   struct Program {
     bool read = false;

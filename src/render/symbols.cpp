@@ -244,12 +244,16 @@ const std::vector<SymbolPrograms::Op>& programOf(Context& c, int symbol) {
     const int op = word(p) / 80;
     const int operands = model::operandCount(op);
     if (p + operands > kLastWord) break;
-    SymbolPrograms::Op o{int16_t(op), 0, 0, 0};
+    SymbolPrograms::Op o{int16_t(op), 0, 0, 0, {0, 0, 0, 0}};
     if (op != 99) {  // a text's two words are passed over unread
       if (operands >= 1) o.a = int16_t(word(p + 1));
       if (operands >= 2) o.b = int16_t(word(p + 2));
       if (operands >= 3) o.c = int16_t(word(p + 3));
     }
+    o.units[0] = wordUnits(o.a);
+    o.units[1] = wordUnits(-o.a);
+    o.units[2] = wordUnits(o.b);
+    o.units[3] = wordUnits(-o.b);
     g.ops.push_back(o);
     p += operands;
   }
@@ -285,6 +289,12 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
     int xx, xy, yx, yy;
   };
   const Turn turn = r == 2 ? Turn{0, -f, 1, 0} : r == 3 ? Turn{-f, 0, 0, -1} : r == 4 ? Turn{0, f, -1, 0} : Turn{f, 0, 0, 1};
+  // With a flip of 1 or -1 each turned offset is one of a, -a, b and -b:
+  // which ones, as indices into an operation's units.
+  const bool unitFlip = f == 1 || f == -1;
+  const int flipped = f == 1 ? 0 : 1;
+  const int ix = r == 2 ? 3 - flipped : r == 3 ? 1 - flipped : r == 4 ? 2 + flipped : flipped;
+  const int iy = r == 2 ? 0 : r == 3 ? 3 : r == 4 ? 1 : 2;
   // The pen's pixel, while the pen stands where the last line ended.
   bool penMapped = false;
   Pixel penPixel{0, 0};
@@ -303,9 +313,15 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
     // line may move it.
     penMapped &= (op == 1) | (op == 5) | (op < 0);
     if (op == 1 || op == 2 || op < 0) {
-      const int dx = o.a, dy = o.b;
-      const int X = turn.xx * dx + turn.xy * dy, Y = turn.yx * dx + turn.yy * dy;
-      const float u = shapeUnits(X), v = shapeUnits(Y);
+      float u, v;
+      if (unitFlip) [[likely]] {
+        u = o.units[ix] * s;
+        v = o.units[iy] * s;
+      } else {
+        const int X = turn.xx * o.a + turn.xy * o.b, Y = turn.yx * o.a + turn.yy * o.b;
+        u = shapeUnits(X);
+        v = shapeUnits(Y);
+      }
       if (op == 1) {
         const float x1 = penX, y1 = penY, x2 = x1 + u, y2 = y1 + v;
         const Pixel a = penMapped ? penPixel : stroke.map()(x1, y1);
@@ -354,7 +370,7 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
         }
       }
     } else if (op == 3) {
-      const float rho = shapeUnits(o.a);
+      const float rho = o.units[0] * s;
       // (Both leave the pen at the centre, where it stands.)
       if (preview) {
         box(c, penX - rho, penY - rho, penX + rho, penY + rho);
@@ -368,7 +384,7 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
       const int n = o.a;
       if (!preview) setLineType(c, n, 0);
     } else if (op == 31) {
-      const float rho = shapeUnits(o.a);
+      const float rho = o.units[0] * s;
       const float a1 = float(o.b) / 80.0f, a2 = float(o.c) / 80.0f;
       if (!preview) {
         const float base = float(90 * (r - 1));

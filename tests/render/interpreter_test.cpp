@@ -69,6 +69,8 @@ TEST_F(Interp, OffsetsTurnWithRotationAndMirrorWithFlip) {
       {1, 1, 10, 0, 10, 0},  {-1, 1, 10, 0, -10, 0}, {1, 2, 10, 0, 0, 10},  {-1, 2, 10, 0, 0, 10},
       {1, 2, 0, 10, -10, 0}, {-1, 2, 0, 10, 10, 0},  {1, 3, 10, 5, -10, -5}, {-1, 3, 10, 5, 10, -5},
       {1, 4, 10, 5, 5, -10}, {-1, 4, 10, 5, -5, -10},
+      // Flips other than 1 and -1 (a damaged drawing) scale the offset as the matrix has it.
+      {0, 1, 10, 5, 0, 5},   {2, 3, 10, 5, -20, -5}, {-3, 2, 10, 5, 15, 10},
   };
   for (const auto& k : cases) {
     test::setLibrary(c, {{kSym, {160, k.dx * 128, k.dy * 128}}});  // a pen move by (dx, dy) / 10 units

@@ -59,8 +59,7 @@ class Stroker {
   }
   // The same, leaving the pen to the caller.
   void segment(float x1, float y1, float x2, float y2, Pixel a, Pixel b) {
-    if (dxf_) [[unlikely]]
-      files::dxfLine(c_, x1, y1, x2, y2);
+    entity(x1, y1, x2, y2);
     c_.screen.line(a.x, a.y, b.x, b.y, c_.pen.currentColor, c_.pen.linePattern);
   }
   // The same, for strokes mostly of a pixel or less (small text).
@@ -70,11 +69,14 @@ class Stroker {
   }
 
  private:
+  void entity(float x1, float y1, float x2, float y2) {
+    if (dxf_) [[unlikely]]
+      files::dxfLine(c_, x1, y1, x2, y2);
+  }
   // The entity first, so that nothing of the line need be kept over the
   // screen's drawing call; then the pen to the line's end.
   void begin(float x1, float y1, float x2, float y2) {
-    if (dxf_) [[unlikely]]
-      files::dxfLine(c_, x1, y1, x2, y2);
+    entity(x1, y1, x2, y2);
     c_.pen.penX = x2;
     c_.pen.penY = y2;
   }

@@ -58,6 +58,30 @@ TEST_F(Redraw, CullsInstancesByTheirInsertionPoint) {
   EXPECT_GT(test::countColor(c.screen, 13), 0);
 }
 
+TEST_F(Redraw, ShowsTheLibraryAsItIsAtEachRedraw) {
+  // Two instances of 301 (a line 3 units to the left), drawn in one redraw.
+  test::addInstance(c, 301, 5, 2, 1, 1, 14);
+  test::addInstance(c, 301, 5, 4, 1, 1, 14);
+  redrawAll(c);
+  EXPECT_EQ(at(3, 2), 14);
+  EXPECT_EQ(at(3, 4), 14);
+  // Its line turned upward, between two redraws.
+  auto& lib = c.library;
+  const size_t first = size_t(lib.symbolStart[301]) + 1;
+  lib.shapeWords[first + 1] = 0;
+  lib.shapeWords[first + 2] = 3840;
+  redrawAll(c);
+  EXPECT_EQ(at(3, 2), 0);
+  EXPECT_EQ(at(5, 5), 14);
+  EXPECT_EQ(at(5, 7), 14);
+  // Drawn outside a redraw (placing, moving), a change shows at once.
+  lib.shapeWords[first + 1] = -3840;
+  lib.shapeWords[first + 2] = 0;
+  c.screen.clear();
+  renderInstance(c, 1, 301, 1, 1, 5, 2, 14);
+  EXPECT_EQ(at(3, 2), 14);
+}
+
 TEST_F(Redraw, JunctionIsHiddenWhereExactlyTwoWireEndsMeet) {
   struct Case { int ends; bool node; bool shown; } cases[] = {
       {2, true, false}, {1, true, true}, {3, true, true}, {0, true, true}, {0, false, true}};

@@ -388,6 +388,8 @@ struct Screen::ArcShape {
   // (below 2^-22 for centres within the int range) of a half.
   bool endsKnown = false;
   int end1x = 0, end1y = 0, end2x = 0, end2y = 0;
+  // With the ends known: the extent of the offsets, the ends and the centre.
+  int allLeft = 0, allRight = 0, allTop = 0, allBottom = 0;
 };
 
 namespace {
@@ -453,6 +455,10 @@ std::shared_ptr<const Screen::ArcShape> Screen::findArcShape(const ArcKey& key) 
   // cy - ry sin1 rounds as cy + (-(ry sin1)) does.
   shape->endsKnown = offsetRounding(rx * shape->cos1, shape->end1x) && offsetRounding(-(ry * shape->sin1), shape->end1y) &&
                      offsetRounding(rx * shape->cos2, shape->end2x) && offsetRounding(-(ry * shape->sin2), shape->end2y);
+  shape->allLeft = std::min({shape->left, shape->end1x, shape->end2x, 0});
+  shape->allRight = std::max({shape->right, shape->end1x, shape->end2x, 0});
+  shape->allTop = std::min({shape->top, shape->end1y, shape->end2y, 0});
+  shape->allBottom = std::max({shape->bottom, shape->end1y, shape->end2y, 0});
   return arcShapes_[key] = std::move(shape);
 }
 
@@ -487,6 +493,24 @@ void Screen::stampArc(int cx, int cy, const ArcShape& shape, int color) {
     putAt(int64_t(roundHalfAway(cx + rx * shape.cos1)), int64_t(roundHalfAway(cy - ry * shape.sin1)));
     putAt(int64_t(roundHalfAway(cx + rx * shape.cos2)), int64_t(roundHalfAway(cy - ry * shape.sin2)));
   }
+  touch();
+}
+
+void Screen::stampArcAndCentre(int cx, int cy, const ArcShape& shape, int color) {
+  const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
+  if (shape.full || !shape.endsKnown || int64_t(cx) + shape.allLeft < 0 || int64_t(cx) + shape.allRight >= w ||
+      int64_t(cy) + shape.allTop < 0 || int64_t(cy) + shape.allBottom >= h) {
+    stampArc(cx, cy, shape, color);
+    setPixel(cx, cy, color);
+    return;
+  }
+  // All of it in the viewport: every pixel set straight.
+  const uint8_t c = colorIndex(color);
+  uint8_t* const centre = &fb_[size_t(vy1_ + cy) * size_t(width_) + size_t(vx1_ + cx)];
+  for (const auto& [dx, dy] : shape.offsets) centre[ptrdiff_t(dy) * width_ + dx] = c;
+  centre[ptrdiff_t(shape.end1y) * width_ + shape.end1x] = c;
+  centre[ptrdiff_t(shape.end2y) * width_ + shape.end2x] = c;
+  *centre = c;
   touch();
 }
 

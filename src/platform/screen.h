@@ -75,6 +75,8 @@ class Screen {
   struct ArcShape;
   std::shared_ptr<const ArcShape> smallArc(double rx, double ry, double a1, double a2);
   void stampArc(int cx, int cy, const ArcShape& shape, int color);
+  // stampArc(cx, cy, shape, color), then setPixel(cx, cy, color).
+  void stampArcAndCentre(int cx, int cy, const ArcShape& shape, int color);
   void setPixel(int x, int y, int color);
   // Colour 0..15, or -1 outside the screen (or viewport).
   int getPixel(int x, int y) const;

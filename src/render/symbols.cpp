@@ -842,12 +842,12 @@ void redrawAll(Context& c, HopSearch search) {
           c.screen.line(map.px(x - kHop), centre.y, map.px(x + kHop), centre.y, 0, 0xFFFF);
         const auto& shape = kind == 0 ? rightShape : upperShape;
         if (shape) {
-          c.screen.stampArc(centre.x, centre.y, *shape, c.pen.currentColor);
+          c.screen.stampArcAndCentre(centre.x, centre.y, *shape, c.pen.currentColor);
         } else {
           const ArcAngles& half = kind == 0 ? right : upper;
           c.screen.arc(centre.x, centre.y, hopRx, hopRy, half.r1, half.r2, c.pen.currentColor);
+          c.screen.setPixel(centre.x, centre.y, c.pen.currentColor);
         }
-        c.screen.setPixel(centre.x, centre.y, c.pen.currentColor);
         c.pen.penX = x;
         c.pen.penY = y;
       });

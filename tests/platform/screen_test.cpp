@@ -365,16 +365,29 @@ TEST(ScreenCircles, AStampedSmallArcDrawsWhatTheArcDraws) {
                           {32, 1, 0, 2 * kPi},                  {-4.5, 6, kPi / 3, kPi / 3}};
   // Well inside, across every edge of the viewport, wholly off it.
   const std::pair<int, int> centres[] = {{320, 240}, {0, 0}, {2, 150}, {150, 1}, {199, 100}, {100, 149}, {-40, 60}};
-  for (const Shape& sh : shapes) {
-    for (const auto& [cx, cy] : centres) {
-      Screen a = vgaScreen(), b = vgaScreen();
-      a.setViewport(0, 0, 199, 149);
-      b.setViewport(0, 0, 199, 149);
-      a.arc(cx, cy, sh.rx, sh.ry, sh.a1, sh.a2, 13);
-      const auto shape = b.smallArc(sh.rx, sh.ry, sh.a1, sh.a2);
-      ASSERT_NE(shape, nullptr) << sh.rx << " " << sh.ry;
-      b.stampArc(cx, cy, *shape, 13);
-      EXPECT_EQ(a.pixels(), b.pixels()) << sh.rx << " " << sh.ry << " " << sh.a1 << " at " << cx << ", " << cy;
+  // The viewport at the screen's corner and away from it.
+  for (const int x0 : {0, 37}) {
+    for (const Shape& sh : shapes) {
+      for (const auto& [cx, cy] : centres) {
+        Screen a = vgaScreen(), b = vgaScreen();
+        for (Screen* s : {&a, &b}) s->setViewport(x0, x0 / 2, x0 + 199, x0 / 2 + 149);
+        a.arc(cx, cy, sh.rx, sh.ry, sh.a1, sh.a2, 13);
+        const auto shape = b.smallArc(sh.rx, sh.ry, sh.a1, sh.a2);
+        ASSERT_NE(shape, nullptr) << sh.rx << " " << sh.ry;
+        b.stampArc(cx, cy, *shape, 13);
+        EXPECT_EQ(a.pixels(), b.pixels()) << sh.rx << " " << sh.ry << " " << sh.a1 << " at " << cx << ", " << cy;
+        a = vgaScreen();
+        Screen c = vgaScreen();
+        for (Screen* s : {&a, &c}) s->setViewport(x0, x0 / 2, x0 + 199, x0 / 2 + 149);
+        // With its centre, as a hop draws it (in a colour past 15), over
+        // what is there.
+        a.setPixel(cx, cy, 4);
+        c.setPixel(cx, cy, 4);
+        a.arc(cx, cy, sh.rx, sh.ry, sh.a1, sh.a2, 29);
+        a.setPixel(cx, cy, 29);
+        c.stampArcAndCentre(cx, cy, *c.smallArc(sh.rx, sh.ry, sh.a1, sh.a2), 29);
+        EXPECT_EQ(c.pixels(), a.pixels()) << sh.rx << " " << sh.ry << " " << sh.a1 << " at " << cx << ", " << cy;
+      }
     }
   }
   Screen s = vgaScreen();

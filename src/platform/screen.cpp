@@ -470,6 +470,15 @@ std::shared_ptr<const Screen::ArcShape> Screen::smallArc(double rx, double ry, d
   return findArcShape(ArcKey{{rx, ry, a1, a2}});
 }
 
+namespace {
+
+// The pixels of an arc shape around `centre`, all of them in the viewport.
+void putOffsets(uint8_t* centre, int width, const Screen::ArcShape& shape, uint8_t c) {
+  for (const auto& [dx, dy] : shape.offsets) centre[ptrdiff_t(dy) * width + dx] = c;
+}
+
+}  // namespace
+
 void Screen::stampArc(int cx, int cy, const ArcShape& shape, int color) {
   const int w = vx2_ - vx1_ + 1, h = vy2_ - vy1_ + 1;
   uint8_t* const base = &fb_[size_t(vy1_) * size_t(width_) + size_t(vx1_)];
@@ -479,8 +488,7 @@ void Screen::stampArc(int cx, int cy, const ArcShape& shape, int color) {
   };
   if (int64_t(cx) + shape.left >= 0 && int64_t(cx) + shape.right < w && int64_t(cy) + shape.top >= 0 &&
       int64_t(cy) + shape.bottom < h) {
-    uint8_t* const centre = base + ptrdiff_t(cy) * width_ + cx;  // the whole arc is in the viewport
-    for (const auto& [dx, dy] : shape.offsets) centre[ptrdiff_t(dy) * width_ + dx] = c;
+    putOffsets(base + ptrdiff_t(cy) * width_ + cx, width_, shape, c);  // the whole arc is in the viewport
   } else {
     for (const auto& [dx, dy] : shape.offsets) putAt(int64_t(cx) + dx, int64_t(cy) + dy);
   }
@@ -507,7 +515,7 @@ void Screen::stampArcAndCentre(int cx, int cy, const ArcShape& shape, int color)
   // All of it in the viewport: every pixel set straight.
   const uint8_t c = colorIndex(color);
   uint8_t* const centre = &fb_[size_t(vy1_ + cy) * size_t(width_) + size_t(vx1_ + cx)];
-  for (const auto& [dx, dy] : shape.offsets) centre[ptrdiff_t(dy) * width_ + dx] = c;
+  putOffsets(centre, width_, shape, c);
   centre[ptrdiff_t(shape.end1y) * width_ + shape.end1x] = c;
   centre[ptrdiff_t(shape.end2y) * width_ + shape.end2x] = c;
   *centre = c;

@@ -1,0 +1,62 @@
+// The renderer's output beside the screen: every line, circle, arc and
+// point it draws, in drawing units, with the pen's colour and line type,
+// and the stroke-text runs for outputs that want text as text. DXF, SVG,
+// PDF and PNG writers are sinks; the screen is not one (it is drawn
+// directly, and stays the fast path).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vx::render {
+
+// What a stroke is drawn with: the screen colour 0..15 (values past 15 are
+// taken modulo 16 by the screen), the line type 0..9 (10 is the caller's
+// own pattern) and the 16-bit screen pattern that type gives.
+struct StrokeStyle {
+  int color = 15;
+  int lineType = 0;
+  uint16_t pattern = 0xFFFF;
+};
+
+// One run of stroke text as the text renderer draws it: the characters
+// (code page 437), the start of the baseline in drawing units, the height
+// in drawing units, the angle in degrees counter-clockwise and the flip
+// (-1 mirrors the run about its start).
+struct TextRun {
+  std::string_view text;
+  float x = 0, y = 0;
+  float height = 0;
+  float angle = 0;
+  int flip = 1;
+  StrokeStyle style;
+};
+
+// Called by the primitives and the text renderer while a canvas carries
+// the sink, in drawing order; coordinates in drawing units, y upward,
+// angles in degrees counter-clockwise (arcs from a1 to a2, both already
+// normalised as the primitives normalise them). A sink never draws on the
+// screen and never changes the drawing.
+class EntitySink {
+ public:
+  virtual ~EntitySink() = default;
+  virtual void line(float x1, float y1, float x2, float y2, const StrokeStyle& style) = 0;
+  virtual void point(float x, float y, int color) = 0;
+  virtual void circle(float x, float y, float r, const StrokeStyle& style) = 0;
+  virtual void arc(float x, float y, float a1, float a2, float r, const StrokeStyle& style) = 0;
+  // A flood fill of the screen from (x, y) up to the border colour, in
+  // the given colour. Outputs that cannot fill a region they never drew
+  // as one may use the point to fill the closed outline around it.
+  virtual void fill(float x, float y, int border, int color) {
+    (void)x, (void)y, (void)border, (void)color;
+  }
+  // Called before the strokes of a text run. A sink that takes the run as
+  // text returns true: the run's strokes then reach the screen only. The
+  // default takes text as its strokes.
+  virtual bool text(const TextRun& run) {
+    (void)run;
+    return false;
+  }
+};
+
+}  // namespace vx::render

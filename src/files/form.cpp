@@ -117,6 +117,25 @@ struct Editor {
     return p == std::string::npos ? -1 : int(p);
   }
 
+  // Ctrl+F5. Any field but a file name takes the clipboard whole, however
+  // long and whatever it holds. A file name keeps only what the name will
+  // be made of: the characters up to the first one a name cannot hold, at
+  // most as many as the cells, so the field never shows text that is not
+  // used. False when more than trailing blanks was left out.
+  bool paste(const std::string& clip) {
+    FormField& f = field();
+    if (f.type != 3) {
+      f.text = clip;
+      return true;
+    }
+    const size_t cells = size_t(std::max(f.length, 0));
+    size_t n = 0;
+    while (n < clip.size() && n < cells && fieldAccepts(3, static_cast<unsigned char>(clip[n]))) ++n;
+    f.text = clip.substr(0, n);
+    f.text.resize(cells, ' ');
+    return clip.find_first_not_of(' ', n) == std::string::npos;
+  }
+
   void goToField(size_t f) {
     show(field(), kFieldColor);
     current = f;
@@ -204,7 +223,9 @@ void editForm(Context& c, std::vector<FormField>& fields) {
           ed.cursor = 0;
           break;
         case kCtrlF4: c.state.clipboard = ed.field().text; break;
-        case kCtrlF5: ed.field().text = c.state.clipboard; break;
+        case kCtrlF5:
+          if (!ed.paste(c.state.clipboard)) c.machine.beep();
+          break;
         case kCtrlF10: goto done;
         default: break;
       }
@@ -255,16 +276,20 @@ void askFileName(Context& c, int mode) {
   c.screen.setTextColor(15);
   showPointer(c);
 
-  // A paste is not checked against the field's type, so the name is taken
-  // only up to the first character a file name cannot hold (no blank, no
-  // point, no path separator) and to the field's 8 characters: the file
-  // always lands in the working folder under a name of the usual form.
+  // The field holds only file-name characters (a paste keeps no others);
+  // taking the name up to the first character a name cannot hold (no
+  // blank, no point, no path separator) and to 8 characters once more
+  // keeps the file in the working folder under a name of the usual form.
   std::string name;
   for (char ch : fields[0].text) {
     if (name.size() == 8 || !fieldAccepts(3, static_cast<unsigned char>(ch))) break;
     name += ch;
   }
   if (name.empty()) return;
+  // New files are named in capitals, as DOS named them whatever was typed;
+  // an existing file in other letters is still the one found and replaced.
+  for (char& ch : name)
+    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
   switch (mode) {
     case 1: {
       std::string chosen;

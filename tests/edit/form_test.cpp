@@ -111,6 +111,16 @@ TEST(FormEditor, KeyTable) {
        "key Ctrl+F4\nkey Down\nkey Ctrl+F5\nkey Enter\n", {"HELLO", "HELLO"}},
       {"a paste is not cut to the field nor tested by type", {field("AB.CDE", 6, 0, 5), field("", 2, 1, 6)},
        "key Ctrl+F4\nkey Down\nkey Ctrl+F5\nkey Enter\n", {"AB.CDE", "AB.CDE"}},
+      // A file-name field shows only what the name is made of; a paste that
+      // loses more than trailing blanks beeps.
+      {"a pasted path leaves a file name empty", {field("../../tmp/evil name", 20, 0, 5), field("X", 8, 3, 6)},
+       "key Ctrl+F4\nkey Down\nkey Ctrl+F5\nkey Enter\n", {"../../tmp/evil name", ""}, 1},
+      {"a file name keeps what comes before a refused character", {field("AB/../CD", 8, 0, 5), field("", 8, 3, 6)},
+       "key Ctrl+F4\nkey Down\nkey Ctrl+F5\nkey Enter\n", {"AB/../CD", "AB"}, 1},
+      {"a file name keeps as many characters as its cells", {field("LONGNAME1234", 12, 0, 5), field("", 8, 3, 6)},
+       "key Ctrl+F4\nkey Down\nkey Ctrl+F5\nkey Enter\n", {"LONGNAME1234", "LONGNAME"}, 1},
+      {"a copied file name with its blanks pastes without a beep", {field("PNEU", 8, 3, 5), field("", 8, 3, 6)},
+       "key Ctrl+F4\nkey Down\nkey Ctrl+F5\nkey Enter\n", {"PNEU", "PNEU"}, 0},
   };
   for (const KeyCase& k : cases) {
     SCOPED_TRACE(k.what);
@@ -209,6 +219,9 @@ TEST(FileNameDialog, Names) {
       {"a pasted name is cut to eight characters", 3, {}, "key Ctrl+F5\nkey Enter\n", "LONGNAME.DXF",
        "LONGNAME1234"},
       {"a pasted path gives no name", 1, {}, "key Ctrl+F5\nkey Enter\n", "", "../../etc/x"},
+      {"a name typed in small letters is made capitals", 1, {"pneu.#00"}, "type pneu\nkey Enter\n", "PNEU.#01", ""},
+      {"a block name too", 2, {}, "type pneu\nkey Enter\n", "PNEU.CIR", ""},
+      {"a DXF name too, only the letters", 3, {}, "type e_pneu~1\nkey Enter\n", "E_PNEU~1.DXF", ""},
   };
   for (const NameCase& k : cases) {
     SCOPED_TRACE(k.what);
@@ -219,6 +232,14 @@ TEST(FileNameDialog, Names) {
     files::askFileName(h.ctx(), k.mode);
     EXPECT_EQ(h.ctx().state.currentFileName, k.expected);
   }
+}
+
+TEST(FileNameDialog, APastedNameShowsWhatIsUsed) {
+  test::Harness h(rigOptions("key Ctrl+F5\nkey Enter\n"));
+  h.ctx().state.clipboard = "../../tmp/evil name";
+  files::askFileName(h.ctx(), 1);
+  EXPECT_EQ(h.ctx().screen.textAt(6, 20, 8), "        ");
+  EXPECT_EQ(h.ctx().state.currentFileName, "");
 }
 
 TEST(FileNameDialog, FrameAndPrompt) {

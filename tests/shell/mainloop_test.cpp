@@ -4,6 +4,10 @@
 // and the part-list answer send it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include "files/drawing_file.h"
 #include "model/numtext.h"
 #include "render/view.h"
@@ -85,6 +89,29 @@ TEST(MainLoop, SaveAndZoomScaleFromTheMenu) {
   EXPECT_TRUE(p.machine().dos().readFile("PLAN.#00").has_value());
   EXPECT_FLOAT_EQ(p.ctx().view().zoom, 2 * zoom0);
   EXPECT_FLOAT_EQ(savedDrawing(p.path("QUIT.###"), 1365).view.zoom, 2 * zoom0);
+}
+
+TEST(MainLoop, NewFilesAreNamedInCapitalsAndOldOnesReplaced) {
+  // SAVE, BLOCK SAVE (an empty window) and the DXF export, each given a name
+  // in small letters; a block file of that name exists in small letters.
+  test::StartedProgram p;
+  std::ofstream(p.path("pneu.cir"), std::ios::binary) << "old\r\n";
+  ASSERT_EQ(p.start("click " + menuRow(2) + "\ntype pneu\nkey Enter\nwait 3\n"
+                    "click " + menuRow(6) + "\ntype pneu\nkey Enter\nwait 3\n"
+                    "click right 32 448\nwait 3\nclick right 32 448\nwait 3\n"
+                    "key F10\ntype epneu\nkey Enter\nwait 3\n" + kQuit),
+            0);
+  p.loop();
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(p.dir()))
+    if (e.is_regular_file()) names.insert(e.path().filename().string());
+  EXPECT_TRUE(names.count("PNEU.#00"));
+  EXPECT_TRUE(names.count("EPNEU.DXF"));
+  EXPECT_TRUE(names.count("pneu.cir"));
+  EXPECT_FALSE(names.count("PNEU.CIR"));
+  EXPECT_FALSE(names.count("pneu.#00"));
+  EXPECT_FALSE(names.count("epneu.DXF"));
+  EXPECT_EQ(test::readFile(p.path("pneu.cir")).substr(0, 3), "151");
 }
 
 TEST(MainLoop, PrintGoesWhereOptionsAndPartListSendIt) {

@@ -118,10 +118,15 @@ BrowseResult browseFilesDetailed(Context& c, const std::string& mask) {
           edit::blockLoad(c, name, 1);
           result.lastOutcome = files::LoadOutcome::Loaded;
           render::zoomAll(c);
+          redrawMiniature(c, *saved);
         } else {
           result.lastOutcome = files::loadDrawingFile(c, name);
+          // A file that gave no drawing (empty, not a drawing, damaged, too
+          // large) shows nothing: what memory holds then is the previous
+          // preview, or a part of one, never this file.
+          if (result.lastOutcome == files::LoadOutcome::Loaded) redrawMiniature(c, *saved);
+          else c.screen.clear();
         }
-        redrawMiniature(c, *saved);
       } else {
         c.screen.clear();
       }

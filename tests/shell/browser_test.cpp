@@ -182,6 +182,31 @@ TEST(Browser, EmptyCellClearsThePreview) {
   EXPECT_EQ(b.c().drawing.lastInstanceNumber, 22);  // the last preview stays loaded
 }
 
+TEST(Browser, AFileThatGivesNoDrawingShowsAnEmptyPreview) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* keys;  // a damaged file waits for a key after its message
+  };
+  Browser b;
+  const std::string good = b.drawing(2, 5, 5, 22);
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"not a drawing", "151\r\n0\r\n", ""},
+      {"text", "hello\r\n", ""},
+      {"damaged", good.substr(0, good.size() / 2), "key x\n"},
+      {"too large", "150\r\n1,0,0\r\n0,30000\r\n", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    b.write("A.#00", good);
+    b.write("B.#00", good);
+    b.write("C.#00", k.text);
+    b.browse("*.#*", "move " + cell(1, 0) + "\nmove " + cell(2, 0) + "\n" + k.keys + "click right\n");
+    EXPECT_FALSE(b.previewShowsSomething());
+  }
+}
+
 TEST(Browser, ClicksOnAndBesideTheList) {
   Browser b;
   b.write("A.#00", b.drawing(1, 2, 2, 11));

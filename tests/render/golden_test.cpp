@@ -10,6 +10,7 @@
 #include "model/drawing.h"
 #include "render/fixtures.h"
 #include "render/symbols.h"
+#include "render/viewcmd.h"
 #include "support/harness.h"
 
 using namespace vx;
@@ -78,6 +79,50 @@ TEST_F(Golden, SymbolGroupsWithLabelsAndTexts) {
   place(26, 14.5f, 1.5f, 1, 1, 15);
   redrawAll(c);
   EXPECT_TRUE(test::matchesGolden(c.screen, golden("groups.png")));
+}
+
+// Whether an instance shows anything beside its strokes: the picture with
+// labels on against the picture with them off. Electrical devices and tags
+// show nothing until a reference is typed; the label groups show their
+// number at once; rails show nothing even with a record.
+TEST_F(Golden, WhatEachGroupShowsBesideItself) {
+  struct Case {
+    int symbol;
+    const char* record;  // nullptr: no record
+    bool shows;
+  } cases[] = {
+      {3, nullptr, true},   {60, nullptr, true}, {153, nullptr, false}, {153, "S1", true},
+      {155, nullptr, false}, {155, "K1", true}, {178, nullptr, false}, {178, "X1", true},
+      {171, nullptr, false}, {171, "L1", false},
+  };
+  c.view() = {40, 0, 0};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.symbol) + (k.record ? std::string(" ") + k.record : std::string()));
+    c.drawing.clear();
+    place(k.symbol, 8, 6);
+    if (k.record) text(c.drawing.instanceCount, k.record);
+    c.flags.showLabels = true;
+    redrawAll(c);
+    const std::vector<uint8_t> on = c.screen.pixels();
+    c.flags.showLabels = false;
+    redrawAll(c);
+    EXPECT_EQ(on != c.screen.pixels(), k.shows);
+  }
+}
+
+// The grid with F7 on after ZOOM ALL of a drawing 60 units wide: its dots
+// would be 8 pixels apart or closer, so none is drawn; zoomed in, it is.
+TEST_F(Golden, GridIsLeftOutWhenZoomedFarOut) {
+  c.flags.gridVisible = true;
+  place(3, 0, 0);
+  place(3, 60, 40);
+  zoomAll(c);
+  redrawAll(c);
+  EXPECT_LE(c.view().zoom / 8, 8.0f);
+  EXPECT_EQ(test::countColor(c.screen, 7), 0);
+  c.view().zoom *= 8;
+  redrawAll(c);
+  EXPECT_GT(test::countColor(c.screen, 7), 0);
 }
 
 TEST_F(Golden, RotationsAndFlips) {

@@ -1,13 +1,15 @@
-// printpreview: turns a captured printer job (what PRINT sent to the port,
-// e.g. LPT1.PRN) into a picture of the printed page, or into text for a
-// parts report.
+// printpreview: turns a captured printer file (what PRINT sent to the
+// port, e.g. LPT1.PRN, one job or several) into a picture of the printed
+// pages, or into text for parts reports.
 //
 //   printpreview [--pins=9|24] [--dots] JOB [OUTPUT]
 //
 // PCL raster jobs (laser) and ESC/P bit-image jobs (dot matrix; say
 // --pins=24 for a 24-pin job) become a greyscale PNG, black dots on white,
-// at the paper's proportions (--dots: one pixel per dot position). A text
-// job becomes UTF-8 text. OUTPUT defaults to JOB with ".png" or ".txt".
+// at the paper's proportions (--dots: one pixel per dot position), every
+// job in turn, a parts report among them as its pages in the screen font.
+// A file of reports only becomes UTF-8 text, or those pages when OUTPUT
+// ends in ".png". OUTPUT defaults to JOB with ".png" or ".txt".
 #include <cstdio>
 #include <fstream>
 #include <iterator>

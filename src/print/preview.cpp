@@ -1,12 +1,14 @@
 // Print preview: interprets the printer languages the program speaks (PCL
 // raster graphics, ESC/P bit images) far enough to lay the dots out as they
-// land on paper, and writes them as a PNG; text reports become text.
+// land on paper, and writes them as a PNG; text reports become text, or
+// pages in the screen font. A file of several jobs is cut into its jobs.
 #include "print/preview.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/glyphs.h"
 #include "shell/context.h"
 
 namespace vx::print {
@@ -228,6 +231,196 @@ RasterPage rasterizeEscP(const std::vector<uint8_t>& job, const PreviewOptions& 
   return assemble(pages, 3, pins24 ? 6 : 5, 120, yDpi);
 }
 
+// --- Where one job of a captured file ends --------------------------------
+
+bool printableOutsideCommands(uint8_t b) { return b >= 32 && b != 127; }
+
+// The end of the raster job that starts at `i` (an ESC): the first byte
+// that a printer would print as a character, outside every command and its
+// data, or the end of the file. The commands are read as the rasterisers
+// read them, so the bytes of an image are never taken for text.
+size_t pclJobEnd(const std::vector<uint8_t>& job, size_t i) {
+  const size_t n = job.size();
+  while (i < n) {
+    const uint8_t b = job[i];
+    if (b != kEsc) {
+      if (printableOutsideCommands(b)) return i;
+      ++i;
+      continue;
+    }
+    if (++i >= n) break;
+    const uint8_t g = job[i++];
+    if (g < 0x21 || g > 0x2F) continue;
+    uint8_t k = 0;
+    if (i < n && job[i] >= 0x60 && job[i] <= 0x7E) k = job[i++];
+    for (;;) {
+      std::string value;
+      while (i < n && (std::isdigit(job[i]) || job[i] == '+' || job[i] == '-' || job[i] == '.')) value += char(job[i++]);
+      if (i >= n) break;
+      const uint8_t p = job[i++];
+      const bool last = p >= 0x40 && p <= 0x5E;
+      const uint8_t param = uint8_t(last ? p + 0x20 : p);
+      const long v = value.empty() ? 0 : std::strtol(value.c_str(), nullptr, 10);
+      if (g == '*' && k == 'b' && param == 'w') i += size_t(std::clamp(v, 0L, long(n - i)));
+      if (last || p < 0x60 || p > 0x7E) break;
+    }
+  }
+  return n;
+}
+
+size_t escPJobEnd(const std::vector<uint8_t>& job, size_t i) {
+  const size_t n = job.size();
+  auto skip = [&](size_t count) { i += std::min(count, n - i); };
+  auto arg = [&]() -> size_t { return i < n ? job[i++] : 0; };
+  while (i < n) {
+    const uint8_t b = job[i];
+    if (b != kEsc) {
+      if (printableOutsideCommands(b)) return i;
+      ++i;
+      continue;
+    }
+    if (++i >= n) break;
+    const uint8_t c = job[i++];
+    switch (c) {
+      case '3': case 'A': case 'J': skip(1); break;
+      case 'K': case 'L': case 'Y': case 'Z': {
+        const size_t n1 = arg(), n2 = arg();
+        skip(n1 + 256 * n2);
+        break;
+      }
+      case '*': {
+        const size_t m = arg(), n1 = arg(), n2 = arg();
+        skip((n1 + 256 * n2) * (m >= 32 ? 3 : 1));
+        break;
+      }
+      default:
+        if (takesOneByte(c)) skip(1);
+        break;
+    }
+  }
+  return n;
+}
+
+// --- Text pages -----------------------------------------------------------
+
+constexpr int kCellWidth = 8, kCellHeight = 16;  // the screen's 8 x 16 text cells
+constexpr int kPageLines = 66, kPageColumns = 80;  // 11 inches at 6 lines, 10 characters an inch
+constexpr double kTextXDpi = 80, kTextYDpi = 96;   // one cell = 1/10 inch across, 1/6 inch down
+
+// A text job as the printer lays it out: a form feed starts a page, CR goes
+// back to the first column (a character printed over another replaces it),
+// LF starts a line, a tab goes to the next multiple of 8; other control
+// characters print nothing.
+std::vector<std::vector<std::string>> textLayout(const std::vector<uint8_t>& job) {
+  constexpr size_t kMaxLineChars = size_t(kMaxColumns / kCellWidth);
+  constexpr size_t kMaxPageLines = size_t(kMaxRows / kCellHeight);
+  std::vector<std::vector<std::string>> pages(1, std::vector<std::string>(1));
+  size_t col = 0;
+  for (const uint8_t b : job) {
+    auto& lines = pages.back();
+    if (b == '\r') {
+      col = 0;
+    } else if (b == '\n') {
+      if (lines.size() < kMaxPageLines) lines.emplace_back();
+      col = 0;
+    } else if (b == '\f') {
+      pages.emplace_back(1);
+      col = 0;
+    } else if (b == '\t') {
+      col = (col / 8 + 1) * 8;
+    } else if (printableOutsideCommands(b)) {
+      std::string& line = lines.back();
+      if (col < kMaxLineChars) {
+        if (line.size() <= col) line.resize(col + 1, ' ');
+        line[col] = char(b);
+      }
+      ++col;
+    }
+  }
+  // The paper ejected by the last form feed stays blank: no page for it.
+  auto blank = [](const std::vector<std::string>& page) {
+    for (const auto& l : page)
+      if (l.find_first_not_of(' ') != std::string::npos) return false;
+    return true;
+  };
+  if (pages.size() > 1 && blank(pages.back())) pages.pop_back();
+  return pages;
+}
+
+// The pages of a text job drawn in the screen font, black on white, each at
+// least 66 lines of 80 cells, every glyph pixel a block of xs x ys.
+RasterPage textPicture(const std::vector<uint8_t>& job, int xs, int ys) {
+  const auto pages = textLayout(job);
+  size_t columns = kPageColumns;
+  for (const auto& page : pages)
+    for (const auto& l : page) columns = std::max(columns, l.size());
+  RasterPage out;
+  out.xDpi = kTextXDpi * xs;
+  out.yDpi = kTextYDpi * ys;
+  out.width = int(columns) * kCellWidth * xs;
+  std::vector<size_t> pageLines;
+  size_t lines = 0;
+  for (const auto& page : pages) {
+    const size_t l = std::max(size_t(kPageLines), page.size());
+    if (size_t(out.width) * (lines + l) * kCellHeight * size_t(ys) > kMaxImagePixels) break;  // the rest is cut off
+    pageLines.push_back(l);
+    lines += l;
+  }
+  out.pages = int(pageLines.size());
+  out.height = int(lines) * kCellHeight * ys;
+  out.dots.assign(size_t(out.width) * size_t(out.height), 0);
+  size_t top = 0;  // first line of the page
+  for (size_t p = 0; p < pageLines.size(); ++p) {
+    for (size_t ln = 0; ln < pages[p].size(); ++ln) {
+      const std::string& text = pages[p][ln];
+      for (size_t col = 0; col < text.size(); ++col) {
+        const uint8_t* glyph = platform::kGlyphs8x16[static_cast<unsigned char>(text[col])];
+        for (int gy = 0; gy < kCellHeight; ++gy)
+          for (int gx = 0; gx < kCellWidth; ++gx) {
+            if (!(glyph[gy] & (0x80 >> gx))) continue;
+            const size_t x0 = (col * kCellWidth + size_t(gx)) * size_t(xs);
+            const size_t y0 = ((top + ln) * kCellHeight + size_t(gy)) * size_t(ys);
+            for (int dy = 0; dy < ys; ++dy)
+              for (int dx = 0; dx < xs; ++dx) out.dots[(y0 + size_t(dy)) * size_t(out.width) + x0 + size_t(dx)] = 1;
+          }
+      }
+    }
+    top += pageLines[p];
+  }
+  return out;
+}
+
+// Pictures one below the other, left-aligned, at the resolution of the
+// first; a picture that would pass the image bound loses its last rows.
+RasterPage stack(const std::vector<RasterPage>& parts) {
+  RasterPage out;
+  if (parts.empty()) return out;
+  out.xDpi = parts[0].xDpi;
+  out.yDpi = parts[0].yDpi;
+  for (const auto& p : parts) {
+    out.width = std::max(out.width, p.width);
+    out.pages += p.pages;
+  }
+  std::vector<int> rows;
+  size_t h = 0;
+  for (const auto& p : parts) {
+    size_t r = size_t(p.height);
+    if (out.width > 0 && size_t(out.width) * (h + r) > kMaxImagePixels) r = kMaxImagePixels / size_t(out.width) - h;
+    rows.push_back(int(r));
+    h += r;
+  }
+  out.height = int(h);
+  out.dots.assign(size_t(out.width) * h, 0);
+  size_t y0 = 0;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    for (int y = 0; y < rows[k]; ++y)
+      std::copy_n(parts[k].dots.begin() + std::ptrdiff_t(size_t(y) * size_t(parts[k].width)), parts[k].width,
+                  out.dots.begin() + std::ptrdiff_t((y0 + size_t(y)) * size_t(out.width)));
+    y0 += size_t(rows[k]);
+  }
+  return out;
+}
+
 void appendUtf8(std::string& out, uint16_t u) {
   if (u < 0x80) {
     out += char(u);
@@ -295,6 +488,63 @@ RasterPage rasterizeJob(const std::vector<uint8_t>& job, const PreviewOptions& o
   return {};
 }
 
+std::vector<std::vector<uint8_t>> splitJobs(const std::vector<uint8_t>& file) {
+  std::vector<std::vector<uint8_t>> jobs;
+  size_t i = 0;
+  const size_t n = file.size();
+  while (i < n) {
+    size_t end;
+    if (file[i] == kEsc) {
+      const bool pcl = i + 1 < n && std::string("*&E%(").find(char(file[i + 1])) != std::string::npos;
+      end = pcl ? pclJobEnd(file, i) : escPJobEnd(file, i);
+    } else {
+      end = size_t(std::find(file.begin() + std::ptrdiff_t(i), file.end(), kEsc) - file.begin());
+    }
+    jobs.emplace_back(file.begin() + std::ptrdiff_t(i), file.begin() + std::ptrdiff_t(end));
+    i = end;
+  }
+  return jobs;
+}
+
+RasterPage textPages(const std::vector<uint8_t>& job, int xs, int ys) {
+  return textPicture(job, std::clamp(xs, 1, 8), std::clamp(ys, 1, 8));
+}
+
+RasterPage previewPicture(const std::vector<uint8_t>& file, const PreviewOptions& o) {
+  const auto jobs = splitJobs(file);
+  auto isText = [&](size_t k) { return classifyJob(jobs[k]) == JobKind::Text; };
+  size_t firstRaster = 0;
+  while (firstRaster < jobs.size() && isText(firstRaster)) ++firstRaster;
+  RasterPage first;
+  double xDpi = kTextXDpi, yDpi = kTextYDpi;
+  if (firstRaster < jobs.size()) {
+    first = rasterizeJob(jobs[firstRaster], o);
+    xDpi = first.xDpi;
+    yDpi = first.yDpi;
+  }
+  // Text pages come in whole multiples of the screen's cells, near the dot
+  // size of the first raster job.
+  const int xs = std::max(1, int(std::lround(xDpi / kTextXDpi)));
+  const int ys = std::max(1, int(std::lround(yDpi / kTextYDpi)));
+  std::vector<RasterPage> parts;
+  size_t pixels = 0;
+  // Jobs past what one picture can hold are not laid out at all (a damaged
+  // file may cut into very many).
+  for (size_t k = 0; k < jobs.size() && pixels < kMaxImagePixels; ++k) {
+    if (k == firstRaster) parts.push_back(std::move(first));
+    else if (!isText(k)) parts.push_back(rasterizeJob(jobs[k], o));
+    else if (std::any_of(jobs[k].begin(), jobs[k].end(), printableOutsideCommands)) parts.push_back(textPicture(jobs[k], xs, ys));
+    else continue;  // line ends left between two raster jobs print nothing
+    pixels += size_t(parts.back().width) * size_t(parts.back().height);
+  }
+  // The picture has the resolution of its raster pages even when a text
+  // page comes first.
+  RasterPage out = stack(parts);
+  out.xDpi = xDpi * (firstRaster < jobs.size() ? 1 : xs);
+  out.yDpi = yDpi * (firstRaster < jobs.size() ? 1 : ys);
+  return out;
+}
+
 std::string jobText(const std::vector<uint8_t>& job) {
   std::string out;
   for (uint8_t b : job) {
@@ -306,19 +556,34 @@ std::string jobText(const std::vector<uint8_t>& job) {
   return out;
 }
 
-bool writePreviewPng(const std::vector<uint8_t>& job, const std::string& path, const PreviewOptions& o) {
-  if (classifyJob(job) == JobKind::Text) {
+namespace {
+
+bool onlyText(const std::vector<uint8_t>& file) {
+  for (const auto& job : splitJobs(file))
+    if (classifyJob(job) != JobKind::Text) return false;
+  return true;
+}
+
+bool endsWithPng(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& ch : tail) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return tail == ".png";
+}
+
+}  // namespace
+
+bool writePreviewPng(const std::vector<uint8_t>& file, const std::string& path, const PreviewOptions& o) {
+  if (onlyText(file) && !endsWithPng(path)) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << jobText(job);
+    f << jobText(file);
     f.close();
     return bool(f);
   }
-  return writeGreyPng(path, rasterizeJob(job, o));
+  return writeGreyPng(path, previewPicture(file, o));
 }
 
-std::string previewExtension(const std::vector<uint8_t>& job) {
-  return classifyJob(job) == JobKind::Text ? ".txt" : ".png";
-}
+std::string previewExtension(const std::vector<uint8_t>& file) { return onlyText(file) ? ".txt" : ".png"; }
 
 std::string writeJobPreview(Context& c, const std::vector<uint8_t>& job) {
   namespace fs = std::filesystem;
@@ -328,13 +593,15 @@ std::string writeJobPreview(Context& c, const std::vector<uint8_t>& job) {
   else if (dest[0] == '|') base = (fs::path(c.machine.dos().workDir()) / "PRINT").string();
   else base = dest;
   const std::string ext = previewExtension(job);
+  // One number a job, whichever kind of preview holds it: a number taken by
+  // a page is not taken again by a report.
   std::string path;
   for (int k = 1; k <= 999; ++k) {
     char num[8];
     std::snprintf(num, sizeof num, "-%03d", k);
     path = base + num + ext;
     std::error_code ec;
-    if (!fs::exists(path, ec)) break;
+    if (!fs::exists(base + num + ".png", ec) && !fs::exists(base + num + ".txt", ec)) break;
   }
   PreviewOptions o;
   o.pins = c.options.pins24 ? 24 : 9;

@@ -1,6 +1,6 @@
-// Print preview: a captured printer job turned back into what the printer
-// puts on paper. PCL raster graphics (75 dpi), ESC/P bit images (9 or 24
-// pins) and plain text reports are understood. Shared by the program's
+// Print preview: a captured printer job, or a file of jobs, turned back
+// into what the printer puts on paper. PCL raster graphics (75 dpi), ESC/P
+// bit images (9 or 24 pins) and plain text reports are understood. Shared by the program's
 // --print-preview option and the printpreview tool.
 #pragma once
 
@@ -35,7 +35,13 @@ struct RasterPage {
   int at(int x, int y) const { return dots[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-// Rasterises a PCL or ESC/P job. In the dot grid, a PCL raster row is one
+// Cuts a captured printer file (jobs appended one after another, as the
+// port appends them) into its jobs, in order: a raster job runs from its
+// first ESC to the first byte a printer would print as a character outside
+// every command and image; a text job from there to the next ESC.
+std::vector<std::vector<uint8_t>> splitJobs(const std::vector<uint8_t>& file);
+
+// Rasterises one PCL or ESC/P job (a text job gives an empty page). In the dot grid, a PCL raster row is one
 // image row of 8 dots a byte from the cursor's left edge; an ESC/P band is
 // 8 image rows, one column per data byte (double density, 1/120 inch;
 // single density takes two columns), advanced by the line spacing. On
@@ -48,18 +54,33 @@ RasterPage rasterizeJob(const std::vector<uint8_t>& job, const PreviewOptions& o
 // code page 437 characters are translated.
 std::string jobText(const std::vector<uint8_t>& job);
 
-// Writes the preview of a job: a raster job as a greyscale PNG (black dots
-// on white, with the paper resolution recorded), a text job as its text.
-// False when the file cannot be written.
-bool writePreviewPng(const std::vector<uint8_t>& job, const std::string& path, const PreviewOptions& o = {});
+// The pages of a text job in the screen font (8 x 16 cells), black on
+// white, each at least 66 lines of 80 columns (1/10 inch by 1/6 inch a
+// cell: 80 x 96 dpi), every glyph pixel blown up to xs x ys (1..8). Form
+// feeds start pages; the blank paper after the last one is left out.
+RasterPage textPages(const std::vector<uint8_t>& job, int xs = 1, int ys = 1);
 
-// The file name ending of a job's preview: ".txt" for a text job, ".png"
-// for a raster job.
-std::string previewExtension(const std::vector<uint8_t>& job);
+// Every job of a file in turn, pages one below the other at the left edge:
+// raster jobs as rasterizeJob lays them out, text jobs as textPages with
+// cells blown up by whole numbers to about the first raster job's dot size
+// (by 1 beside a 75 dpi laser page). The resolution is the first raster
+// job's, or the text pages' when there is none.
+RasterPage previewPicture(const std::vector<uint8_t>& file, const PreviewOptions& o = {});
+
+// Writes the preview of a file of jobs: a file of text jobs only as its
+// text, unless the path ends in ".png" (any case); anything else as a
+// greyscale PNG of previewPicture (black on white, with the paper
+// resolution recorded). False when the file cannot be written.
+bool writePreviewPng(const std::vector<uint8_t>& file, const std::string& path, const PreviewOptions& o = {});
+
+// The file name ending of a file's preview: ".txt" when it holds text jobs
+// only, ".png" otherwise.
+std::string previewExtension(const std::vector<uint8_t>& file);
 
 // For PRINT with --print-preview, called with the job before it is ended:
 // writes the preview next to where the job goes ("LPT1.PRN-001.png",
-// "-002", ... the first free number; ".txt" for a report). Pipe
+// "-002", ... the first number that neither a ".png" nor a ".txt" holds;
+// ".txt" for a report), so every job has a number of its own. Pipe
 // destinations get "PRINT-###" in the working folder. Returns an empty
 // string, or a one-line message when the preview could not be written.
 std::string writeJobPreview(Context& c, const std::vector<uint8_t>& job);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/glyphs.h"
 #include "print/fixtures.h"
 #include "print/preview.h"
 #include "print/print.h"
@@ -146,9 +147,130 @@ TEST_F(Preview, PrintPreviewFilesAreNumberedBesideTheJob) {
   EXPECT_EQ(print::writeJobPreview(c, job), "");
   EXPECT_TRUE(fs::exists(h.workDir() + "/LPT1.PRN-001.png"));
   EXPECT_TRUE(fs::exists(h.workDir() + "/LPT1.PRN-002.png"));
+  // One number a job, counting the jobs of either kind.
   const std::vector<uint8_t> text = {'A', '\r', '\n', 12, '\r', '\n'};
   EXPECT_EQ(print::writeJobPreview(c, text), "");
-  EXPECT_EQ(test::readFile(h.workDir() + "/LPT1.PRN-001.txt"), "A\n\f\n");
+  EXPECT_FALSE(fs::exists(h.workDir() + "/LPT1.PRN-001.txt"));
+  EXPECT_EQ(test::readFile(h.workDir() + "/LPT1.PRN-003.txt"), "A\n\f\n");
+  EXPECT_EQ(print::writeJobPreview(c, job), "");
+  EXPECT_TRUE(fs::exists(h.workDir() + "/LPT1.PRN-004.png"));
+}
+
+// A captured file as the port leaves it: a drawing on the laser, the parts
+// reports, a drawing on the 9-pin printer, the reports again.
+TEST_F(Preview, AFileOfSeveralJobsIsCutIntoItsJobs) {
+  drawFixture();
+  std::vector<std::vector<uint8_t>> jobs;
+  auto take = [&] {
+    jobs.push_back(c.machine.printer().pendingJob());
+    c.machine.printer().endJob();
+  };
+  print::printLaser(c);
+  take();
+  printPartsReports(c);
+  take();
+  drawFixture();
+  print::printDotMatrix(c, 9);
+  take();
+  printPartsReports(c);
+  take();
+  std::vector<uint8_t> file;
+  for (const auto& j : jobs) file.insert(file.end(), j.begin(), j.end());
+  const auto cut = print::splitJobs(file);
+  ASSERT_EQ(cut.size(), jobs.size());
+  for (size_t k = 0; k < jobs.size(); ++k) EXPECT_EQ(cut[k], jobs[k]) << k;
+  EXPECT_EQ(print::classifyJob(cut[0]), print::JobKind::Pcl);
+  EXPECT_EQ(print::classifyJob(cut[1]), print::JobKind::Text);
+  EXPECT_EQ(print::classifyJob(cut[2]), print::JobKind::EscP);
+  EXPECT_EQ(print::classifyJob(cut[3]), print::JobKind::Text);
+  EXPECT_EQ(print::previewExtension(file), ".png");
+  EXPECT_EQ(print::previewExtension(jobs[1]), ".txt");
+  // Truncated and damaged files still cut into pieces that make the whole.
+  for (size_t len : {size_t(1), size_t(7), file.size() / 3, file.size() - 1}) {
+    const std::vector<uint8_t> part(file.begin(), file.begin() + std::ptrdiff_t(len));
+    size_t total = 0;
+    for (const auto& j : print::splitJobs(part)) total += j.size();
+    EXPECT_EQ(total, len);
+  }
+}
+
+TEST_F(Preview, EveryJobOfAFileIsShownInTurn) {
+  drawFixture();
+  print::printLaser(c);
+  const auto laser = c.machine.printer().pendingJob();
+  c.machine.printer().endJob();
+  printPartsReports(c);
+  const auto report = c.machine.printer().pendingJob();
+  std::vector<uint8_t> file = laser;
+  file.insert(file.end(), report.begin(), report.end());
+
+  const auto drawing = print::rasterizeJob(laser);
+  const auto text = print::textPages(report);
+  const auto both = print::previewPicture(file);
+  ASSERT_GT(text.height, 0);
+  EXPECT_EQ(both.width, std::max(drawing.width, text.width));
+  EXPECT_EQ(both.height, drawing.height + text.height);
+  EXPECT_EQ(both.pages, drawing.pages + text.pages);
+  EXPECT_EQ(both.xDpi, 75);
+  for (int y = 0; y < both.height; y += 3)
+    for (int x = 0; x < both.width; ++x) {
+      const int want = y < drawing.height ? (x < drawing.width ? drawing.at(x, y) : 0)
+                                          : (x < text.width ? text.at(x, y - drawing.height) : 0);
+      ASSERT_EQ(both.at(x, y), want) << x << "," << y;
+    }
+
+  // The tool writes that picture for the file, under the file's name.
+  const std::string jobPath = h.workDir() + "/LPT1.PRN";
+  test::writeText(jobPath, test::jobString(file));
+  const std::string tool = VX_BINARY_DIR "/printpreview";
+  ASSERT_EQ(std::system(("'" + tool + "' '" + jobPath + "'").c_str()), 0);
+  int w = 0, hgt = 0;
+  std::vector<uint8_t> grey;
+  ASSERT_TRUE(readGreyPng(jobPath + ".png", w, hgt, grey));
+  EXPECT_EQ(w, both.width);
+  EXPECT_EQ(hgt, both.height);
+}
+
+TEST_F(Preview, ATextJobAsAPngIsItsPagesInTheScreenFont) {
+  printPartsReports(c);
+  const auto report = c.machine.printer().pendingJob();
+  const auto pages = print::textPages(report);
+  // 80 cells of 8 pixels, pages of 66 lines of 16; the reports' pages, the
+  // blank paper after the last form feed left out.
+  size_t feeds = 0;
+  for (uint8_t b : report) feeds += b == 12;
+  EXPECT_EQ(pages.width, 640);
+  EXPECT_EQ(pages.pages, int(feeds));
+  EXPECT_EQ(pages.height % (66 * 16), 0);
+  EXPECT_EQ(pages.xDpi, 80);
+  EXPECT_EQ(pages.yDpi, 96);
+  // The heading's "P" of PARTS LIST in column 31 of the first line, glyph
+  // pixel for glyph pixel.
+  const std::string text = print::jobText(report);
+  ASSERT_EQ(text.substr(30, 10), "PARTS LIST");
+  for (int gy = 0; gy < 16; ++gy)
+    for (int gx = 0; gx < 8; ++gx)
+      ASSERT_EQ(pages.at(30 * 8 + gx, gy), (platform::kGlyphs8x16[int('P')][gy] & (0x80 >> gx)) ? 1 : 0) << gx << "," << gy;
+  // Blown up, every glyph pixel becomes a block.
+  const auto big = print::textPages(report, 3, 2);
+  EXPECT_EQ(big.width, 3 * 640);
+  EXPECT_EQ(big.height, 2 * pages.height);
+  EXPECT_EQ(big.at(3 * (30 * 8 + 1) + 2, 2 * 5 + 1), pages.at(30 * 8 + 1, 5));
+
+  // Written by the tool under a name ending in .png, it is that picture;
+  // under any other name it stays text.
+  const std::string jobPath = h.workDir() + "/REPORT.PRN";
+  test::writeText(jobPath, test::jobString(report));
+  const std::string tool = VX_BINARY_DIR "/printpreview";
+  ASSERT_EQ(std::system(("'" + tool + "' '" + jobPath + "' '" + h.workDir() + "/out.PNG'").c_str()), 0);
+  int w = 0, hgt = 0;
+  std::vector<uint8_t> grey;
+  ASSERT_TRUE(readGreyPng(h.workDir() + "/out.PNG", w, hgt, grey));
+  ASSERT_EQ(w, pages.width);
+  ASSERT_EQ(hgt, pages.height);
+  for (size_t i = 0; i < grey.size(); ++i) ASSERT_EQ(grey[i], pages.dots[i] ? 0 : 255) << i;
+  ASSERT_EQ(std::system(("'" + tool + "' '" + jobPath + "'").c_str()), 0);
+  EXPECT_EQ(test::readFile(jobPath + ".txt"), text);
 }
 
 TEST_F(Preview, JobsAreRecognisedByTheirCommands) {
@@ -174,6 +296,15 @@ TEST_F(Preview, DamagedJobsStayWithinAPage) {
     const auto page = print::rasterizeJob(job);
     EXPECT_LE(size_t(page.width) * size_t(page.height), size_t(1) << 27);
     EXPECT_EQ(page.dots.size(), size_t(page.width) * size_t(page.height));
+  }
+  // Cut into jobs, such a file may give hundreds of little text jobs: the
+  // picture of them all stays within the same bound.
+  for (int k = 0; k < 4; ++k) {
+    std::vector<uint8_t> file;
+    for (int i = 0; i < 3000; ++i) file.push_back(i % 7 == 0 ? 27 : next());
+    const auto picture = print::previewPicture(file);
+    EXPECT_LE(size_t(picture.width) * size_t(picture.height), size_t(1) << 27);
+    EXPECT_EQ(picture.dots.size(), size_t(picture.width) * size_t(picture.height));
   }
   std::string pcl;
   for (int i = 0; i < 50000; ++i) pcl += "\x1b*b99999Y";

@@ -1451,3 +1451,202 @@ def _(s):
     s.seg(0, 0.25, 0, 0.375).pin(ELEC, 0, 0.375)
     for x in (-0.125, 0.125):
         s.seg(x, -0.25, x, -0.375).pin(ELEC, x, -0.375)
+
+
+# ------------------------------------------- further fluid-power symbols
+def capsule(s, half=0.125, r=0.15):
+    """The rounded vessel of accumulators and gas bottles, port below."""
+    s.arc(0, half, r, 0, 180)
+    s.arc(0, -half, r, 180, 360)
+    s.seg(-r, half, -r, -half)
+    s.seg(r, -half, r, half)
+
+
+@sym(381, "accumulator, spring loaded", "28-fluid")
+def _(s):
+    capsule(s)
+    s.seg(-0.15, -0.0625, 0.15, -0.0625)
+    s.zigzag(0, -0.0625, 0, 0.24, amp=0.07, n=6)
+    s.seg(0, -0.275, 0, -0.375).pin(MAIN, 0, -0.375)
+
+
+@sym(382, "accumulator, weight loaded", "28-fluid")
+def _(s):
+    capsule(s)
+    s.seg(-0.15, -0.0625, 0.15, -0.0625)
+    s.seg(0, -0.0625, 0, 0.375)
+    s.box(-0.125, 0.375, 0.125, 0.5)
+    s.fill(0, 0.4375)
+    s.seg(0, -0.275, 0, -0.375).pin(MAIN, 0, -0.375)
+
+
+@sym(383, "gas bottle", "28-fluid")
+def _(s):
+    capsule(s, half=0.2)
+    s.tri((0, 0.23), (-0.06, 0.12), (0.06, 0.12), False)
+    s.seg(0, -0.35, 0, -0.5).pin(MAIN, 0, -0.5)
+
+
+def filter_element(s):
+    diamond(s)
+    s.dashed((0, 0.25), (0, -0.25), kind=1)
+
+
+@sym(384, "filter with visual clogging indicator", "28-fluid")
+def _(s):
+    filter_element(s)
+    s.dashed((-0.3125, 0), (-0.3125, 0.4375), (-0.125, 0.4375))
+    s.dashed((0.3125, 0), (0.3125, 0.4375), (0.125, 0.4375))
+    s.circle(0, 0.4375, 0.125)
+    s.seg(-0.088, 0.35, 0.088, 0.525)
+    s.seg(-0.088, 0.525, 0.088, 0.35)
+
+
+@sym(385, "filter with electrical clogging indicator", "28-fluid")
+def _(s):
+    filter_element(s)
+    s.dashed((-0.3125, 0), (-0.3125, 0.4375), (-0.1875, 0.4375))
+    s.dashed((0.3125, 0), (0.3125, 0.4375), (0.1875, 0.4375))
+    s.box(-0.1875, 0.3125, 0.1875, 0.5625)
+    s.P((-0.125, 0.5625), (-0.125, 0.375), (-0.04, 0.375), (0.07, 0.48))
+    s.P((0.125, 0.5625), (0.125, 0.375), (0.04, 0.375))
+    s.seg(-0.125, 0.5625, -0.125, 0.75).pin(ELEC, -0.125, 0.75)
+    s.seg(0.125, 0.5625, 0.125, 0.75).pin(ELEC, 0.125, 0.75)
+
+
+def proportional_solenoid(s, x0, x1, y=0):
+    """A solenoid box from x0 to x1 with the proportional stroke."""
+    s.box(x0, y - 0.15, x1, y + 0.15)
+    s.seg(x0, y - 0.15, x1, y + 0.15)
+    c = (x0 + x1) / 2
+    s.seg(c - 0.05, y - 0.2, c + 0.05, y + 0.2)
+
+
+@sym(386, "proportional pressure relief valve", "28-fluid")
+def _(s):
+    pv_body(s)
+    proportional_solenoid(s, 0.45, 0.65)
+    s.seg(0.65, 0, 0.75, 0).pin(ELEC, 0.75, 0)
+
+
+@sym(387, "proportional throttle valve", "28-fluid")
+def _(s):
+    throttle(s, adjustable=True)
+    s.seg(0.06, 0, 0.25, 0)
+    proportional_solenoid(s, 0.25, 0.45)
+    s.seg(0.45, 0, 0.5, 0).pin(ELEC, 0.5, 0)
+    ports_v(s)
+
+
+@sym(388, "double pilot-operated check valve (lock valve)", "28-fluid")
+def _(s):
+    for x in (-0.25, 0.25):
+        s.seg(x, -0.375, x, -0.02)
+        check(s, x, 0.05)
+        s.seg(x, 0.11, x, 0.375)
+        ports_v(s, x=x)
+    s.dashed((0.25, -0.1875), (-0.2, -0.02))
+    s.dashed((-0.25, -0.1875), (0.2, -0.02))
+    s.dot(0.25, -0.1875, 0.02)
+    s.dot(-0.25, -0.1875, 0.02)
+    s.dashed((-0.5, -0.3125), (0.5, -0.3125), (0.5, 0.3125), (-0.5, 0.3125), (-0.5, -0.3125), kind=2)
+
+
+@sym(389, "hydraulic pump, variable displacement, two directions", "28-fluid")
+def _(s):
+    pm_body(s); tri_out(s); tri_out(s, up=False); variable(s)
+
+
+@sym(390, "shock absorber", "28-fluid")
+def _(s):
+    s.P((0.25, 0.15), (-0.25, 0.15), (-0.25, -0.15), (0.25, -0.15))
+    s.seg(0.0, -0.11, 0.0, 0.11)
+    s.zigzag(-0.25, 0, 0.0, 0, amp=0.06, n=5)
+    s.seg(0.0, 0, 0.5, 0)
+    s.seg(0.5, -0.08, 0.5, 0.08)
+    s.seg(-0.25, 0, -0.375, 0)
+    s.seg(-0.375, -0.1, -0.375, 0.1)
+
+
+# ------------------------------------------- further control devices
+# Ladder style like the electrical control devices 151-199: horizontal,
+# terminals at x +-0.375 (changeover contacts: the common one on the left).
+def changeover(s):
+    s.seg(-0.375, 0, -0.125, 0)
+    s.seg(-0.125, 0, 0.125, 0.1)
+    s.P((0.375, 0.125), (0.125, 0.125))
+    s.P((0.375, -0.125), (0.125, -0.125), (0.125, -0.05))
+    s.pin(ELEC, -0.375, 0).pin(ELEC, 0.375, 0.125).pin(ELEC, 0.375, -0.125)
+
+
+@sym(391, "timed contact, normally open, opening delayed", "29-control")
+def _(s):
+    contact(s)
+    parachute(s, False)
+
+
+@sym(392, "timed contact, normally closed, closing delayed", "29-control")
+def _(s):
+    contact(s, nc=True)
+    parachute(s, False)
+
+
+@sym(393, "pressure switch, normally closed", "29-control")
+def _(s):
+    contact(s, nc=True)
+    stem(s, 0.18)
+    s.box(-0.08, 0.18, 0.08, 0.32)
+    s.glyphs("P", -0.03, 0.2, 0.1)
+
+
+@sym(394, "temperature switch, normally closed", "29-control")
+def _(s):
+    contact(s, nc=True)
+    stem(s, 0.18)
+    s.seg(0, 0.18, 0, 0.3)
+    s.dot(0, 0.2, 0.03)
+
+
+@sym(395, "flow switch, normally open", "29-control")
+def _(s):
+    contact(s)
+    stem(s, 0.18)
+    s.P((0, 0.18), (0, 0.34), (0.12, 0.3), (0, 0.26))
+
+
+@sym(396, "push button, changeover", "29-control")
+def _(s):
+    changeover(s)
+    s.dashed((0, 0.06), (0, 0.25), kind=1)
+    s.seg(-0.08, 0.25, 0.08, 0.25)
+
+
+@sym(397, "proximity switch, normally closed", "29-control")
+def _(s):
+    contact(s, nc=True)
+    stem(s, 0.18)
+    s.P((-0.08, 0.26), (0, 0.34), (0.08, 0.26), (0, 0.18), (-0.08, 0.26))
+
+
+@sym(398, "limit switch, changeover", "29-control")
+def _(s):
+    changeover(s)
+    s.dashed((0, 0.06), (0, 0.2), kind=1)
+    s.circle(0, 0.26, 0.06)
+
+
+@sym(399, "electronic pressure switch, three-wire", "29-control")
+def _(s):
+    s.box(-0.15, -0.15, 0.15, 0.15)
+    s.glyphs("P", -0.12, -0.06, 0.12)
+    s.arrow(0.0, -0.1, 0.11, 0.1, head=0.04)
+    s.seg(-0.15, 0, -0.375, 0)
+    s.seg(0.15, 0, 0.375, 0)
+    s.seg(0, -0.15, 0, -0.25)
+    s.pin(ELEC, -0.375, 0).pin(ELEC, 0.375, 0).pin(ELEC, 0, -0.25)
+
+
+@sym(400, "proportional solenoid", "29-control")
+def _(s):
+    leads(s, gap=0.125)
+    proportional_solenoid(s, -0.125, 0.125)

@@ -105,8 +105,15 @@ TEST_F(Library, ArraysAreLaidOutForTheInterpreter) {
 
 TEST_F(Library, EveryProgramStopsExactlyAtTheNextStart) {
   std::set<int> kinds{-5, -15, -55, -75};
+  // The small crossed square that stood in for numbers not yet drawn; the
+  // pickers show every number, so none may be left in the library.
+  const std::vector<int16_t> spareOutline = {160, -160, -160, 80, 320, 0,    80, 0,   320,
+                                             80,  -320, 0,    80, 0,   -320, 80, 320, 320};
   for (int s = 1; s <= 400; ++s) {
     Program p = program(s);
+    EXPECT_FALSE(std::equal(words.begin() + start[size_t(s)] + 1, words.begin() + start[size_t(s) + 1] + 1,
+                            spareOutline.begin(), spareOutline.end()))
+        << "symbol " << s << " is still a spare outline";
     EXPECT_TRUE(p.wellFormed) << "symbol " << s << ": operands run past the next start";
     for (const Pin& pin : p.pins) {
       EXPECT_TRUE(kinds.count(pin.kind)) << "symbol " << s << ": pin kind " << pin.kind;
@@ -165,6 +172,12 @@ TEST_F(Library, GroupsCarryThePinsTheirWiresNeed) {
       {"wire and terminal tags", [](int s) { return in(s, {178, 183, 190, 195}); }, {-55}, 1, -55},
       {"rails and supplies", range(171, 174), {-55}, 1, -55},
       {"supply, exhaust, reservoir, accumulator", [](int s) { return in(s, {26, 28, 29, 121, 125}); }, {-5}, 1, -5},
+      // Further symbols that join the wires of the groups above.
+      {"accumulators and gas bottle", range(381, 383), {-5}, 1, -5},
+      {"filters with clogging indicators", range(384, 385), {-5, -55}, 2, -5},
+      {"proportional valves", range(386, 387), {-5, -55}, 3, -55},
+      {"lock valve and pump", range(388, 389), {-5}, 2, -5},
+      {"further control devices", range(391, 400), {-55}, 2, -55},
   };
   for (const auto& g : groups)
     for (int s = 1; s <= 400; ++s) {

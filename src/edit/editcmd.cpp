@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "edit/history.h"
 #include "files/dialogs.h"
 #include "render/symbols.h"
 #include "shell/context.h"
@@ -99,7 +100,7 @@ void editCommand(Context& c, int mode) {
   if (d.instanceCount == 0) return;
   float x = c.flags.previewX, y = c.flags.previewY;
   for (;;) {
-    int buttons = waitForPress(c, x, y);
+    int buttons = waitForPick(c, x, y);
     waitRelease(c);
     if (buttons == kRightButton) return;
     if (buttons != kLeftButton) continue;

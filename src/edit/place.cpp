@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "edit/history.h"
 #include "files/dialogs.h"
 #include "render/primitives.h"
 #include "render/symbols.h"
@@ -61,6 +62,8 @@ void placeComponents(Context& c, int symbol) {
   int buttons = 0;
   float x = c.flags.previewX, y = c.flags.previewY;
   for (;;) {
+    // An undo here redraws without the outline, as the command began.
+    betweenPicks(c);
     render::previewAt(c, symbol, c.state.defaultFlip, c.state.defaultRotation, 0, buttons, x, y);
     if (buttons == kLeftButton && d.instanceCount < d.instanceCapacity) {
       const int r = ++d.instanceCount;
@@ -94,6 +97,7 @@ void placeComponents(Context& c, int symbol) {
       // A junction whose pin found no room in the node table cuts nothing.
       if (model::isJunction(symbol) && d.nodeCount > nodesBefore)
         spliceIntoWire(c, symbol);
+      noteChange(c);
     } else if (buttons == kRightButton) {
       render::redrawAll(c);
       return;
@@ -133,7 +137,7 @@ void lineCommand(Context& c) {
   float x = c.flags.previewX, y = c.flags.previewY;
   for (;;) {
     // First end: a left click picks, a right click ends the command.
-    int buttons = waitForPress(c, x, y);
+    int buttons = waitForPick(c, x, y);
     waitRelease(c);
     if (buttons == kRightButton) return;
     if (buttons != kLeftButton) continue;

@@ -67,6 +67,15 @@ std::string extended(int scan) { return std::string(1, '\0') + char(scan); }
 
 }  // namespace
 
+std::string editKeyEntry(char dosChar, EditKey k) { return std::string(1, dosChar) + char(k); }
+
+EditKey editKeyOf(const std::string& entry) {
+  if (entry.size() != 2 || entry[0] == '\0') return EditKey::NoKey;
+  if (entry[1] == char(EditKey::Undo)) return EditKey::Undo;
+  if (entry[1] == char(EditKey::Redo)) return EditKey::Redo;
+  return EditKey::NoKey;
+}
+
 std::string utf8ToCp437(const std::string& text) {
   std::string out;
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
@@ -117,6 +126,11 @@ std::string keyCodeForName(const std::string& name) {
       {"ctrl+pgdn", -118}, {"ctrl+pagedown", -118}, {"ctrl+home", -119}, {"ctrl+pgup", -132},
       {"ctrl+pageup", -132}, {"f11", -133},   {"f12", -134}};
   const std::string n = lower(name);
+  // The edit keys: still the control characters 26 and 25 to every reader
+  // but the undo points.
+  if (n == "ctrl+z") return editKeyEntry(26, EditKey::Undo);
+  if (n == "ctrl+y") return editKeyEntry(25, EditKey::Redo);
+  if (n == "ctrl+shift+z") return editKeyEntry(26, EditKey::Redo);
   for (const Named& k : kNames)
     if (n == k.name) return k.code < 0 ? extended(-k.code) : std::string(1, char(k.code));
   // F1..F10 and their Shift, Ctrl and Alt forms.
@@ -140,11 +154,11 @@ std::string keyCodeForName(const std::string& name) {
 }
 
 struct Machine::Step {
-  enum class Kind { Move, Buttons, Key, Wait, Screenshot, ExpectText } kind = Kind::Wait;
+  enum class Kind { Move, Buttons, Wheel, Key, Wait, Screenshot, ExpectText, Fullscreen } kind = Kind::Wait;
   int line = 0;
   int x = 0, y = 0;  // Move
   int buttons = 0;   // Buttons
-  int count = 1;     // Wait
+  int count = 1;     // Wait; Wheel steps (negative: towards the user)
   int row = 0, col = 0;
   std::string text;  // Key code, Screenshot path, ExpectText text
 };
@@ -160,6 +174,7 @@ Machine::Machine(const MachineOptions& o, std::unique_ptr<Backend> b)
                                                             : o.printerDestination)) {
   mouseX_ = screen_.width() / 2;
   mouseY_ = screen_.height() / 2;
+  startNs_ = now_ns();
 }
 
 Machine::~Machine() = default;
@@ -273,6 +288,26 @@ bool Machine::parseScript(const std::string& text, std::string& error) {
       }
       add(Step::Kind::Buttons).buttons = buttons;
       add(Step::Kind::Buttons).buttons = 0;
+    } else if (word == "wheel") {
+      // wheel up|down [N] [X Y]: N steps (default 1), after an optional move.
+      if (args.empty()) return fail("wheel needs up or down");
+      const std::string dir = lower(args[0]);
+      if (dir != "up" && dir != "down") return fail("wheel needs up or down");
+      int n = 1;
+      size_t a = 1;
+      if (args.size() == 2 || args.size() == 4) {
+        if (!toInt(args[1], n) || n < 1 || n > 100) return fail("wheel steps are 1..100");
+        a = 2;
+      }
+      if (args.size() - a == 2) {
+        int x, y;
+        if (!toInt(args[a], x) || !toInt(args[a + 1], y)) return fail("wheel needs X Y as numbers");
+        Step& m = add(Step::Kind::Move);
+        m.x = x, m.y = y;
+      } else if (args.size() != a) {
+        return fail("wheel takes up|down [N] [X Y]");
+      }
+      add(Step::Kind::Wheel).count = dir == "up" ? n : -n;
     } else if (word == "key") {
       // The first word is the key ('#' too); a comment may follow.
       std::istringstream ws(rest);
@@ -280,6 +315,10 @@ bool Machine::parseScript(const std::string& text, std::string& error) {
       ws >> name;
       if (name.empty()) return fail("key needs a name");
       if ((ws >> more) && more[0] != '#') return fail("key takes one name (a blank is Space)");
+      if (lower(name) == "alt+enter") {  // the window's key, never the program's
+        add(Step::Kind::Fullscreen);
+        continue;
+      }
       const std::string code = keyCodeForName(name);
       if (code.empty()) return fail("unknown key " + name);
       add(Step::Kind::Key).text = code;
@@ -320,6 +359,8 @@ void Machine::applyPointerStep(const Step& s) {
   if (s.kind == Step::Kind::Move) {
     mouseX_ = s.x;
     mouseY_ = s.y;
+  } else if (s.kind == Step::Kind::Wheel) {
+    wheel_ += s.count;
   } else {
     buttons_ = s.buttons;
   }
@@ -355,12 +396,17 @@ bool Machine::runScriptStep(PollKind kind) {
         runCheckStep(s);
         next();
         continue;
+      case Step::Kind::Fullscreen:
+        backend_->toggleFullscreen();
+        next();
+        continue;
       case Step::Kind::Wait:
         if (waitLeft_ < 0) waitLeft_ = s.count;
         if (--waitLeft_ <= 0) next();
         return true;
       case Step::Kind::Move:
       case Step::Kind::Buttons:
+      case Step::Kind::Wheel:
         if (kind == PollKind::Mouse || ++otherDevicePolls_ >= kForcePolls) {
           applyPointerStep(s);
           next();
@@ -409,6 +455,7 @@ void Machine::applyHost(const HostInput& in) {
   if (hostButtons_.empty()) applyHostMove();
   for (const std::string& k : in.keys)
     if (keyBuffer_.size() < kKeyBufferSize) keyBuffer_.push_back(k);
+  wheel_ += in.wheel;
 }
 
 void Machine::applyHostMove() {
@@ -555,6 +602,7 @@ std::string Machine::readKey() {
   if (keyBuffer_.empty()) return {};
   std::string k = keyBuffer_.front();
   keyBuffer_.pop_front();
+  if (editKeyOf(k) != EditKey::NoKey) k.resize(1);  // the DOS character it always was
   return k;
 }
 
@@ -578,5 +626,42 @@ std::string Machine::waitKey() {
 }
 
 void Machine::beep() { backend_->beep(); }
+
+EditKey Machine::takeEditKey() {
+  if (scriptActive() && keyBuffer_.empty()) {
+    const Step& s = *script_[scriptPos_];
+    if (s.kind == Step::Kind::Key && editKeyOf(s.text) != EditKey::NoKey) {
+      keyBuffer_.push_back(s.text);
+      ++scriptPos_;
+      otherDevicePolls_ = 0;
+      waitLeft_ = -1;
+    }
+  }
+  if (keyBuffer_.empty()) return EditKey::NoKey;
+  const EditKey k = editKeyOf(keyBuffer_.front());
+  if (k != EditKey::NoKey) keyBuffer_.pop_front();
+  return k;
+}
+
+int Machine::takeWheel() {
+  const int w = wheel_;
+  wheel_ = 0;
+  return w;
+}
+
+// --- window habits and clock ---------------------------------------------------
+
+void Machine::setTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  backend_->setTitle(title);
+}
+
+uint64_t Machine::clockTicks() const { return scripted_ ? polls_ : (now_ns() - startNs_) / 1000000; }
+
+uint64_t Machine::autosaveInterval() const {
+  if (options_.autosaveInterval >= 0) return uint64_t(options_.autosaveInterval);
+  return scripted_ ? 0 : 60000;
+}
 
 }  // namespace vx::platform

@@ -27,6 +27,18 @@
 namespace vx::platform {
 
 struct QuitRequest {};
+
+// The port's own edit keys: undo (Ctrl+Z) and redo (Ctrl+Y, Ctrl+Shift+Z).
+// In the keyboard buffer each is its DOS character (Ctrl+Z 26, Ctrl+Y 25)
+// followed by the EditKey as a second byte: readKey hands the program the
+// DOS character alone, so a reader that is no undo point (a form, a dialog)
+// sees exactly the key the DOS program saw, and only takeEditKey sees the
+// command. No DOS key is a two-byte code that does not begin with 0.
+enum class EditKey { NoKey = 0, Undo = 1, Redo = 2 };
+// The buffer entry of an edit key (dosChar 26 or 25).
+std::string editKeyEntry(char dosChar, EditKey k);
+// The edit command of a buffer entry, NoKey for every DOS key.
+EditKey editKeyOf(const std::string& entry);
 struct ScriptFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -55,6 +67,7 @@ struct HostInput {
   // position, the move only after them).
   std::vector<ButtonState> buttonSequence;
   std::vector<std::string> keys;  // DOS key codes ("\0" + scan for extended keys)
+  int wheel = 0;                  // wheel steps since the last pump, away from the user positive
 };
 
 // A real window or nothing. Called only by Machine.
@@ -77,6 +90,10 @@ class Backend {
   virtual void warpPointer(int /*x*/, int /*y*/) {}
   // The display's refresh period: frames are presented at most this often.
   virtual uint64_t frameInterval_ns() const { return 16666667; }
+  // Sets the window's title (UTF-8); nothing where there is no window.
+  virtual void setTitle(const std::string& /*title*/) {}
+  // Switches between the window and full screen; nothing without a window.
+  virtual void toggleFullscreen() {}
 };
 
 // What the window runs when its display connection is lost for good (the
@@ -107,6 +124,9 @@ struct MachineOptions {
   std::string workDir = ".";
   std::vector<std::string> dataDirs;  // searched for support files after workDir
   bool printPreview = false;          // every print job also goes to a PNG
+  // Autosave interval in clock ticks (see Machine::clockTicks); 0: no
+  // autosave; -1: one minute without a script, none in a script run.
+  int64_t autosaveInterval = -1;
 };
 
 class Machine {
@@ -138,6 +158,26 @@ class Machine {
   // Polls readKey until a key comes and returns it.
   std::string waitKey();
   void beep();
+  // Called by the undo points (the side menu, the command loops between
+  // picks) after their poll: takes an undo or redo key at the head of the
+  // keyboard buffer, or a scripted one at the head of the script (typed
+  // now, as if listened for, when the buffer is empty). NoKey leaves
+  // everything as it was; this is no poll.
+  EditKey takeEditKey();
+  // Called by the side menu after its mouse sample: the wheel steps taken
+  // in since the last call (positive away from the user) and clears them.
+  int takeWheel();
+
+  // --- window habits and clock --------------------------------------------
+  // The window's title; the backend is told only when it changes.
+  void setTitle(const std::string& title);
+  const std::string& title() const { return title_; }
+  // The autosave clock: milliseconds of real time since start, or, in a
+  // script run, the poll count, so that a replay autosaves at the same
+  // points every time.
+  uint64_t clockTicks() const;
+  // The autosave interval in clock ticks after the default is applied; 0: off.
+  uint64_t autosaveInterval() const;
 
   // Presents the screen now if it changed (also called by the polls).
   void present(bool force = false);
@@ -185,6 +225,9 @@ class Machine {
   uint64_t lastPollEndNs_ = 0;
   uint64_t lastPollGeneration_ = ~uint64_t(0);
   bool quitPending_ = false;
+  int wheel_ = 0;
+  std::string title_;
+  uint64_t startNs_ = 0;
 
   // script
   std::vector<std::unique_ptr<Step>> script_;

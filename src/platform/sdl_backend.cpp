@@ -83,6 +83,10 @@ std::string dosKeyForSdl(int32_t sym, uint16_t mod) {
       default: break;
     }
   }
+  // The edit keys: the control characters 26 and 25 they always were,
+  // marked as undo or redo for the undo points.
+  if (ctrl && !alt && s == SDLK_z) return editKeyEntry(26, shift ? EditKey::Redo : EditKey::Undo);
+  if (ctrl && !alt && s == SDLK_y) return editKeyEntry(25, EditKey::Redo);
   if (ctrl && !alt && s >= SDLK_a && s <= SDLK_z) return std::string(1, char(s - SDLK_a + 1));
   return {};
 }
@@ -122,7 +126,7 @@ class SdlBackend : public Backend {
     SDL_DisplayMode dm;
     if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0)
       frameInterval_ = uint64_t(1000000000ull / unsigned(dm.refresh_rate));
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("VELLUMAX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureW * scale,
                                kPictureH * scale, flags);
@@ -136,6 +140,7 @@ class SdlBackend : public Backend {
       error = SDL_GetError();
       return false;
     }
+    if (fullscreen) placeOnDisplay();
     installX11Guard(window_);
     SDL_ShowCursor(SDL_DISABLE);  // the driver's pointer is drawn in the picture
     SDL_StartTextInput();
@@ -224,6 +229,18 @@ class SdlBackend : public Backend {
 
   uint64_t frameInterval_ns() const override { return frameInterval_; }
 
+  void setTitle(const std::string& title) override {
+    if (!gone()) SDL_SetWindowTitle(window_, title.c_str());
+  }
+
+  void toggleFullscreen() override {
+    if (gone()) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) placeOnDisplay();
+    show();
+  }
+
  private:
   // True once the window can no longer be used; says why, once.
   bool gone() {
@@ -239,6 +256,15 @@ class SdlBackend : public Backend {
       std::fprintf(stderr, "vellumax: X error on the window: %s; ending as QUIT\n", error.c_str());
     }
     return gone_;
+  }
+
+  // A full-screen window at its display's top-left corner. A window
+  // manager does this itself; without one the window would keep the place
+  // it had as a window.
+  void placeOnDisplay() {
+    SDL_Rect b;
+    const int i = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayBounds(i < 0 ? 0 : i, &b) == 0) SDL_SetWindowPosition(window_, b.x, b.y);
   }
 
   // Output pixels per window coordinate (above 1 on high-density screens).
@@ -332,7 +358,18 @@ class SdlBackend : public Backend {
       case SDL_SYSWMEVENT:
         if (x11WindowDestroyed(e)) destroyed_ = true;
         break;
+      case SDL_MOUSEWHEEL: {
+        const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        in.wheel += steps;
+        break;
+      }
       case SDL_KEYDOWN: {
+        // Alt+Enter is the window's own key: it never reaches the program.
+        if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+            (e.key.keysym.mod & KMOD_ALT)) {
+          if (!e.key.repeat) toggleFullscreen();
+          break;
+        }
         const std::string k = dosKeyForSdl(e.key.keysym.sym, e.key.keysym.mod);
         if (!k.empty()) in.keys.push_back(k);
         break;

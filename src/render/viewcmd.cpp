@@ -82,16 +82,38 @@ void zoomAll(Context& c) {
   v.originY = ymin;
 }
 
+namespace {
+float clampZoom(float zoom) { return std::clamp(zoom, 8.0f, 600.0f); }
+}  // namespace
+
 void zoomScale(Context& c, float factor) {
   if (factor > 0) {
     auto& v = c.view();
     const float d = 320.0f / v.zoom;
     const float fx = v.originX + d, fy = v.originY + d;
-    v.zoom = std::clamp(v.zoom * factor, 8.0f, 600.0f);
+    v.zoom = clampZoom(v.zoom * factor);
     const float d2 = 320.0f / v.zoom;
     v.originX = fx - d2;
     v.originY = fy - d2;
   }
+  redrawAll(c);
+}
+
+void zoomAbout(Context& c, int steps, int px, int py) {
+  steps = std::clamp(steps, -16, 16);
+  auto& v = c.view();
+  float wx = 0, wy = 0;
+  screenToWorld(v, c.geometry, px, py, wx, wy);
+  const float factor = steps > 0 ? float(1 << steps) : 1.0f / float(1 << -steps);
+  const float zoom = clampZoom(v.zoom * factor);
+  if (zoom == v.zoom) {  // at the limit already: the view stays exactly as it is
+    redrawAll(c);
+    return;
+  }
+  // The drawing point under the pointer stays under it.
+  v.originX = float(double(wx) - double(px) / zoom);
+  v.originY = float(double(wy) - (double(c.geometry.bottomRow) - py) / c.geometry.yAspect / zoom);
+  v.zoom = zoom;
   redrawAll(c);
 }
 

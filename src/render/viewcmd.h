@@ -15,6 +15,11 @@ void zoomAll(Context& c);
 // Zooms about the point 320 pixels right of and above the origin (zoom kept
 // in 8..600), then redraws; factor <= 0 only redraws.
 void zoomScale(Context& c, float factor);
+// The wheel in the side menu: zooms by 2 per step (steps > 0 in, < 0
+// out, at most 16 either way), kept in 8..600 as zoomScale keeps it, about
+// the drawing point under pixel (px, py), which stays under it; then
+// redraws.
+void zoomAbout(Context& c, int steps, int px, int py);
 void zoomWindow(Context& c);
 void pan(Context& c);
 

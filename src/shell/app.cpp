@@ -10,6 +10,7 @@
 
 #include "edit/blocks.h"
 #include "edit/editcmd.h"
+#include "edit/history.h"
 #include "edit/place.h"
 #include "files/dialogs.h"
 #include "files/drawing_file.h"
@@ -246,6 +247,10 @@ int startUp(Context& c) {
   c.drawing.nodeCount = 0;
   c.drawing.lastInstanceNumber = 0;
   c.drawing.instances.scale[0] = 1;
+  c.history.reset(c.drawing);
+  c.state.savedStateId = c.history.stateId();
+  c.state.autosaveDueAt = c.machine.clockTicks() + c.machine.autosaveInterval();
+  edit::noteChange(c);  // the window's first title
   c.state.inMainLoop = true;
   return 0;
 }
@@ -261,6 +266,7 @@ void mainLoop(Context& c) {
     c.drawing.pinList.clear();
     const int code = c.state.commandCode;
     dispatch(c, code);
+    edit::noteChange(c);
     if (c.afterCommand) c.afterCommand(c);
     if (code == 1025) return;
   }
@@ -278,7 +284,8 @@ void dispatch(Context& c, int code) {
     case 1002:  // SAVE
       c.machine.discardKey();
       files::askFileName(c, 1);
-      files::saveDrawing(c, c.state.currentFileName);
+      if (files::saveDrawing(c, c.state.currentFileName) && !c.state.currentFileName.empty())
+        markSaved(c, c.state.currentFileName);
       render::redrawAll(c);
       break;
     case 1003:  // PRINT
@@ -328,9 +335,25 @@ void dispatch(Context& c, int code) {
       files::askFileName(c, 3);
       files::exportDxf(c, c.state.currentFileName);
       break;
+    case kUndoCode:
+      edit::stepHistory(c, platform::EditKey::Undo);
+      break;
+    case kRedoCode:
+      edit::stepHistory(c, platform::EditKey::Redo);
+      break;
+    case kWheelCode:
+      render::zoomAbout(c, c.state.wheelSteps, c.state.wheelX, c.state.wheelY);
+      break;
     default:
       break;
   }
+}
+
+void markSaved(Context& c, const std::string& name) {
+  c.history.commit(c.drawing);
+  c.state.drawingFileName = name;
+  c.state.savedStateId = c.history.stateId();
+  edit::noteChange(c);
 }
 
 void quitSave(Context& c) {
@@ -339,7 +362,9 @@ void quitSave(Context& c) {
   try {
     // A quit while a browser shows other files puts the user's drawing back first.
     const bool restored = restoreBackupIfPending(c);
-    if (files::saveDrawing(c, kQuitFile) && restored) deleteBackup(c);
+    const bool saved = files::saveDrawing(c, kQuitFile);
+    if (saved && restored) deleteBackup(c);
+    if (saved) c.machine.dos().remove(edit::kAutosaveFile);  // QUIT.### holds it all now
   } catch (const platform::QuitRequest&) {
     // The run is ending anyway; a failed write's key wait may see the close.
   }

@@ -43,6 +43,16 @@ void mainLoop(Context& c);
 // Runs one command code as the main loop dispatches it (codes without a
 // command do nothing).
 void dispatch(Context& c, int code);
+// Command codes of the port's own that the side menu leaves: undo and
+// redo (their keys), and the wheel's zoom about the pointer.
+inline constexpr int kUndoCode = 2001;
+inline constexpr int kRedoCode = 2002;
+inline constexpr int kWheelCode = 2003;
+
+// Called after a SAVE that wrote the drawing and a LOAD that replaced it:
+// the drawing is the file of that name, with no changes since.
+void markSaved(Context& c, const std::string& name);
+
 // What QUIT does (also on a window close or signal): restores the user's
 // drawing if a browser had replaced it, then writes "QUIT.###". Does
 // nothing before start-up has finished (there is no drawing yet).

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "edit/history.h"
 #include "model/drawing.h"
 #include "platform/machine.h"
 #include "render/state.h"
@@ -37,6 +38,18 @@ struct ProgramState {
   // Set while LOAD or BLOCK LOAD has the user's drawing in "@@@@@@@@.@@@":
   // a quit then restores it before writing "QUIT.###".
   bool backupPending = false;
+  // The file the drawing was last saved to or loaded from (the window's
+  // title shows it); empty for a new drawing.
+  std::string drawingFileName;
+  // The history's state at the last SAVE or LOAD, and at the last
+  // autosave; the clock tick at which the next autosave may be written.
+  uint64_t savedStateId = 0;
+  uint64_t autosavedStateId = 0;
+  uint64_t autosaveDueAt = 0;
+  // The wheel steps (positive: zoom in) and the pointer's pixel that the
+  // side menu leaves with the wheel's command code.
+  int wheelSteps = 0;
+  int wheelX = 0, wheelY = 0;
 };
 
 struct Context {
@@ -52,6 +65,7 @@ struct Context {
   render::RenderFlags flags;
   DosOptions options;
   ProgramState state;
+  edit::History history;
   // Called by the main loop after every dispatched command (tests check
   // the table invariants here); empty in the program.
   std::function<void(Context&)> afterCommand;

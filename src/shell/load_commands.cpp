@@ -6,6 +6,7 @@
 #include "edit/blocks.h"
 #include "files/drawing_file.h"
 #include "render/symbols.h"
+#include "shell/app.h"
 #include "shell/browser.h"
 #include "shell/context.h"
 #include "shell/pointer.h"
@@ -32,16 +33,19 @@ void loadCommand(Context& c) {
   c.state.backupPending = true;
   const BrowseResult r = browseFilesDetailed(c, "*.#*");
   std::string name = r.picked;
+  bool loaded = false;
   if (!name.empty()) {
     // A name picked in the cell the browser opened on was never previewed.
     const files::LoadOutcome o = name == r.lastPreviewed ? r.lastOutcome : files::loadDrawingFile(c, name);
     if (!pickStands(o)) name.clear();
+    loaded = o == files::LoadOutcome::Loaded;
   }
   c.state.currentFileName = name;
   if (name.empty()) files::loadDrawing(c, kBackupFile);
   c.state.backupPending = false;
   render::redrawAll(c);
   deleteBackup(c);
+  if (loaded) markSaved(c, name);
 }
 
 void blockLoadCommand(Context& c) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "edit/history.h"
 #include "render/symbols.h"
+#include "shell/app.h"
 #include "shell/context.h"
 #include "shell/pointer.h"
 
@@ -81,6 +83,7 @@ void runMenu(Context& c) {
   c.state.commandCode = 0;
   bool f7 = false, f8 = false, f9 = false, f10 = false;
   c.machine.discardKey();
+  c.machine.takeWheel();  // turned while a command ran: not meant for the menu
 
   hidePointer(c);
   const int h = s.cellHeight();
@@ -106,7 +109,21 @@ void runMenu(Context& c) {
         showPointer(c);
       }
     }
+    // The port's additions: the wheel zooms about the pointer, the edit
+    // keys undo and redo; each leaves the menu as a command does.
+    if (const int wheel = c.machine.takeWheel(); wheel != 0) {
+      c.state.commandCode = kWheelCode;
+      c.state.wheelSteps = wheel;
+      c.state.wheelX = x;
+      c.state.wheelY = y;
+      break;
+    }
+    edit::autosaveIfDue(c);
     if (c.machine.keyWaiting()) {
+      if (const platform::EditKey e = c.machine.takeEditKey(); e != platform::EditKey::NoKey) {
+        c.state.commandCode = e == platform::EditKey::Undo ? kUndoCode : kRedoCode;
+        break;
+      }
       const std::string k = c.machine.readKey();
       if (k.size() == 2 && k[0] == '\0') {
         switch (k[1]) {

@@ -265,7 +265,7 @@ TEST(KeyNames, DosCodes) {
   } cases[] = {
       {"Enter", "\r"},         {"esc", "\x1B"},          {"Backspace", "\b"},     {"Tab", "\t"},
       {"Space", " "},          {"a", "a"},               {"A", "A"},              {"#", "#"},
-      {"\xC3\xBC", "\x81"},    {"Ctrl+A", "\x01"},       {"ctrl+d", "\x04"},      {"Ctrl+Z", "\x1A"},
+      {"\xC3\xBC", "\x81"},    {"Ctrl+A", "\x01"},       {"ctrl+d", "\x04"},      {"Ctrl+X", "\x18"},
       {"F1", x + char(59)},    {"F7", x + char(65)},     {"F10", x + char(68)},   {"Home", x + char(71)},
       {"Up", x + char(72)},    {"PgUp", x + char(73)},   {"Left", x + char(75)},  {"Right", x + char(77)},
       {"End", x + char(79)},   {"Down", x + char(80)},   {"PgDn", x + char(81)},  {"Ins", x + char(82)},
@@ -274,6 +274,8 @@ TEST(KeyNames, DosCodes) {
       {"Shift+F1", x + char(84)}, {"Alt+F10", x + char(113)},
       {"F11", x + char(133)},  {"F0", ""},              {"Ctrl+F11", ""},        {"Enterr", ""},
       {"Ctrl+1", ""},
+      // The edit keys: their DOS character, marked undo (1) or redo (2).
+      {"Ctrl+Z", "\x1A\x01"}, {"ctrl+y", "\x19\x02"}, {"Ctrl+Shift+Z", "\x1A\x02"},
   };
   for (const Case& c : cases) EXPECT_EQ(vx::platform::keyCodeForName(c.name), c.code) << c.name;
 }
@@ -296,11 +298,45 @@ TEST(KeyNames, WindowKeysGiveTheDosCodes) {
       {SDLK_DOWN, 0, x + char(80)},    {SDLK_PAGEDOWN, 0, x + char(81)},    {SDLK_INSERT, 0, x + char(82)},
       {SDLK_DELETE, 0, x + char(83)},  {SDLK_END, KMOD_LCTRL, x + char(117)}, {SDLK_HOME, KMOD_LCTRL, x + char(119)},
       {SDLK_KP_8, 0, x + char(72)},    {SDLK_KP_8, num, ""},                // with Num Lock the keypad types
-      {SDLK_d, KMOD_LCTRL, "\x04"},    {SDLK_z, KMOD_RCTRL, "\x1A"},        {SDLK_d, 0, ""},  // text comes as text
+      {SDLK_d, KMOD_LCTRL, "\x04"},    {SDLK_x, KMOD_RCTRL, "\x18"},        {SDLK_d, 0, ""},  // text comes as text
       {SDLK_SPACE, 0, ""},
+      // The edit keys: their DOS character, marked undo (1) or redo (2).
+      {SDLK_z, KMOD_RCTRL, "\x1A\x01"}, {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, "\x1A\x02"},
+      {SDLK_y, KMOD_LCTRL, "\x19\x02"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(vx::platform::dosKeyForSdl(c.sym, c.mod), c.code) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+}
+
+// The edit keys reach an undo point as commands and every other reader as
+// the control characters they always were; an ordinary key at the head of
+// the queue is left for the reader it was typed for.
+TEST(EditKeys, UndoPointsTakeThemReadersSeeTheDosCharacter) {
+  using vx::platform::EditKey;
+  vx::test::Harness h(withScript("key Ctrl+Z\nkey Ctrl+Shift+Z\nkey Ctrl+Y\nkey a\nkey Ctrl+Z\nwait 5"));
+  Machine& m = h.machine();
+  EXPECT_EQ(m.takeEditKey(), EditKey::Undo);
+  EXPECT_EQ(m.takeEditKey(), EditKey::Redo);
+  EXPECT_EQ(m.takeEditKey(), EditKey::Redo);
+  EXPECT_EQ(m.takeEditKey(), EditKey::NoKey);  // 'a' is no edit key: it stays queued
+  EXPECT_EQ(m.readKey(), "a");
+  EXPECT_EQ(m.readKey(), "\x1A");  // a form reads Ctrl+Z as the character 26
+  EXPECT_EQ(m.takeEditKey(), EditKey::NoKey);
+}
+
+TEST(EditKeys, WheelStepsReachTheNextMouseSample) {
+  vx::test::Harness h(withScript("wheel up 3 100 120\nwheel down\nwait 5"));
+  Machine& m = h.machine();
+  call(m, 0);
+  EXPECT_EQ(m.takeWheel(), 0);
+  call(m, 3);  // the move
+  const MouseRegs r = call(m, 3);
+  EXPECT_EQ(r.cx, 100);
+  EXPECT_EQ(r.dx, 120);
+  EXPECT_EQ(m.takeWheel(), 3);
+  EXPECT_EQ(m.takeWheel(), 0);
+  call(m, 3);
+  EXPECT_EQ(m.takeWheel(), -1);
 }
 
 TEST(KeyNames, Utf8BecomesCodePage437) {

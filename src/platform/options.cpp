@@ -38,7 +38,8 @@ const char* portOptionsHelp() {
          "  --scale=N               window scale (default: the largest that fits)\n"
          "  --fullscreen            fill the screen\n"
          "  --data-dir=DIR          the folder of the support files\n"
-         "  --print-preview         every print job is also written as a PNG\n";
+         "  --print-preview         every print job is also written beside it, numbered:\n"
+         "                          a drawing as a PNG, a report as text\n";
 }
 
 bool parsePortOptions(const std::vector<std::string>& args, PortOptions& out, std::string& error) {

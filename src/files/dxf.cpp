@@ -1,6 +1,6 @@
 // DXF export. The drawing is not walked by a writer of its own: the export
-// switches the primitives into DXF mode and runs the ordinary full redraw,
-// and every line, point, circle and arc drawn appends its entity here.
+// runs the ordinary full redraw into the DXF sink, and every line, point,
+// circle and arc drawn appends its entity here.
 // The file is the header copied from "DXF.INC", one ENTITIES section, EOF.
 #include "files/dxf.h"
 
@@ -80,38 +80,38 @@ int dxfColor(int screenColor) {
   }
 }
 
-void dxfLine(Context& c, float x1, float y1, float x2, float y2) {
-  std::string& o = c.flags.dxfText;
+void DxfSink::line(float x1, float y1, float x2, float y2, const render::StrokeStyle& style) {
+  std::string& o = text_;
   beginEntity(o, "LINE");
-  group(o, "  6", lineTypeName(c.pen.lineType));
-  colorGroup(o, c.pen.currentColor);
+  group(o, "  6", lineTypeName(style.lineType));
+  colorGroup(o, style.color);
   group(o, " 10", num7(x1));
   group(o, " 20", num7(y1));
   group(o, " 11", num7(x2));
   group(o, " 21", num7(y2));
 }
 
-void dxfPoint(Context& c, float x, float y, int color) {
-  std::string& o = c.flags.dxfText;
+void DxfSink::point(float x, float y, int color) {
+  std::string& o = text_;
   beginEntity(o, "POINT");
   colorGroup(o, color);
   group(o, " 10", num7(x));
   group(o, " 20", num7(y));
 }
 
-void dxfCircle(Context& c, float x, float y, float r) {
-  std::string& o = c.flags.dxfText;
+void DxfSink::circle(float x, float y, float r, const render::StrokeStyle& style) {
+  std::string& o = text_;
   beginEntity(o, "CIRCLE");
-  colorGroup(o, c.pen.currentColor);
+  colorGroup(o, style.color);
   group(o, " 10", num7(x));
   group(o, " 20", num7(y));
   group(o, " 40", num7(r));
 }
 
-void dxfArc(Context& c, float x, float y, float a1, float a2, float r) {
-  std::string& o = c.flags.dxfText;
+void DxfSink::arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& style) {
+  std::string& o = text_;
   beginEntity(o, "ARC");
-  colorGroup(o, c.pen.currentColor);
+  colorGroup(o, style.color);
   group(o, " 10", num7(x));
   group(o, " 20", num7(y));
   group(o, " 40", num7(r));
@@ -126,13 +126,6 @@ void exportDxf(Context& c, const std::string& name) {
   }
   // The header is read first: without it there is nothing sensible to write.
   const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
-
-  const bool gridWas = c.flags.gridVisible;
-  const bool hopsWas = c.flags.showHops;
-  c.flags.gridVisible = false;
-  c.flags.showHops = false;
-  c.flags.dxfOutput = true;
-  c.flags.dxfText.clear();
 
   std::string out;
   if (header) {
@@ -153,17 +146,13 @@ void exportDxf(Context& c, const std::string& name) {
   group(out, "0", "SECTION");
   group(out, "  2", "ENTITIES");
 
-  render::redrawAll(c);
-
-  out += c.flags.dxfText;
+  {
+    DxfSink sink;
+    render::redrawInto(c, sink);
+    out += sink.text();
+  }
   group(out, "  0", "ENDSEC");
   group(out, "   0", "EOF");
-
-  c.flags.dxfOutput = false;
-  c.flags.dxfText.clear();
-  c.flags.dxfText.shrink_to_fit();
-  c.flags.gridVisible = gridWas;
-  c.flags.showHops = hopsWas;
 
   std::string failure;
   if (!header) {

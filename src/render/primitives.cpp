@@ -1,13 +1,12 @@
 // Pen-based drawing primitives and the dot grid. Every primitive takes
 // drawing coordinates, maps them through the view to screen pixels and
-// draws with the pen's colour; while the DXF export runs each line, box,
-// point, circle and arc also writes its entity.
+// draws with the pen's colour; while the flags carry an entity sink each
+// line, box, point, circle, arc and fill also goes to it.
 #include "render/primitives.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "files/dxf.h"
 #include "render/stroker.h"
 #include "shell/context.h"
 
@@ -23,6 +22,9 @@ double arcRadians(float degrees) {
 }
 
 inline Pixel toPixel(const Context& c, float x, float y) { return ViewMap(c)(x, y); }
+
+// The pen's colour and line type as a sink receives them.
+inline StrokeStyle penStyle(const Context& c) { return {c.pen.currentColor, c.pen.lineType, c.pen.linePattern}; }
 
 }  // namespace
 
@@ -45,7 +47,7 @@ void point(Context& c, float x, float y, int color) {
   c.screen.setPixel(p.x, p.y, color);
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.flags.dxfOutput) files::dxfPoint(c, x, y, color);
+  if (c.flags.sink) c.flags.sink->point(x, y, color);
 }
 
 void circle(Context& c, float x, float y, float r) {
@@ -55,7 +57,7 @@ void circle(Context& c, float x, float y, float r) {
   c.screen.circle(p.x, p.y, rx, ry, c.pen.currentColor);
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.flags.dxfOutput) files::dxfCircle(c, x, y, r);
+  if (c.flags.sink) c.flags.sink->circle(x, y, r, penStyle(c));
 }
 
 float normalizeAngle(float a) {
@@ -76,7 +78,7 @@ void arc(Context& c, float x, float y, const ArcAngles& angles, float r) {
   c.screen.arc(p.x, p.y, rx, ry, angles.r1, angles.r2, c.pen.currentColor);
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.flags.dxfOutput) files::dxfArc(c, x, y, angles.n1, angles.n2, r);
+  if (c.flags.sink) c.flags.sink->arc(x, y, angles.n1, angles.n2, r, penStyle(c));
 }
 
 void arcAndCentre(Context& c, float x, float y, const ArcAngles& angles, float r) {
@@ -86,9 +88,9 @@ void arcAndCentre(Context& c, float x, float y, const ArcAngles& angles, float r
   c.screen.arc(p.x, p.y, rx, ry, angles.r1, angles.r2, c.pen.currentColor);
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.flags.dxfOutput) files::dxfArc(c, x, y, angles.n1, angles.n2, r);
+  if (c.flags.sink) c.flags.sink->arc(x, y, angles.n1, angles.n2, r, penStyle(c));
   c.screen.setPixel(p.x, p.y, c.pen.currentColor);
-  if (c.flags.dxfOutput) files::dxfPoint(c, x, y, c.pen.currentColor);
+  if (c.flags.sink) c.flags.sink->point(x, y, c.pen.currentColor);
 }
 
 void arc(Context& c, float x, float y, float a1, float a2, float r) { arc(c, x, y, arcAngles(a1, a2), r); }
@@ -96,6 +98,7 @@ void arc(Context& c, float x, float y, float a1, float a2, float r) { arc(c, x, 
 void fill(Context& c, float x, float y, int border) {
   const Pixel p = toPixel(c, x, y);
   c.screen.floodFill(p.x, p.y, c.pen.currentColor, border);
+  if (c.flags.sink) c.flags.sink->fill(x, y, border, c.pen.currentColor);
 }
 
 void drawGrid(Context& c, bool visible, float step, bool snap) {

@@ -1,6 +1,6 @@
 // Pen-based drawing primitives in drawing coordinates, the line types and
-// the dot grid. Every line, box, point, circle and arc also writes its DXF
-// entity while the export runs (flags.dxfOutput).
+// the dot grid. Every line, box, point, circle, arc and fill also goes to
+// the entity sink while the flags carry one (flags.sink).
 #pragma once
 
 #include <cstdint>

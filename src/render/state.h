@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/drawing.h"
+#include "render/entity_sink.h"
 
 namespace vx::render {
 
@@ -83,10 +84,10 @@ struct RenderFlags {
   bool showLabels = true;
   bool showHops = true;
   bool gridVisible = false;
-  // While on, every line, box, point, circle and arc also writes its DXF
-  // entity into dxfText.
-  bool dxfOutput = false;
-  std::string dxfText;
+  // While set, every line, box, point, circle, arc, fill and text run also
+  // goes to this output (the DXF export's, for one), and the redraw takes
+  // every instance and wire, not only those in view. Not owned.
+  EntitySink* sink = nullptr;
   // Last position shown by the placement preview ((0, 0) at start-up).
   float previewX = 0, previewY = 0;
   RedrawScratch redrawScratch;

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "files/dxf.h"
+#include "render/entity_sink.h"
 #include "render/view.h"
 #include "shell/context.h"
 
@@ -48,7 +48,10 @@ class ViewMap {
 // Lines as render::line draws them, for one run of strokes under one view.
 class Stroker {
  public:
-  explicit Stroker(Context& c) : c_(c), map_(c), dxf_(c.flags.dxfOutput) {}
+  explicit Stroker(Context& c) : Stroker(c, c.flags.sink) {}
+  // The same, with the strokes going to `sink` (null: the screen only)
+  // instead of the context's.
+  Stroker(Context& c, EntitySink* sink) : c_(c), map_(c), sink_(sink) {}
   const ViewMap& map() const { return map_; }
 
   void line(float x1, float y1, float x2, float y2) { line(x1, y1, x2, y2, map_(x1, y1), map_(x2, y2)); }
@@ -70,8 +73,8 @@ class Stroker {
 
  private:
   void entity(float x1, float y1, float x2, float y2) {
-    if (dxf_) [[unlikely]]
-      files::dxfLine(c_, x1, y1, x2, y2);
+    if (sink_) [[unlikely]]
+      sink_->line(x1, y1, x2, y2, {c_.pen.currentColor, c_.pen.lineType, c_.pen.linePattern});
   }
   // The entity first, so that nothing of the line need be kept over the
   // screen's drawing call; then the pen to the line's end.
@@ -82,7 +85,7 @@ class Stroker {
   }
   Context& c_;
   const ViewMap map_;
-  const bool dxf_;
+  EntitySink* const sink_;
 };
 
 }  // namespace vx::render

@@ -721,7 +721,7 @@ template <typename OnWire, typename OnHop>
 void walkWires(const Context& c, HopSearch search, RedrawScratch& scratch, OnWire onWire, OnHop onHop) {
   const model::Drawing& d = c.drawing;
   const CullWindow win = visibleWindow(c.view());
-  const bool all = c.flags.dxfOutput;
+  const bool all = c.flags.sink != nullptr;
   // Ends of every wire; a wire whose end names no node is left out.
   std::vector<WireEnds>& ends = scratch.ends;
   ends.assign(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false, false, 0, 0, 0, 0});
@@ -791,7 +791,7 @@ void redrawAll(Context& c, HopSearch search) {
   c.flags.renderMode = RenderMode::Redraw;
   const CullWindow win = visibleWindow(c.view());
   const model::Drawing& d = c.drawing;
-  const bool all = c.flags.dxfOutput;
+  const bool all = c.flags.sink != nullptr;
 
   JunctionCounts junctions(d);
   for (int i = 1; i <= d.instanceCount; ++i) {
@@ -856,6 +856,18 @@ void redrawAll(Context& c, HopSearch search) {
   c.pen.linePattern = savedPattern;
   c.flags.renderMode = RenderMode::Place;
   showPointer(c);
+}
+
+void redrawInto(Context& c, EntitySink& sink) {
+  const bool gridWas = c.flags.gridVisible, hopsWas = c.flags.showHops;
+  EntitySink* const sinkWas = c.flags.sink;
+  c.flags.gridVisible = false;
+  c.flags.showHops = false;
+  c.flags.sink = &sink;
+  redrawAll(c);
+  c.flags.sink = sinkWas;
+  c.flags.gridVisible = gridWas;
+  c.flags.showHops = hopsWas;
 }
 
 // ---------------------------------------------------------------------------

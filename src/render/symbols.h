@@ -8,6 +8,7 @@ namespace vx {
 struct Context;
 namespace render {
 struct RedrawScratch;
+class EntitySink;
 }
 }  // namespace vx
 
@@ -55,6 +56,13 @@ std::vector<HopPair> hopPairs(const Context& c, HopSearch search, RedrawScratch&
 // Clears the screen and draws the grid, every visible instance and wire with hops.
 void redrawAll(Context& c);
 void redrawAll(Context& c, HopSearch search);
+
+// The drawing for an output beside the screen: one full redraw with every
+// instance and wire, visible or not, going to `sink` as well as to the
+// screen, without the grid and the hops (the flags are put back after).
+// The export's entry for DXF, SVG, PDF and PNG writers; the screen is left
+// showing that redraw, so a caller in the editor redraws after it.
+void redrawInto(Context& c, EntitySink& sink);
 
 // Reads the pointer into buttons, x, y and moves the dotted outline of the
 // symbol (scale of `row`) there when the position changed.

@@ -54,7 +54,10 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
   const float ca = std::cos(alpha), sa = std::sin(alpha);
   const float u = height * 0.014f;
   float a = 0;
-  Stroker stroke(c);
+  // A sink that takes the run as text gets none of its strokes.
+  EntitySink* sink = c.flags.sink;
+  if (sink && sink->text({text, x, y, height, angle, 1, {color, c.pen.lineType, c.pen.linePattern}})) sink = nullptr;
+  Stroker stroke(c, sink);
   for (const char chr : text) {
     const int ch = static_cast<unsigned char>(chr);
     if (ch < FontTable::kFirst || ch > FontTable::kLast) continue;

@@ -17,7 +17,9 @@ const char* fontFileName(int number);
 bool loadFont(Context& c, int number);
 // Draws text with its baseline starting at (x, y), turned by angle degrees,
 // height in drawing units, in colour (the current colour is restored).
-// Codes outside 32..166 draw nothing and advance nothing.
+// Codes outside 32..166 draw nothing and advance nothing. While the flags
+// carry an entity sink, the run is offered to its text() first, and its
+// strokes go to the sink too unless the sink took the run as text.
 void drawText(Context& c, const std::string& text, float x, float y, float angle, float height, int color);
 
 }  // namespace vx::render

@@ -20,11 +20,9 @@ namespace {
 struct Dxf : ::testing::Test {
   test::Harness h{test::withInput()};
   Context& c = h.ctx();
-  void SetUp() override {
-    c.flags.dxfOutput = true;
-    c.flags.dxfText.clear();
-  }
-  std::vector<std::string> entity() { return test::crlfLines(c.flags.dxfText); }
+  files::DxfSink sink;
+  void SetUp() override { c.flags.sink = &sink; }
+  std::vector<std::string> entity() { return test::crlfLines(sink.text()); }
   // The value line after the first group-code line `code` of the text.
   std::string value(const std::string& code) {
     auto l = entity();
@@ -33,7 +31,7 @@ struct Dxf : ::testing::Test {
     return "<no group " + code + ">";
   }
   std::string exportText(const std::string& name = "OUT.DXF") {
-    c.flags.dxfOutput = false;
+    c.flags.sink = nullptr;
     files::exportDxf(c, name);
     return test::readFile(h.workDir() + "/" + name);
   }
@@ -49,7 +47,7 @@ TEST_F(Dxf, LineEntityHasEveryGroupInOrder) {
   render::setColor(c, 12);
   render::setLineType(c, 2);
   render::line(c, 1.5f, -2, 3, 4.25f);
-  EXPECT_EQ(c.flags.dxfText,
+  EXPECT_EQ(sink.text(),
             "  0\r\nLINE\r\n  8\r\n0\r\n  6\r\nLT2\r\n 62\r\n 1 \r\n 10\r\n 1.5 \r\n 20\r\n-2 \r\n 11\r\n 3 \r\n"
             " 21\r\n 4.25 \r\n");
 }
@@ -59,7 +57,7 @@ TEST_F(Dxf, CirclePointAndArcEntities) {
   render::circle(c, 2, 3, 0.25f);
   render::point(c, -1, 0.5f, 14);  // the point's own colour, not the pen's
   render::arc(c, 1, 1, -90, 450, 0.5f);
-  EXPECT_EQ(c.flags.dxfText,
+  EXPECT_EQ(sink.text(),
             "  0\r\nCIRCLE\r\n  8\r\n0\r\n 62\r\n 5 \r\n 10\r\n 2 \r\n 20\r\n 3 \r\n 40\r\n .25 \r\n"
             "  0\r\nPOINT\r\n  8\r\n0\r\n 62\r\n 2 \r\n 10\r\n-1 \r\n 20\r\n .5 \r\n"
             "  0\r\nARC\r\n  8\r\n0\r\n 62\r\n 5 \r\n 10\r\n 1 \r\n 20\r\n 1 \r\n 40\r\n .5 \r\n"
@@ -71,7 +69,7 @@ TEST_F(Dxf, LineByStartsAtThePenAndBoxWritesFourLines) {
   render::lineBy(c, 0.5f, -1);
   EXPECT_EQ(value(" 10"), " 2 ");
   EXPECT_EQ(value(" 21"), " 2 ");
-  c.flags.dxfText.clear();
+  sink.clear();
   render::box(c, 0, 0, 1, 1);
   int lines = 0;
   for (auto& l : entity()) lines += l == "LINE";
@@ -85,7 +83,7 @@ TEST_F(Dxf, NumbersInThePrintFormat) {
       {0, " 0 "},           {1234567, " 1234567 "}, {0.1f, " .1 "},          {12345678, " 1.234568E+7 "},
   };
   for (const auto& k : cases) {
-    c.flags.dxfText.clear();
+    sink.clear();
     render::point(c, k.v, 0, 15);
     EXPECT_EQ(value(" 10"), k.text) << k.v;
   }
@@ -94,7 +92,7 @@ TEST_F(Dxf, NumbersInThePrintFormat) {
 TEST_F(Dxf, ColourMap) {
   const int dxf[16] = {0, 5, 3, 4, 1, 6, 2, 7, 0, 5, 3, 4, 1, 6, 2, 7};
   for (int color = 0; color < 16; ++color) {
-    c.flags.dxfText.clear();
+    sink.clear();
     render::setColor(c, color);
     render::circle(c, 0, 0, 1);
     EXPECT_EQ(value(" 62"), " " + std::to_string(dxf[color]) + " ") << color;
@@ -106,7 +104,7 @@ TEST_F(Dxf, ColourMap) {
 
 TEST_F(Dxf, LineTypeNamesUseTheLastDigit) {
   for (int type = 0; type <= 10; ++type) {
-    c.flags.dxfText.clear();
+    sink.clear();
     render::setLineType(c, type, 0x1111);
     render::line(c, 0, 0, 1, 1);
     EXPECT_EQ(value("  6"), "LT" + std::to_string(type % 10)) << type;
@@ -122,7 +120,7 @@ TEST_F(Dxf, ArcAnglesAreNormalisedAndWrittenFromSinglePrecisionRadians) {
       {12.5f, -3600, " 12.5000384830671 ", " 0 "},
   };
   for (const auto& k : cases) {
-    c.flags.dxfText.clear();
+    sink.clear();
     render::arc(c, 0, 0, k.a1, k.a2, 1);
     EXPECT_EQ(value(" 50"), k.start) << k.a1;
     EXPECT_EQ(value(" 51"), k.end) << k.a2;
@@ -130,10 +128,10 @@ TEST_F(Dxf, ArcAnglesAreNormalisedAndWrittenFromSinglePrecisionRadians) {
 }
 
 TEST_F(Dxf, NothingIsWrittenOutsideTheExport) {
-  c.flags.dxfOutput = false;
+  c.flags.sink = nullptr;
   render::line(c, 0, 0, 1, 1);
   render::circle(c, 0, 0, 1);
-  EXPECT_TRUE(c.flags.dxfText.empty());
+  EXPECT_TRUE(sink.text().empty());
 }
 
 TEST_F(Dxf, EmptyDrawingIsTheHeaderAndAnEmptySection) {
@@ -141,8 +139,8 @@ TEST_F(Dxf, EmptyDrawingIsTheHeaderAndAnEmptySection) {
   test::writeText(h.workDir() + "/Dxf.Inc", "  0\nSECTION\r\n  2\nHEADER\n  0\nENDSEC");
   EXPECT_EQ(exportText("EMPTY.DXF"), std::string("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  0\r\nENDSEC\r\n") +
                                          kFrameStart + kFrameEnd);
-  EXPECT_FALSE(c.flags.dxfOutput);
-  EXPECT_TRUE(c.flags.dxfText.empty());
+  EXPECT_EQ(c.flags.sink, nullptr);
+  EXPECT_TRUE(sink.text().empty());
 }
 
 TEST_F(Dxf, EmptyNameOnlyRedraws) {
@@ -165,7 +163,7 @@ TEST_F(Dxf, ExportsEverythingAndRestoresTheToggles) {
     const std::string dxf = exportText();
     EXPECT_EQ(c.flags.gridVisible, t.grid);
     EXPECT_EQ(c.flags.showHops, t.hops);
-    EXPECT_FALSE(c.flags.dxfOutput);
+    EXPECT_EQ(c.flags.sink, nullptr);
     // The instance at (500, -250) lies far outside the view and is exported:
     // its box corner at (500 - 0.25, -250 + 0.5) rotated by 270 degrees.
     EXPECT_NE(dxf.find(" 10\r\n 499.75 \r\n"), std::string::npos);
@@ -232,12 +230,12 @@ TEST_F(Dxf, AFailedWriteIsReportedAndChangesNothing) {
   // The message stands on the status line while the key is awaited.
   h.script("expect-text 1 1 Cannot\nkey x\nwait 1000000\n");
   c.flags.gridVisible = true;
-  c.flags.dxfOutput = false;
+  c.flags.sink = nullptr;
   files::exportDxf(c, "BAD.DXF");
   EXPECT_TRUE(fs::is_directory(h.workDir() + "/BAD.DXF"));
   EXPECT_TRUE(c.flags.gridVisible);
-  EXPECT_FALSE(c.flags.dxfOutput);
-  EXPECT_TRUE(c.flags.dxfText.empty());
+  EXPECT_EQ(c.flags.sink, nullptr);
+  EXPECT_TRUE(sink.text().empty());
   EXPECT_FALSE(c.machine.keyWaiting());
 }
 

@@ -9,6 +9,7 @@
 #include "render/primitives.h"
 #include "render/stroker.h"
 #include "support/harness.h"
+#include "support/recording_sink.h"
 
 using namespace vx;
 using namespace vx::render;
@@ -212,16 +213,10 @@ TEST_F(Prim, PrimitivesHitThePixelsOfTheViewMapping) {
   }
 }
 
-TEST_F(Prim, UnderDxfOutputEachStrokeWritesOneEntity) {
-  auto count = [&](const char* entity) {
-    const std::string key = std::string("\r\n") + entity + "\r\n";
-    int n = 0;
-    for (size_t p = c.flags.dxfText.find(key); p != std::string::npos; p = c.flags.dxfText.find(key, p + 1)) ++n;
-    return n;
-  };
+TEST_F(Prim, UnderASinkEachStrokeAndFillReachesItOnce) {
+  test::RecordingSink sink;
   line(c, 0, 0, 1, 1);
-  EXPECT_TRUE(c.flags.dxfText.empty());  // nothing while the export is off
-  c.flags.dxfOutput = true;
+  c.flags.sink = &sink;
   line(c, 0, 0, 1, 1);
   lineBy(c, 1, 0);
   box(c, 0, 0, 2, 1);
@@ -234,12 +229,17 @@ TEST_F(Prim, UnderDxfOutputEachStrokeWritesOneEntity) {
   penBy(c, 1, 1);
   fill(c, 5, 5, 3);
   drawGrid(c, false, 0.5f, true);
-  c.flags.dxfOutput = false;
-  EXPECT_EQ(count("LINE"), 6);
-  EXPECT_EQ(count("POINT"), 1);
-  EXPECT_EQ(count("CIRCLE"), 1);
-  EXPECT_EQ(count("ARC"), 1);
-  // The arc carries its normalised angles (through single-precision radians).
-  EXPECT_NE(c.flags.dxfText.find(" 50\r\n 270.0000"), std::string::npos) << c.flags.dxfText;
-  EXPECT_NE(c.flags.dxfText.find(" 51\r\n 90.0000"), std::string::npos) << c.flags.dxfText;
+  c.flags.sink = nullptr;
+  line(c, 0, 0, 1, 1);  // nothing once the sink is gone
+  EXPECT_EQ(sink.count("line"), 6);
+  EXPECT_EQ(sink.count("point"), 1);
+  EXPECT_EQ(sink.count("circle"), 1);
+  EXPECT_EQ(sink.count("arc"), 1);
+  ASSERT_EQ(sink.count("fill"), 1);
+  EXPECT_EQ(sink.entries.size(), 10u);
+  EXPECT_EQ(sink.entries[7].v, (std::vector<float>{2, 2, 1}));
+  // The arc carries its normalised angles, the fill its border and colour.
+  EXPECT_EQ(sink.entries[8].v, (std::vector<float>{2, 2, 270, 90, 1}));
+  EXPECT_EQ(sink.entries[9].v, (std::vector<float>{5, 5, 3}));
+  EXPECT_EQ(sink.entries[9].color, 3);
 }

@@ -10,6 +10,7 @@
 #include "render/primitives.h"
 #include "render/symbols.h"
 #include "support/harness.h"
+#include "support/recording_sink.h"
 
 using namespace vx;
 using namespace vx::render;
@@ -51,10 +52,9 @@ TEST_F(Redraw, CullsInstancesByTheirInsertionPoint) {
   EXPECT_EQ(test::countColor(c.screen, 13), 0);
   EXPECT_EQ(test::countColor(c.screen, 10), 0);
   EXPECT_GT(test::countColor(c.screen, 9), 0);
-  // Under DXF output everything is drawn.
-  c.flags.dxfOutput = true;
-  redrawAll(c);
-  c.flags.dxfOutput = false;
+  // Into a sink everything is drawn.
+  test::RecordingSink sink;
+  redrawInto(c, sink);
   EXPECT_GT(test::countColor(c.screen, 13), 0);
 }
 
@@ -207,25 +207,20 @@ TEST_F(Redraw, IndexedHopsDrawThePixelsOfThePlainSearch) {
   EXPECT_EQ(hopPairs(c, HopSearch::Indexed, kept), fewer);
 }
 
-TEST_F(Redraw, LegsSpanningTheWindowAreDrawnAndDxfOutputTakesEveryWire) {
+TEST_F(Redraw, LegsSpanningTheWindowAreDrawnAndASinkTakesEveryWire) {
   c.view() = {64, 0, 0};  // the window is -2..12 by -2..9.5
   test::addWire(c, 20, 20, 30, 25);    // far away
   test::addWire(c, -5, 3, 20, 30);     // its horizontal leg spans the window
   test::addWire(c, 30, -1, 5, 30);     // its vertical leg spans the window
-  auto lines = [&] {
-    int n = 0;
-    for (size_t p = c.flags.dxfText.find("\r\nLINE\r\n"); p != std::string::npos;
-         p = c.flags.dxfText.find("\r\nLINE\r\n", p + 1))
-      ++n;
-    return n;
-  };
   redrawAll(c);
   EXPECT_EQ(at(5, 3), 11);
   EXPECT_EQ(at(5, 5), 11);
-  c.flags.dxfOutput = true;  // as the export runs it: without hops
-  c.flags.showHops = false;
-  c.flags.dxfText.clear();
-  redrawAll(c);
-  c.flags.dxfOutput = false;
-  EXPECT_EQ(lines(), 6);  // both legs of all three wires
+  test::RecordingSink sink;
+  c.flags.gridVisible = true;
+  redrawInto(c, sink);  // as the export runs it: without hops and grid
+  EXPECT_EQ(sink.count("line"), 6);  // both legs of all three wires
+  EXPECT_EQ(sink.count("point"), 0);
+  EXPECT_TRUE(c.flags.gridVisible);
+  EXPECT_TRUE(c.flags.showHops);
+  EXPECT_EQ(c.flags.sink, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "render/primitives.h"
 #include "render/text.h"
 #include "support/harness.h"
+#include "support/recording_sink.h"
 
 using namespace vx;
 using namespace vx::render;
@@ -91,6 +92,35 @@ TEST_F(Text, ChangesToTheTableShowInTheNextText) {
   penTo(c, 9, 9);
   drawText(c, " ", 0, 0, 0, 1, 14);
   EXPECT_EQ(c.pen.penX, 9);
+}
+
+// A sink hears of each run before its strokes; one that takes runs as text
+// gets none of them, while the screen gets the same pixels either way.
+TEST_F(Text, ASinkIsOfferedTheRunBeforeItsStrokes) {
+  setLineType(c, 3);
+  for (const bool take : {false, true}) {
+    test::RecordingSink sink;
+    sink.takeText = take;
+    c.screen.clear();
+    c.flags.sink = &sink;
+    drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);
+    c.flags.sink = nullptr;
+    const auto withSink = c.screen.pixels();
+    c.screen.clear();
+    drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);
+    EXPECT_EQ(c.screen.pixels(), withSink) << take;
+    ASSERT_EQ(sink.entries.size(), take ? 1u : 3u) << take;
+    const auto& run = sink.entries[0];
+    EXPECT_EQ(run.kind, "text");
+    EXPECT_EQ(run.text, "AB\x01");
+    EXPECT_EQ(run.v, (std::vector<float>{1, 2, 0.5f, 90, 1}));
+    EXPECT_EQ(run.color, 12);
+    EXPECT_EQ(run.lineType, 3);
+    if (!take) {
+      EXPECT_EQ(sink.entries[1].kind, "line");
+      EXPECT_EQ(sink.entries[2].color, 12);
+    }
+  }
 }
 
 TEST_F(Text, HeightScalesTheFontUnits) {

@@ -24,6 +24,7 @@
 #include "model/numtext.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/png_file.h"
 #include "render/primitives.h"
 #include "render/symbols.h"
 #include "render/text.h"

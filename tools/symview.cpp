@@ -23,6 +23,7 @@
 #include "model/drawing.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/png_file.h"
 #include "platform/screen.h"
 #include "render/primitives.h"
 #include "render/symbols.h"

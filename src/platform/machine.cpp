@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/png_file.h"
 
 namespace vx::platform {
 

@@ -265,13 +265,6 @@ inline void Screen::shortLine(int x1, int y1, int x2, int y2, int color, uint16_
   *q = uint8_t((c & second) | (*q & ~second));
 }
 
-// Writes the framebuffer as an indexed PNG whose palette index is the colour
-// index (EGA palette). Returns false when the file cannot be written.
-bool writeIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels);
-bool writeScreenPng(const std::string& path, const Screen& screen);
-// Reads an indexed PNG back (for golden comparisons); false on failure.
-bool readIndexedPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& pixels);
-
 // The 16-colour EGA palette as 0xRRGGBB.
 extern const uint32_t kEgaPalette[16];
 

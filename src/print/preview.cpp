@@ -4,12 +4,9 @@
 // pages in the screen font. A file of several jobs is cut into its jobs.
 #include "print/preview.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
+#include "platform/png_file.h"
 #include "shell/context.h"
 
 namespace vx::print {
@@ -439,33 +437,9 @@ bool writeGreyPng(const std::string& path, RasterPage p) {
     p.width = p.height = 1;
     p.dots.assign(1, 0);
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(f);
-    return false;
-  }
-  std::vector<png_byte> row(size_t(p.width));
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(p.width), png_uint_32(p.height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(png, info, png_uint_32(p.xDpi / 0.0254 + 0.5), png_uint_32(p.yDpi / 0.0254 + 0.5), PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) row[size_t(x)] = p.at(x, y) ? 0 : 255;
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  std::vector<uint8_t> grey(size_t(p.width) * size_t(p.height));
+  for (size_t i = 0; i < grey.size(); ++i) grey[i] = p.dots[i] ? 0 : 255;
+  return platform::writeGreyPng(path, p.width, p.height, grey, p.xDpi, p.yDpi);
 }
 
 }  // namespace

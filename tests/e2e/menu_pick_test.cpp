@@ -5,6 +5,7 @@
 
 #include "e2e/e2e.h"
 #include "files/drawing_file.h"
+#include "platform/png_file.h"
 #include "platform/screen.h"
 
 namespace vx::test {

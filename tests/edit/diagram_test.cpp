@@ -9,6 +9,7 @@
 
 #include "edit/edit_fixture.h"
 #include "files/drawing_file.h"
+#include "platform/png_file.h"
 #include "platform/screen.h"
 #include "render/view.h"
 #include "shell/app.h"

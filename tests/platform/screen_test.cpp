@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/glyphs.h"
+#include "platform/png_file.h"
 #include "support/harness.h"
 
 namespace vx::platform {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/machine.h"
+#include "platform/png_file.h"
 #include "support/harness.h"
 
 using vx::platform::Machine;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/dos.h"
+#include "platform/png_file.h"
 #include "shell/context.h"
 #include "shell/fixtures.h"
 #include "shell/menu.h"

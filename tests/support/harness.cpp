@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/png_file.h"
 #include "render/text.h"
 #include "render/view.h"
 

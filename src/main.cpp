@@ -2,6 +2,7 @@
 // command line, builds the machine (window or headless), and runs the
 // start-up and the main loop; a window close or signal ends the run as QUIT,
 // and so does a lost display connection, through the emergency save.
+// `vellumax export|check|info ...` runs the command-line subcommands instead.
 // Exit status: 0 after QUIT, 1 after a fatal start-up check, 2 for unusable
 // port options (or no window to open), 3 when a script's expectation failed.
 #include <cstdio>
@@ -12,10 +13,14 @@
 #include "platform/options.h"
 #include "shell/app.h"
 #include "shell/context.h"
+#include "shell/export.h"
 
 int main(int argc, char** argv) {
   using namespace vx;
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The subcommands take the whole command line: no window, no script, no
+  // DOS options.
+  if (!args.empty() && isSubcommand(args[0])) return runSubcommand(args, argc > 0 ? argv[0] : "");
   platform::PortOptions po;
   std::string error;
   if (!platform::parsePortOptions(args, po, error)) {

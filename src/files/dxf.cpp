@@ -5,6 +5,7 @@
 #include "files/dxf.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "model/numtext.h"
@@ -119,29 +120,23 @@ void DxfSink::arc(float x, float y, float a1, float a2, float r, const render::S
   group(o, " 51", arcAngleText(a2));
 }
 
-void exportDxf(Context& c, const std::string& name) {
-  if (name.empty()) {
-    render::redrawAll(c);
-    return;
-  }
+std::optional<std::string> dxfFileText(Context& c) {
   // The header is read first: without it there is nothing sensible to write.
   const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
 
   std::string out;
-  if (header) {
-    // Copied line by line, each line ended with CR LF whatever it had; a DOS
-    // end-of-file mark ends the copy.
-    std::string h = *header;
-    if (size_t z = h.find('\x1a'); z != std::string::npos) h.resize(z);
-    size_t pos = 0;
-    while (pos < h.size()) {
-      size_t nl = h.find('\n', pos);
-      std::string ln = h.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-      if (!ln.empty() && ln.back() == '\r') ln.pop_back();
-      put(out, ln);
-      if (nl == std::string::npos) break;
-      pos = nl + 1;
-    }
+  // Copied line by line, each line ended with CR LF whatever it had; a DOS
+  // end-of-file mark ends the copy.
+  std::string h = header.value_or(std::string());
+  if (size_t z = h.find('\x1a'); z != std::string::npos) h.resize(z);
+  size_t pos = 0;
+  while (pos < h.size()) {
+    size_t nl = h.find('\n', pos);
+    std::string ln = h.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    if (!ln.empty() && ln.back() == '\r') ln.pop_back();
+    put(out, ln);
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
   }
   group(out, "0", "SECTION");
   group(out, "  2", "ENTITIES");
@@ -153,12 +148,21 @@ void exportDxf(Context& c, const std::string& name) {
   }
   group(out, "  0", "ENDSEC");
   group(out, "   0", "EOF");
+  if (!header) return std::nullopt;
+  return out;
+}
 
+void exportDxf(Context& c, const std::string& name) {
+  if (name.empty()) {
+    render::redrawAll(c);
+    return;
+  }
+  const std::optional<std::string> out = dxfFileText(c);
   std::string failure;
-  if (!header) {
+  if (!out) {
     failure = "Unable to find this file : DXF.INC";
   } else {
-    platform::WriteResult w = c.machine.dos().writeFile(name, out);
+    platform::WriteResult w = c.machine.dos().writeFile(name, *out);
     if (!w.ok) failure = w.message.empty() ? "Unable to write " + name : w.message;
   }
   render::redrawAll(c);

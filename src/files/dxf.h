@@ -2,6 +2,8 @@
 // by the ordinary redraw through the DXF entity sink.
 #pragma once
 
+#include <optional>
+#include <optional>
 #include <string>
 
 #include "render/entity_sink.h"
@@ -32,6 +34,12 @@ class DxfSink : public render::EntitySink {
  private:
   std::string text_;
 };
+
+// The whole DXF file of the drawing as F10 writes it (the full redraw runs
+// on the screen meanwhile, as redrawInto leaves it).
+// Nullopt when "DXF.INC" is found neither in the working folder nor in the
+// data folder.
+std::optional<std::string> dxfFileText(Context& c);
 
 // Writes the drawing as DXF (empty name: only redraws).
 void exportDxf(Context& c, const std::string& name);

@@ -160,8 +160,22 @@ std::optional<std::string> Dos::readFile(const std::string& name) const { return
 
 std::optional<std::string> Dos::readSupport(const std::string& name) const { return readWhole(findSupport(name)); }
 
-WriteResult Dos::writeFile(const std::string& name, const std::string& content) const {
-  const std::string target = pathForWrite(name);
+namespace {
+
+// The process's file creation mask, read once: umask can only be read by
+// setting it, which must not happen while other threads create files.
+mode_t creationMask() {
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
+}  // namespace
+
+WriteResult writeFileAtomically(const std::string& target, const std::string& content) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
   auto failed = [&](const char* what, int err) {
@@ -178,9 +192,7 @@ WriteResult Dos::writeFile(const std::string& name, const std::string& content) 
   if (::stat(target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    mode = 0666 & ~creationMask();
   }
   ::fchmod(fd, mode);
   size_t done = 0;
@@ -218,6 +230,10 @@ WriteResult Dos::writeFile(const std::string& name, const std::string& content) 
     ::close(dfd);
   }
   return {};
+}
+
+WriteResult Dos::writeFile(const std::string& name, const std::string& content) const {
+  return writeFileAtomically(pathForWrite(name), content);
 }
 
 bool Dos::remove(const std::string& name) const {

@@ -58,6 +58,13 @@ class Dos {
   std::vector<std::string> dataDirs_;
 };
 
+// Writes the whole file at that path (relative to the process's current
+// folder) through a temporary in the same folder, flushed and renamed over
+// the old one, so that a reader sees the old file or the new one, never a
+// part. Keeps the permissions of a file it replaces. Safe to call from
+// several threads at once. On failure the old file is untouched.
+WriteResult writeFileAtomically(const std::string& path, const std::string& content);
+
 // Builds a memory image: 0xFD, segment, offset, length, then the data.
 std::vector<uint8_t> makeMemoryImage(const std::vector<uint8_t>& data, uint16_t segment = 0, uint16_t offset = 0);
 std::optional<std::vector<uint8_t>> parseMemoryImage(const std::vector<uint8_t>& file);

@@ -68,6 +68,13 @@ std::string PrinterPort::endJob() {
   return m;
 }
 
+std::vector<uint8_t> PrinterPort::takeJob() {
+  std::vector<uint8_t> job = std::move(job_);
+  job_.clear();
+  column_ = 0;
+  return job;
+}
+
 namespace {
 
 class Recording : public PrinterPort {

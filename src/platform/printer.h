@@ -27,6 +27,9 @@ class PrinterPort {
   // message when the destination cannot be opened or written.
   std::string endJob();
   const std::vector<uint8_t>& pendingJob() const { return job_; }
+  // Ends the job without delivering it and hands its bytes over (the
+  // command-line export writes them to a file of its own choosing).
+  std::vector<uint8_t> takeJob();
   // Every job delivered so far (recording port only; others keep none).
   const std::vector<std::vector<uint8_t>>& jobs() const { return jobs_; }
 

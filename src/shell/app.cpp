@@ -92,16 +92,7 @@ void printCommand(Context& c) {
   files::askTitleBlock(c);
   render::redrawAll(c);
   hidePointer(c);
-  const std::string& partList = c.state.titleBlock[5];
-  if (std::string("YyOo").find(partList) != std::string::npos) {
-    printPartsReports(c);
-  } else if (c.options.laser) {
-    print::printLaser(c);
-  } else if (c.options.pins24) {
-    print::printDotMatrix(c, 24);
-  } else {
-    print::printDotMatrix(c, 9);
-  }
+  printPage(c);
   platform::PrinterPort& port = c.machine.printer();
   if (!port.pendingJob().empty()) {
     std::string message;
@@ -119,6 +110,19 @@ void printCommand(Context& c) {
 }
 
 }  // namespace
+
+void printPage(Context& c) {
+  const std::string& partList = c.state.titleBlock[5];
+  if (std::string("YyOo").find(partList) != std::string::npos) {
+    printPartsReports(c);
+  } else if (c.options.laser) {
+    print::printLaser(c);
+  } else if (c.options.pins24) {
+    print::printDotMatrix(c, 24);
+  } else {
+    print::printDotMatrix(c, 9);
+  }
+}
 
 int colorOption(const std::string& tail) {
   size_t at = tail.find("C:");

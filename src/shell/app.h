@@ -23,6 +23,13 @@ void parseDosOptions(Context& c, const std::vector<std::string>& args);
 // above 15 or below 0, and when there is no "C:".
 int colorOption(const std::string& upperTail);
 
+// What PRINT sends once the title block form is answered and the drawing
+// is on the screen without the grid and the pointer: the parts list and
+// the purchase order when the form's last answer is Y or O, else the page
+// for the printer the DOS options name. The job is left pending on the
+// printer port for the caller to end.
+void printPage(Context& c);
+
 // The best screen mode: tries 19 down to 1 and keeps the first the adapter
 // accepts, then goes back to text mode 0. 0 when none works.
 int bestScreenMode(platform::Screen& screen);

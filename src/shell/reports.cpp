@@ -34,18 +34,6 @@ constexpr const char* kTotalLine = "                                            
 
 constexpr int kLinesPerPage = 50;
 
-struct OrderEntry {
-  std::string key;  // manufacturer + 248 + part number
-  int quantity = 0;
-  std::string description;
-  double unitCost = 0;
-};
-
-struct CatalogueEntry {
-  std::string description;
-  double unitCost = 0;
-};
-
 void printLine(Context& c, const std::string& s) { c.machine.printer().printItems({s}); }
 
 void pageHeader(Context& c, const char* title, const char* columns, int page) {
@@ -60,14 +48,6 @@ void pageHeader(Context& c, const char* title, const char* columns, int page) {
 
 // A rule with a form feed on the same line.
 void pageEnd(Context& c) { c.machine.printer().printItems({kRule, std::string(1, '\f')}); }
-
-// The part's catalogue entry, from "PART.DAT" read afresh.
-CatalogueEntry lookUp(Context& c, const std::string& manufacturer, const std::string& partNumber) {
-  const std::optional<std::string> file = c.machine.dos().readSupport("PART.DAT");
-  if (!file) return {};
-  CataloguePart p = lookUpPart(*file, manufacturer, partNumber);
-  return {std::move(p.description), p.unitCost};
-}
 
 }  // namespace
 
@@ -88,6 +68,7 @@ CataloguePart lookUpPart(const std::string& t, const std::string& manufacturer, 
         e.description = rest.substr(0, comma);
         e.unitCost = model::numericValue(rest.substr(comma + 1));
       }
+      e.found = true;
       return e;
     }
     if (nl == std::string::npos) break;
@@ -96,36 +77,81 @@ CataloguePart lookUpPart(const std::string& t, const std::string& manufacturer, 
   return e;
 }
 
-void printPartsReports(Context& c) {
-  const model::Drawing& d = c.drawing;
-  std::vector<OrderEntry> entries;
+bool isElectricalDevice(int symbol) {
+  if (symbol < 151 || symbol > 199) return false;
+  if (symbol >= 171 && symbol <= 174) return false;  // rails and supplies
+  return symbol != 178 && symbol != 183 && symbol != 190 && symbol != 195;  // wire and terminal tags
+}
 
-  // Parts list.
+std::vector<PartsLine> partsLines(const model::Drawing& d, const std::optional<std::string>& catalogue,
+                                  bool withReferences) {
+  std::vector<PartsLine> out;
+  for (int k = 1; k <= d.instanceCount; ++k) {
+    PartsLine p;
+    p.row = k;
+    p.number = d.instances.number[size_t(k)];
+    p.symbol = d.instances.symbol[size_t(k)];
+    const std::string text = model::recordText(d.textStore, p.number);
+    if (size_t sep = text.find(model::kSep1); sep != std::string::npos) {
+      p.manufacturer = text.substr(0, sep);
+      p.partNumber = text.substr(sep + 1);
+    }
+    p.listed = !p.manufacturer.empty() || !p.partNumber.empty();
+    if (isElectricalDevice(p.symbol) && !p.listed) p.reference = text;
+    if (!p.listed && !(withReferences && !p.reference.empty())) continue;
+    if (p.listed && catalogue) {
+      CataloguePart part = lookUpPart(*catalogue, p.manufacturer, p.partNumber);
+      p.description = std::move(part.description);
+      p.unitCost = part.unitCost;
+      p.inCatalogue = part.found;
+    }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::vector<OrderLine> orderLines(const std::vector<PartsLine>& parts) {
+  struct Entry {
+    std::string key;  // manufacturer + 248 + part number
+    OrderLine line;
+  };
+  std::vector<Entry> entries;
+  for (const PartsLine& p : parts) {
+    if (!p.listed) continue;
+    const std::string key = p.manufacturer + model::kSep1 + p.partNumber;
+    bool found = false;
+    for (Entry& e : entries) {
+      if (e.key == key) {
+        // An entry keeps the description and cost of the part that made it.
+        ++e.line.quantity;
+        found = true;
+        break;
+      }
+    }
+    if (!found) entries.push_back({key, {p.manufacturer, p.partNumber, p.description, 1, p.unitCost}});
+  }
+  // By the whole key, byte by byte (std::string compares unsigned bytes,
+  // so character 248 sorts above every letter and "AB" + 248 after
+  // "ABC" + 248). The keys are distinct, so this is the one order any
+  // exchange sort of them ends in.
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  std::vector<OrderLine> out;
+  out.reserve(entries.size());
+  for (Entry& e : entries) out.push_back(std::move(e.line));
+  return out;
+}
+
+void printPartsReports(Context& c) {
+  const std::optional<std::string> catalogue = c.machine.dos().readSupport("PART.DAT");
+  const std::vector<PartsLine> parts = partsLines(c.drawing, catalogue, false);
+
+  // Parts list. The page break test follows every component, listed or
+  // not; only a listed one moves the count, so testing after those is the same.
   int page = 1, printed = 0;
   pageHeader(c, kPartsTitle, kPartsHeader, page);
-  for (int k = 1; k <= d.instanceCount; ++k) {
-    const float number = d.instances.number[size_t(k)];
-    const std::string text = model::recordText(d.textStore, number);
-    std::string manufacturer, partNumber;
-    if (size_t sep = text.find(model::kSep1); sep != std::string::npos) {
-      manufacturer = text.substr(0, sep);
-      partNumber = text.substr(sep + 1);
-    }
-    if (!manufacturer.empty() || !partNumber.empty()) {
-      const CatalogueEntry part = lookUp(c, manufacturer, partNumber);
-      ++printed;
-      printLine(c, model::formatTemplate(kPartsLine, {double(number), partNumber, manufacturer, part.description}));
-      const std::string key = manufacturer + model::kSep1 + partNumber;
-      bool found = false;
-      for (OrderEntry& e : entries) {
-        if (e.key == key) {
-          ++e.quantity;
-          found = true;
-          break;
-        }
-      }
-      if (!found) entries.push_back({key, 1, part.description, part.unitCost});
-    }
+  for (const PartsLine& p : parts) {
+    ++printed;
+    printLine(c, model::formatTemplate(kPartsLine, {double(p.number), p.partNumber, p.manufacturer, p.description}));
     if (printed / kLinesPerPage == page) {
       pageEnd(c);
       ++page;
@@ -135,21 +161,14 @@ void printPartsReports(Context& c) {
   pageEnd(c);
 
   // Purchase order list.
-  // By the whole key, byte by byte (std::string compares unsigned bytes,
-  // so character 248 sorts above every letter and "AB" + 248 after
-  // "ABC" + 248). The keys are distinct, so this is the one order any
-  // exchange sort of them ends in.
-  std::sort(entries.begin(), entries.end(), [](const OrderEntry& a, const OrderEntry& b) { return a.key < b.key; });
+  const std::vector<OrderLine> order = orderLines(parts);
   page = 1;
   double total = 0;
   pageHeader(c, kOrderTitle, kOrderHeader, page);
-  for (size_t i = 1; i <= entries.size(); ++i) {
-    const OrderEntry& e = entries[i - 1];
-    const size_t sep = e.key.find(model::kSep1);
-    const std::string manufacturer = e.key.substr(0, sep);
-    const std::string partNumber = e.key.substr(sep + 1);
-    const double cost = double(e.quantity) * e.unitCost;
-    printLine(c, model::formatTemplate(kOrderLine, {double(i), double(e.quantity), partNumber, manufacturer,
+  for (size_t i = 1; i <= order.size(); ++i) {
+    const OrderLine& e = order[i - 1];
+    const double cost = e.cost();
+    printLine(c, model::formatTemplate(kOrderLine, {double(i), double(e.quantity), e.partNumber, e.manufacturer,
                                                     e.description, cost}));
     total += cost;
     if (int(i) / kLinesPerPage == page) {

@@ -1,0 +1,520 @@
+// The subcommands at work: each worker thread owns a headless machine and a
+// program context set up as start-up leaves them (tables sized from the
+// default free memory, the VGA mode, the library and the font), takes the
+// next input, reads it as LOAD does, draws it through the ordinary redraw
+// and writes the output through a temporary file. Failed inputs are told
+// one line each, in the order given, with a summary at the end.
+#include "shell/export.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "edit/blocks.h"
+#include "files/block_file.h"
+#include "files/drawing_file.h"
+#include "files/dxf.h"
+#include "model/numtext.h"
+#include "platform/cp437.h"
+#include "platform/options.h"
+#include "render/primitives.h"
+#include "render/symbols.h"
+#include "render/text.h"
+#include "render/view.h"
+#include "shell/app.h"
+#include "shell/context.h"
+#include "shell/pointer.h"
+#include "shell/reports.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int64_t kFreeMemory = 655360;  // the program's default, so every drawing it saves fits
+// Polls a print job may take (its raster passes test the right button at
+// every column); far more than any page needs.
+constexpr const char* kPrintInput = "wait 2000000000\n";
+
+// --- text -------------------------------------------------------------------
+
+std::string toUtf8(const std::string& cp437) {
+  std::string out;
+  for (unsigned char ch : cp437) {
+    const unsigned u = platform::kCp437ToUnicode[ch];
+    if (u < 0x80) {
+      out += char(u);
+    } else if (u < 0x800) {
+      out += char(0xC0 | (u >> 6));
+      out += char(0x80 | (u & 0x3F));
+    } else {
+      out += char(0xE0 | (u >> 12));
+      out += char(0x80 | ((u >> 6) & 0x3F));
+      out += char(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// A number as the drawing shows it: the number text without its blank.
+std::string numberField(float v) { return trim(model::numberText(v)); }
+
+// Money as the printed reports round it (the template's rule), two decimals.
+std::string money(double v) { return trim(model::formatTemplate("##############.##", {v})); }
+
+void csvField(std::string& row, const std::string& text, char delimiter, bool first) {
+  if (!first) row += delimiter;
+  const std::string t = toUtf8(text);
+  if (t.find_first_of(std::string("\"\r\n") + delimiter) == std::string::npos) {
+    row += t;
+    return;
+  }
+  row += '"';
+  for (char ch : t) {
+    if (ch == '"') row += '"';
+    row += ch;
+  }
+  row += '"';
+}
+
+std::string csvRow(const std::vector<std::string>& fields, char delimiter) {
+  std::string row;
+  for (size_t i = 0; i < fields.size(); ++i) csvField(row, fields[i], delimiter, i == 0);
+  return row + "\r\n";
+}
+
+std::string jsonString(const std::string& cp437) {
+  std::string out = "\"";
+  for (char ch : toUtf8(cp437)) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string jsonNumber(double v) {
+  if (!std::isfinite(v)) return "null";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
+}
+
+// --- the worker ---------------------------------------------------------------
+
+// One worker's program: a headless machine in the VGA mode with the tables,
+// library and font as start-up leaves them. Nothing in it is shared.
+class Worker {
+ public:
+  explicit Worker(const std::vector<std::string>& dataDirs) {
+    platform::MachineOptions mo;
+    mo.dataDirs = dataDirs;
+    mo.freeMemory = kFreeMemory;
+    machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
+    ctx_ = std::make_unique<Context>(*machine_);
+    Context& c = *ctx_;
+    c.drawing.allocate(model::instanceCapacityFor(kFreeMemory));
+    c.screen.setMode(12);
+    c.screen.locate(1, 1);
+    render::geometryForMode(12, c.geometry);
+    c.pen = render::PenState{};
+    c.pen.currentColor = c.screen.defaultColor();
+    c.pen.linePattern = render::patternForLineType(0);
+    if (auto a = machine_->dos().loadMemoryImage("piecea.hyd")) c.library.setStarts(*a), haveLibrary_ = true;
+    if (auto b = machine_->dos().loadMemoryImage("pieceb.hyd")) c.library.setWords(*b);
+    else haveLibrary_ = false;
+    render::loadFont(c, 0);
+    c.snap = render::SnapState{};
+    c.flags.gridVisible = false;
+    c.flags.showLabels = true;
+    c.flags.showHops = true;
+    c.flags.renderMode = model::RenderMode::Place;
+    c.drawing.instances.scale[0] = 1;
+  }
+  Context& ctx() { return *ctx_; }
+  bool haveLibrary() const { return haveLibrary_; }
+  // Gives the machine input for the polls of one job (print passes poll).
+  void feedInput() {
+    std::string err;
+    machine_->loadScriptText(kPrintInput, err);
+  }
+
+ private:
+  std::unique_ptr<platform::Machine> machine_;
+  std::unique_ptr<Context> ctx_;
+  bool haveLibrary_ = false;
+};
+
+// The outcome of one input.
+struct Outcome {
+  std::string failure;       // why the input could not be read (status 3)
+  std::string writeFailure;  // why its output could not be written (status 4)
+  std::string text;          // check and info: what to print on standard output
+};
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string& reason) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    reason = "cannot be read: " + std::string(std::strerror(errno));
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  if (f.bad()) {
+    reason = "cannot be read";
+    return std::nullopt;
+  }
+  return ss.str();
+}
+
+// The drawing's state just after LOAD: its saved view, drawn once.
+void drawAsLoaded(Context& c) {
+  c.flags.renderMode = model::RenderMode::Place;
+  render::redrawAll(c);
+}
+
+std::string printJob(Worker& w, const ExportRequest& r) {
+  Context& c = w.ctx();
+  w.feedInput();
+  for (size_t i = 0; i < 5; ++i) c.state.titleBlock[i] = r.title[i];
+  c.state.titleBlock[5] = "N";
+  c.options.laser = r.printer == "laser";
+  c.options.pins24 = r.printer == "24";
+  // As PRINT has it after its form: redrawn without the grid, no pointer.
+  c.flags.renderMode = model::RenderMode::CollectPins;
+  render::redrawAll(c);
+  hidePointer(c);
+  printPage(c);
+  const std::vector<uint8_t> job = c.machine.printer().takeJob();
+  c.flags.renderMode = model::RenderMode::Place;
+  return std::string(job.begin(), job.end());
+}
+
+struct Extents {
+  bool any = false;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  void add(float x, float y) {
+    if (!any) {
+      xmin = xmax = x, ymin = ymax = y, any = true;
+      return;
+    }
+    xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+    ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+  }
+};
+
+std::string infoText(const std::string& path, const model::Drawing& d, bool isBlock, const std::string& failure,
+                     bool json) {
+  Extents e;
+  for (int i = 1; i <= d.instanceCount; ++i) e.add(d.instances.x[size_t(i)], d.instances.y[size_t(i)]);
+  for (int i = 1; i <= d.nodeCount; ++i) e.add(d.nodes.x[size_t(i)], d.nodes.y[size_t(i)]);
+  std::vector<std::string> texts;
+  int withParts = 0;
+  for (int i = 1; i <= d.instanceCount; ++i) {
+    const std::string t = model::recordText(d.textStore, d.instances.number[size_t(i)]);
+    if (d.instances.symbol[size_t(i)] == model::kTextSymbol && !t.empty()) texts.push_back(t);
+    if (t.find(model::kSep1) != std::string::npos && t != std::string(1, model::kSep1)) ++withParts;
+  }
+  const bool ok = failure.empty();
+  std::string out;
+  if (json) {
+    out += "{\"file\":" + jsonString(path);
+    out += ",\"kind\":\"" + std::string(isBlock ? "block" : "drawing") + "\"";
+    out += ",\"check\":" + (ok ? std::string("\"ok\"") : jsonString(failure));
+    if (ok) {
+      out += ",\"instances\":" + std::to_string(d.instanceCount);
+      out += ",\"nodes\":" + std::to_string(d.nodeCount);
+      out += ",\"wires\":" + std::to_string(d.wireCount);
+      out += ",\"lastInstanceNumber\":" + std::to_string(d.lastInstanceNumber);
+      out += ",\"withPartInformation\":" + std::to_string(withParts);
+      if (!isBlock)
+        out += ",\"view\":{\"zoom\":" + jsonNumber(d.view.zoom) + ",\"originX\":" + jsonNumber(d.view.originX) +
+               ",\"originY\":" + jsonNumber(d.view.originY) + "}";
+      if (e.any)
+        out += ",\"extents\":{\"xmin\":" + jsonNumber(e.xmin) + ",\"ymin\":" + jsonNumber(e.ymin) +
+               ",\"xmax\":" + jsonNumber(e.xmax) + ",\"ymax\":" + jsonNumber(e.ymax) + "}";
+      else
+        out += ",\"extents\":null";
+      out += ",\"texts\":[";
+      for (size_t i = 0; i < texts.size(); ++i) out += (i ? "," : "") + jsonString(texts[i]);
+      out += "]";
+    }
+    out += "}";
+    return out;
+  }
+  out += path + ": " + (isBlock ? "block" : "drawing") + ", " + (ok ? "ok" : failure) + "\n";
+  if (!ok) return out;
+  out += "  instances " + std::to_string(d.instanceCount) + ", nodes " + std::to_string(d.nodeCount) + ", wires " +
+         std::to_string(d.wireCount) + ", with part information " + std::to_string(withParts) + "\n";
+  if (e.any) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "  extents %g %g to %g %g\n", double(e.xmin), double(e.ymin), double(e.xmax),
+                  double(e.ymax));
+    out += buf;
+  }
+  for (const std::string& t : texts) out += "  text " + toUtf8(t) + "\n";
+  return out;
+}
+
+// Runs one input through the request on the worker: the output bytes, or
+// the reason it failed.
+Outcome runOne(Worker& w, const ExportRequest& r, const std::string& input, std::string& bytes) {
+  Outcome o;
+  Context& c = w.ctx();
+  std::string reason;
+  const std::optional<std::string> text = readWholeFile(input, reason);
+  bool isBlock = false;
+  if (!text) {
+    o.failure = reason;
+  } else {
+    o.failure = loadInput(*text, c.drawing, isBlock);
+  }
+  if (r.command == "check") {
+    if (!o.failure.empty()) o.text = input + ": " + o.failure + "\n";
+    return o;
+  }
+  if (r.command == "info") {
+    o.text = infoText(input, c.drawing, isBlock, o.failure, r.json);
+    return o;
+  }
+  if (!o.failure.empty()) return o;
+  if (!w.haveLibrary() && r.format != ExportFormat::Bom && r.format != ExportFormat::Order) {
+    o.failure = "the symbol library (piecea.hyd, pieceb.hyd) was not found";
+    return o;
+  }
+  switch (r.format) {
+    case ExportFormat::Dxf: {
+      drawAsLoaded(c);
+      std::optional<std::string> dxf = files::dxfFileText(c);
+      if (!dxf) o.failure = "dxf.inc was not found";
+      else bytes = std::move(*dxf);
+      break;
+    }
+    case ExportFormat::Print:
+      drawAsLoaded(c);
+      bytes = printJob(w, r);
+      break;
+    case ExportFormat::Bom:
+      bytes = partsCsv(c.drawing, c.machine.dos().readSupport("PART.DAT"), r.delimiter);
+      break;
+    case ExportFormat::Order:
+      bytes = orderCsv(c.drawing, c.machine.dos().readSupport("PART.DAT"), r.delimiter);
+      break;
+    default:
+      o.failure = "this format is not in this build";
+      break;
+  }
+  return o;
+}
+
+std::string outputPathFor(const ExportRequest& r, const std::string& input) {
+  if (!r.output.empty()) return r.output;
+  const std::string name = defaultOutputName(input, r.format);
+  if (!r.outputDir.empty()) return r.outputDir + (r.outputDir.back() == '/' ? "" : "/") + name;
+  const size_t slash = input.rfind('/');
+  return slash == std::string::npos ? name : input.substr(0, slash + 1) + name;
+}
+
+bool writeOutput(const std::string& path, const std::string& bytes, std::string& reason) {
+  if (path == "-") {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+      reason = "cannot write to standard output";
+      return false;
+    }
+    return true;
+  }
+  const platform::WriteResult w = platform::writeFileAtomically(path, bytes);
+  if (!w.ok) reason = w.message;
+  return w.ok;
+}
+
+// The progress line on standard error, only when it is a terminal.
+class Progress {
+ public:
+  explicit Progress(size_t total) : total_(total), on_(::isatty(2) && total > 1) {}
+  void step(const std::string& name) {
+    if (!on_) return;
+    std::lock_guard<std::mutex> lock(m_);
+    ++done_;
+    std::string leaf = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+    if (leaf.size() > 40) leaf = leaf.substr(0, 40);
+    std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", done_, total_, leaf.c_str());
+    std::fflush(stderr);
+  }
+  void end() {
+    if (!on_) return;
+    std::fprintf(stderr, "\r\033[K");
+    std::fflush(stderr);
+  }
+
+ private:
+  std::mutex m_;
+  size_t total_, done_ = 0;
+  bool on_;
+};
+
+}  // namespace
+
+std::string loadInput(const std::string& text, model::Drawing& d, bool& isBlock) {
+  isBlock = false;
+  files::ValueReader probe(text);
+  const std::optional<double> first = probe.first();
+  if (first && *first == 151) {
+    isBlock = true;
+    files::Block b;
+    const files::BlockOutcome bo = files::parseBlock(text, b);
+    if (bo != files::BlockOutcome::Read) return "damaged block file (checksums or values do not hold)";
+    d.instanceCount = d.nodeCount = d.wireCount = 0;
+    d.lastInstanceNumber = 0;
+    d.textStore.clear();
+    d.view = model::ViewState{};
+    if (!edit::insertBlock(d, b, 0, 0)) return "block too large for the tables";
+    return {};
+  }
+  switch (files::parseDrawing(text, d)) {
+    case files::LoadOutcome::Loaded: return {};
+    case files::LoadOutcome::NotDrawing: return "not a drawing or block file";
+    case files::LoadOutcome::TooLarge: return "too large for the tables";
+    case files::LoadOutcome::Corrupted: return "damaged (checksums or values do not hold)";
+    case files::LoadOutcome::Missing: return "cannot be read";
+  }
+  return "cannot be read";
+}
+
+std::string partsCsv(const model::Drawing& d, const std::optional<std::string>& catalogue, char delimiter) {
+  std::string out = csvRow({"number", "symbol", "reference", "manufacturer", "part number", "description",
+                            "unit cost", "in catalogue"},
+                           delimiter);
+  for (const PartsLine& p : partsLines(d, catalogue, true)) {
+    out += csvRow({numberField(p.number), std::to_string(p.symbol), p.reference, p.manufacturer, p.partNumber,
+                   p.description, p.listed ? money(p.unitCost) : "", p.listed ? (p.inCatalogue ? "yes" : "no") : ""},
+                  delimiter);
+  }
+  return out;
+}
+
+std::string orderCsv(const model::Drawing& d, const std::optional<std::string>& catalogue, char delimiter) {
+  std::string out = csvRow(
+      {"item", "quantity", "part number", "manufacturer", "description", "unit cost", "cost"}, delimiter);
+  double total = 0;
+  const std::vector<OrderLine> lines = orderLines(partsLines(d, catalogue, false));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const OrderLine& e = lines[i];
+    total += e.cost();
+    out += csvRow({std::to_string(i + 1), std::to_string(e.quantity), e.partNumber, e.manufacturer, e.description,
+                   money(e.unitCost), money(e.cost())},
+                  delimiter);
+  }
+  out += csvRow({"TOTAL", "", "", "", "", "", money(total)}, delimiter);
+  return out;
+}
+
+int runSubcommand(const std::vector<std::string>& args, const std::string& exePath) {
+  ExportRequest r;
+  std::string error;
+  if (!parseExportRequest(args, r, error)) {
+    std::fprintf(stderr,
+                 "vellumax: %s\n"
+                 "usage: vellumax export dxf|svg|pdf|png|bom|order|print [options] FILE...\n"
+                 "       vellumax check FILE...\n"
+                 "       vellumax info [--json] FILE...\n"
+                 "see docs/export.md\n",
+                 error.c_str());
+    return 1;
+  }
+  const size_t n = r.inputs.size();
+  std::vector<std::string> outputs(n);
+  if (r.command == "export") {
+    std::set<std::string> seen;
+    for (size_t i = 0; i < n; ++i) {
+      outputs[i] = outputPathFor(r, r.inputs[i]);
+      if (r.output.empty() && !seen.insert(outputs[i]).second) {
+        std::fprintf(stderr, "vellumax: two inputs would both be written to %s\n", outputs[i].c_str());
+        return 1;
+      }
+    }
+  }
+  const std::vector<std::string> dataDirs = platform::defaultDataDirs(exePath);
+
+  unsigned jobs = r.jobs > 0 ? unsigned(r.jobs) : std::max(1u, std::thread::hardware_concurrency());
+  jobs = std::min<unsigned>(jobs, unsigned(n));
+  std::vector<Outcome> outcomes(n);
+  std::atomic<size_t> next{0};
+  Progress progress(n);
+  auto work = [&]() {
+    Worker w(dataDirs);
+    for (size_t i = next++; i < n; i = next++) {
+      std::string bytes;
+      outcomes[i] = runOne(w, r, r.inputs[i], bytes);
+      if (r.command == "export" && outcomes[i].failure.empty()) {
+        std::string reason;
+        if (!writeOutput(outputs[i], bytes, reason)) outcomes[i].writeFailure = reason;
+      }
+      progress.step(r.inputs[i]);
+    }
+  };
+  if (jobs <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < jobs; ++t) pool.emplace_back(work);
+    for (std::thread& t : pool) t.join();
+  }
+  progress.end();
+
+  size_t bad = 0, unwritten = 0;
+  if (r.command == "info" && r.json && n > 1) std::fputs("[", stdout);
+  for (size_t i = 0; i < n; ++i) {
+    const Outcome& o = outcomes[i];
+    if (r.command == "info") {
+      if (r.json && n > 1 && i > 0) std::fputs(",\n", stdout);
+      std::fputs(o.text.c_str(), stdout);
+    } else if (r.command == "check") {
+      std::fputs(o.text.c_str(), stdout);
+    } else if (!o.failure.empty()) {
+      std::fprintf(stderr, "vellumax: %s: %s\n", r.inputs[i].c_str(), o.failure.c_str());
+    } else if (!o.writeFailure.empty()) {
+      std::fprintf(stderr, "vellumax: %s: %s\n", outputs[i].c_str(), o.writeFailure.c_str());
+    }
+    if (!o.failure.empty()) ++bad;
+    if (!o.writeFailure.empty()) ++unwritten;
+  }
+  if (r.command == "info" && r.json) std::fputs(n > 1 ? "]\n" : "\n", stdout);
+  std::fflush(stdout);
+  if (r.command == "export") {
+    std::fprintf(stderr, "vellumax: %zu of %zu converted", n - bad - unwritten, n);
+    if (bad) std::fprintf(stderr, ", %zu unreadable", bad);
+    if (unwritten) std::fprintf(stderr, ", %zu not written", unwritten);
+    std::fputs("\n", stderr);
+  } else if (r.command == "check") {
+    std::fprintf(stderr, "vellumax: %zu of %zu good\n", n - bad, n);
+  }
+  if (unwritten) return 4;
+  if (bad) return 3;
+  return 0;
+}
+
+}  // namespace vx

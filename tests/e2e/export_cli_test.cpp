@@ -1,0 +1,171 @@
+// The export subcommands run as a user runs them, against the program's
+// own F10 and PRINT in a scripted run of the same drawing, and read back
+// by independent readers (ezdxf, Python's csv module).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "e2e/e2e.h"
+#include "support/export_fixture.h"
+#include "support/harness.h"
+
+using namespace vx;
+using test::ProgramRun;
+
+namespace {
+
+// Writes the fixture drawing into the run's folder under `name`.
+void writeFixture(const ProgramRun& r, const std::string& name) {
+  test::HarnessOptions o;
+  o.loadLibrary = true;
+  test::Harness h(o);
+  std::ofstream(r.path(name), std::ios::binary) << test::buildExportFixture(h.ctx());
+}
+
+// Runs a command in the run's folder; its exit status, output in out.txt.
+int shell(const ProgramRun& r, const std::string& command, std::string* output = nullptr) {
+  const std::string cmd = "cd '" + r.dir() + "' && " + command + " >cmd-out.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  if (output) *output = test::readFile(r.path("cmd-out.txt"));
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+const std::string kProgram = "'" VX_PROGRAM "'";
+
+}  // namespace
+
+TEST(ExportCli, DxfAndPrintAreTheBytesOfF10AndPrintAfterLoad) {
+  if (!std::filesystem::exists(test::dataDir() + "/c1-a.mnu")) GTEST_SKIP() << "the picture pages have not been built";
+  struct Case {
+    const char* dosOption;
+    const char* printer;
+  };
+  for (const Case& k : {Case{"P:L", "laser"}, Case{"P:24", "24"}, Case{"", "9"}}) {
+    ProgramRun run;
+    writeFixture(run, "PLAN.#03");
+    const std::string script = "key Enter\nwait 5\nclick " + test::menuRow(1) +
+                               "\nwait 20\nclick left 20 8\nwait 20\n"
+                               "key F10\nwait 5\ntype PLANT\nkey Enter\nwait 20\n"
+                               "click " + test::menuRow(3) + "\nwait 5\n"
+                               "type ACME\nkey Down\ntype PRESS\nkey Down\ntype LINE 2\nkey Down\n"
+                               "type 1.2.26\nkey Down\ntype 42\nkey Enter\nwait 3000\n"
+                               "click " + test::menuRow(25) + "\nwait 100\n";
+    ASSERT_EQ(run.run(script, std::string("--printer=job.prn ") + k.dosOption, false), 0) << run.output();
+    ASSERT_TRUE(run.exists("PLANT.DXF")) << run.output();
+    ASSERT_TRUE(run.exists("job.prn"));
+    std::string out;
+    ASSERT_EQ(shell(run, kProgram + " export dxf PLAN.#03", &out), 0) << out;
+    EXPECT_EQ(test::readFile(run.path("PLAN-03.dxf")), test::readFile(run.path("PLANT.DXF"))) << k.printer;
+    ASSERT_EQ(shell(run,
+                    kProgram + " export print --printer " + k.printer +
+                        " --title 'COMPANY=ACME,TITLE=PRESS,DESCRIPT=LINE 2,DATE=1.2.26,NUMBER=42' PLAN.#03 -o out.prn",
+                    &out),
+              0)
+        << out;
+    const std::string job = test::readFile(run.path("job.prn"));
+    EXPECT_GT(job.size(), 1000u);
+    EXPECT_TRUE(job == test::readFile(run.path("out.prn"))) << k.printer;
+  }
+}
+
+TEST(ExportCli, ADamagedFileAmongGoodOnesIsToldAndTheOthersAreConverted) {
+  ProgramRun run;
+  writeFixture(run, "A.#00");
+  writeFixture(run, "QUIT.###");
+  std::string good = test::readFile(run.path("A.#00"));
+  std::string damaged = good;
+  const size_t at = damaged.find("\r\n1,1,1,15,1,10\r\n");
+  ASSERT_NE(at, std::string::npos);
+  damaged[at + 15] = '1';  // the first instance moves: its table's checksum no longer holds
+  std::ofstream(run.path("B.#01"), std::ios::binary) << damaged;
+  std::ofstream(run.path("C.#02"), std::ios::binary) << "not a drawing\r\n";
+  std::filesystem::create_directories(run.path("out"));
+  std::string out;
+  EXPECT_EQ(shell(run, kProgram + " export dxf -j 3 -O out A.#00 B.#01 C.#02 QUIT.### MISSING.#05", &out), 3);
+  EXPECT_EQ(out,
+            "vellumax: B.#01: damaged (checksums or values do not hold)\n"
+            "vellumax: C.#02: not a drawing or block file\n"
+            "vellumax: MISSING.#05: cannot be read: No such file or directory\n"
+            "vellumax: 2 of 5 converted, 3 unreadable\n");
+  EXPECT_TRUE(run.exists("out/A-00.dxf"));
+  EXPECT_TRUE(run.exists("out/QUIT.dxf"));
+  EXPECT_FALSE(run.exists("out/B-01.dxf"));
+  EXPECT_EQ(test::readFile(run.path("out/A-00.dxf")), test::readFile(run.path("out/QUIT.dxf")));
+  // No temporary is left behind.
+  for (const auto& e : std::filesystem::directory_iterator(run.path("out")))
+    EXPECT_EQ(e.path().filename().string().find(".vx-write"), std::string::npos);
+
+  EXPECT_EQ(shell(run, kProgram + " check A.#00 B.#01 C.#02", &out), 3);
+  EXPECT_EQ(out,
+            "B.#01: damaged (checksums or values do not hold)\n"
+            "C.#02: not a drawing or block file\n"
+            "vellumax: 1 of 3 good\n");
+  EXPECT_EQ(shell(run, kProgram + " check A.#00 QUIT.###", &out), 0) << out;
+}
+
+TEST(ExportCli, ExitStatusOfBadArgumentsAndUnwritableOutputs) {
+  ProgramRun run;
+  writeFixture(run, "A.#00");
+  writeFixture(run, "B.#00");
+  struct Case {
+    const char* args;
+    int status;
+    const char* message;  // the start of the first line
+  };
+  const Case cases[] = {
+      {"export", 1, "vellumax: export needs a format"},
+      {"export tiff A.#00", 1, "vellumax: unknown format tiff"},
+      {"export dxf", 1, "vellumax: export needs at least one FILE"},
+      {"export dxf --dpi 300 A.#00", 1, "vellumax: --dpi does not apply to dxf"},
+      {"export dxf --frobnicate A.#00", 1, "vellumax: unknown option --frobnicate"},
+      {"export dxf -o x.dxf A.#00 B.#00", 1, "vellumax: -o names one output"},
+      {"export print --printer 12 A.#00", 1, "vellumax: --printer must be laser, 24 or 9"},
+      {"export dxf -O d1 -o x A.#00", 1, "vellumax: -o and -O exclude each other"},
+      {"export dxf -j 0 A.#00", 1, "vellumax: -j needs a whole number"},
+      {"check -o x A.#00", 1, "vellumax: check writes no files"},
+      {"export dxf -o no-such-folder/x.dxf A.#00", 4, "vellumax: no-such-folder/x.dxf: Cannot write x.dxf"},
+      {"export dxf -O no-such-folder MISSING.#00 A.#00", 4, "vellumax: MISSING.#00: cannot be read"},
+  };
+  for (const Case& k : cases) {
+    std::string out;
+    EXPECT_EQ(shell(run, kProgram + " " + k.args, &out), k.status) << k.args << "\n" << out;
+    EXPECT_EQ(out.rfind(k.message, 0), 0u) << k.args << "\n" << out;
+  }
+}
+
+TEST(ExportCli, AnIndependentReaderReadsTheDxfAndTheCsv) {
+  ProgramRun run;
+  writeFixture(run, "PLAN.#03");
+  std::string out;
+  ASSERT_EQ(shell(run, kProgram + " export dxf PLAN.#03", &out), 0) << out;
+  ASSERT_EQ(shell(run, kProgram + " export bom --delimiter ';' PLAN.#03", &out), 0) << out;
+  ASSERT_EQ(shell(run, kProgram + " export order PLAN.#03", &out), 0) << out;
+  std::ofstream(run.path("read.py")) << R"(
+import csv, sys, ezdxf
+doc = ezdxf.readfile("PLAN-03.dxf")
+kinds = {}
+for e in doc.modelspace():
+    kinds[e.dxftype()] = kinds.get(e.dxftype(), 0) + 1
+print(sorted(kinds))
+with open("PLAN-03-bom.csv", newline="", encoding="utf-8") as f:
+    rows = list(csv.reader(f, delimiter=";"))
+print(rows[0])
+print(len(rows) - 1, sorted(r[2] for r in rows[1:] if r[2]))
+with open("PLAN-03-order.csv", newline="", encoding="utf-8") as f:
+    rows = list(csv.reader(f))
+for r in rows[1:]:
+    print(r[0], r[1], r[3], r[5], r[6])
+)";
+  ASSERT_EQ(shell(run, "/usr/bin/python3 read.py", &out), 0) << out;
+  EXPECT_EQ(out,
+            "['ARC', 'CIRCLE', 'LINE']\n"
+            "['number', 'symbol', 'reference', 'manufacturer', 'part number', 'description', 'unit cost', "
+            "'in catalogue']\n"
+            "9 ['K2', 'S1']\n"
+            "1 2 KESTRIL 92.25 184.50\n"
+            "2 1 NOBODY 0.00 0.00\n"
+            "3 2 ORLANDT 120.00 240.00\n"
+            "4 2 S1 0.00 0.00\n"  // the step texts hold the separator of part information
+            "TOTAL    424.50\n");
+}

@@ -1,0 +1,149 @@
+// The subcommands' pure parts: the command line, the output names, and the
+// CSV files against the printed reports of the same drawing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "model/numtext.h"
+#include "shell/export.h"
+#include "shell/reports.h"
+#include "support/export_fixture.h"
+#include "support/harness.h"
+
+using namespace vx;
+
+TEST(ExportNames, BesideTheInputWithTheDrawingNumber) {
+  struct Case {
+    const char* input;
+    ExportFormat format;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"PLAN.#03", ExportFormat::Pdf, "PLAN-03.pdf"},
+      {"archive/2019/PLAN.#99", ExportFormat::Svg, "PLAN-99.svg"},
+      {"QUIT.###", ExportFormat::Dxf, "QUIT.dxf"},
+      {"VALVE.CIR", ExportFormat::Png, "VALVE.png"},
+      {"PRESS.#07", ExportFormat::Bom, "PRESS-07-bom.csv"},
+      {"PRESS.#07", ExportFormat::Order, "PRESS-07-order.csv"},
+      {"PRESS", ExportFormat::Print, "PRESS.prn"},
+      {".#01", ExportFormat::Dxf, ".#01.dxf"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(defaultOutputName(k.input, k.format), k.name) << k.input;
+}
+
+TEST(ExportArguments, OptionsInBothFormsAndTheTitleWithCommas) {
+  ExportRequest r;
+  std::string error;
+  ASSERT_TRUE(parseExportRequest({"export", "print", "--printer=laser", "-j", "3", "--title",
+                                  "company=ACME, Inc.,TITLE=Press,NUMBER=42,DATE=1.2.26", "-O", "out", "A.#00",
+                                  "--", "-B.#01"},
+                                 r, error))
+      << error;
+  EXPECT_EQ(r.format, ExportFormat::Print);
+  EXPECT_EQ(r.printer, "laser");
+  EXPECT_EQ(r.jobs, 3);
+  EXPECT_EQ(r.outputDir, "out");
+  EXPECT_EQ(r.title[0], "ACME, Inc.");
+  EXPECT_EQ(r.title[1], "Press");
+  EXPECT_EQ(r.title[2], "");
+  EXPECT_EQ(r.title[3], "1.2.26");
+  EXPECT_EQ(r.title[4], "42");
+  EXPECT_EQ(r.inputs, (std::vector<std::string>{"A.#00", "-B.#01"}));
+
+  r = ExportRequest{};
+  ASSERT_TRUE(parseExportRequest({"export", "pdf", "--paper", "420x297mm", "-o", "ALL.pdf", "A", "B"}, r, error))
+      << error;
+  EXPECT_EQ(r.paperWidth_mm, 420);
+  EXPECT_EQ(r.paperHeight_mm, 297);
+  EXPECT_FALSE(parseExportRequest({"export", "pdf", "--paper", "B5", "A"}, r, error));
+  EXPECT_FALSE(parseExportRequest({"export", "bom", "--delimiter", "\"", "A"}, r, error));
+  EXPECT_FALSE(parseExportRequest({"export", "print", "--title", "OWNER=me", "A"}, r, error));
+  EXPECT_NE(error.find("OWNER=me"), std::string::npos);
+}
+
+namespace {
+
+// The figures of the printed purchase order: per line the quantity and
+// the cost, then the total (the text between the bars, trimmed).
+std::vector<std::string> printedOrderFigures(const std::string& job) {
+  std::vector<std::string> out;
+  const size_t start = job.find("PURCHASE ORDER LIST");
+  for (const std::string& line : test::crlfLines(job.substr(start))) {
+    if (line.size() > 70 && line[0] == '|' && line[5] == '|' && line[1] != 'I') {
+      auto trimmed = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+      };
+      out.push_back(trimmed(line.substr(6, 3)) + " " + trimmed(line.substr(70, 8)));
+    } else if (line.find("TOTAL COST :") != std::string::npos) {
+      out.push_back("TOTAL " + line.substr(line.rfind(' ') + 1));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> csvOrderFigures(const std::string& csv) {
+  std::vector<std::string> out;
+  bool header = true;
+  for (const std::string& line : test::crlfLines(csv)) {
+    if (header) {
+      header = false;
+      continue;
+    }
+    std::vector<std::string> f;
+    size_t pos = 0;
+    for (;;) {
+      const size_t comma = line.find(',', pos);
+      f.push_back(line.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
+      if (comma == std::string::npos) break;
+      pos = comma + 1;
+    }
+    out.push_back(f[0] == "TOTAL" ? "TOTAL " + f[6] : f[1] + " " + f[6]);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ExportCsv, TheOrderFiguresAreThePrintedOnes) {
+  test::HarnessOptions o;
+  o.loadLibrary = true;
+  o.script = "wait 100000\n";
+  test::Harness h(o);
+  Context& c = h.ctx();
+  test::buildExportFixture(c);
+  // A part priced with a fraction the report rounds, three times.
+  const std::string catalogue = test::readFile(test::dataDir() + "/part.dat") + "NOBODY,X-1,ODD PART,0.125\r\n";
+  std::ofstream(h.workDir() + "/PART.DAT", std::ios::binary) << catalogue;
+  for (int i = 0; i < 2; ++i) {
+    const int row = test::appendInstance(c.drawing, 33, 2.0f + float(i), 0.5f);
+    model::appendRecord(c.drawing.textStore, c.drawing.instances.number[size_t(row)],
+                        std::string("NOBODY") + model::kSep1 + "X-1");
+  }
+  printPartsReports(c);
+  const std::vector<uint8_t> job = c.machine.printer().takeJob();
+  const std::vector<std::string> printed = printedOrderFigures(std::string(job.begin(), job.end()));
+  const std::string csv = orderCsv(c.drawing, catalogue, ',');
+  EXPECT_EQ(csvOrderFigures(csv), printed);
+  EXPECT_EQ(printed.size(), 5u);
+  EXPECT_NE(csv.find("\r\n2,3,X-1,NOBODY,ODD PART,0.13,0.38\r\n"), std::string::npos) << csv;
+}
+
+TEST(ExportCsv, FieldsQuotedAsRfc4180AndTextsInUtf8) {
+  test::Harness h;
+  model::Drawing& d = h.ctx().drawing;
+  const int a = test::appendInstance(d, 5, 1, 1);
+  model::appendRecord(d.textStore, d.instances.number[size_t(a)], std::string("A;B \"Q\"") + model::kSep1 + "P\x81");
+  const int b = test::appendInstance(d, 160, 2, 1);
+  model::appendRecord(d.textStore, d.instances.number[size_t(b)], "K1");
+  const std::string catalogue = "A;B \"Q\",P\x81,PUMP, WET,12.5\r\n";
+  EXPECT_EQ(partsCsv(d, catalogue, ';'),
+            "number;symbol;reference;manufacturer;part number;description;unit cost;in catalogue\r\n"
+            "1;5;;\"A;B \"\"Q\"\"\";P\xc3\xbc;PUMP;0.00;yes\r\n"
+            "2;160;K1;;;;;\r\n");
+  EXPECT_EQ(orderCsv(d, std::nullopt, ','),
+            "item,quantity,part number,manufacturer,description,unit cost,cost\r\n"
+            "1,1,P\xc3\xbc,\"A;B \"\"Q\"\"\",,0.00,0.00\r\n"
+            "TOTAL,,,,,,0.00\r\n");
+}

@@ -92,6 +92,12 @@ bool insertBlock(model::Drawing& d, const files::Block& b, float ix, float iy) {
   if (d.instanceCount + int(b.instances.size()) > n || d.nodeCount + int(b.nodes.size()) > 4 * n ||
       d.wireCount + int(b.wires.size()) > 4 * n)
     return false;
+  // Fresh numbers past the last one that can be counted on do not fit either.
+  if (d.lastInstanceNumber < 0 || int64_t(d.lastInstanceNumber) + int64_t(b.instances.size()) > model::kMaxInstanceNumber)
+    return false;
+  const int instancesBefore = d.instanceCount, nodesBefore = d.nodeCount, wiresBefore = d.wireCount,
+            lastBefore = d.lastInstanceNumber;
+  const size_t textsBefore = d.textStore.size();
   // Old instance number -> new one; by value, and by the key text in case
   // the record key was written with fewer digits than the number holds.
   std::map<float, int> byValue;
@@ -132,6 +138,16 @@ bool insertBlock(model::Drawing& d, const files::Block& b, float ix, float iy) {
     d.wires.fromNode[wr] = int16_t(rowOf[std::nearbyint(r.fromNode)]);
     d.wires.toNode[wr] = int16_t(rowOf[std::nearbyint(r.toNode)]);
     d.wires.lineClass[wr] = int16_t(r.lineClass);
+  }
+  // Far from the drawing, a position or a running checksum may no longer be
+  // finite: the drawing could not be saved, so the block does not fit.
+  if (!files::writable(d)) {
+    d.instanceCount = instancesBefore;
+    d.nodeCount = nodesBefore;
+    d.wireCount = wiresBefore;
+    d.lastInstanceNumber = lastBefore;
+    d.textStore.resize(textsBefore);
+    return false;
   }
   return true;
 }

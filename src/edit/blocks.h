@@ -34,7 +34,8 @@ void blockMove(Context& c);
 // instance numbers after lastInstanceNumber, re-keyed records (a record
 // for a number the block does not hold is dropped), new node rows after
 // nodeCount, wires joined to the new rows. False, with the drawing
-// unchanged, when the block does not fit the free rows.
+// unchanged, when the block does not fit: the free rows, the instance
+// numbers left, or a position or checksum that would not stay finite.
 bool insertBlock(model::Drawing& d, const files::Block& b, float ix, float iy);
 
 }  // namespace vx::edit

@@ -65,7 +65,9 @@ void placeComponents(Context& c, int symbol) {
     // An undo here redraws without the outline, as the command began.
     betweenPicks(c);
     render::previewAt(c, symbol, c.state.defaultFlip, c.state.defaultRotation, 0, buttons, x, y);
-    if (buttons == kLeftButton && d.instanceCount < d.instanceCapacity) {
+    // A full table, or no instance number left to give: the click is ignored.
+    if (buttons == kLeftButton && d.instanceCount < d.instanceCapacity &&
+        d.lastInstanceNumber >= 0 && d.lastInstanceNumber < model::kMaxInstanceNumber) {
       const int r = ++d.instanceCount;
       const size_t i = size_t(r);
       t.number[i] = float(++d.lastInstanceNumber);

@@ -116,6 +116,14 @@ class AttributeForm {
 
 bool validRow(const Context& c, int row) { return row >= 1 && row <= c.drawing.instanceCount; }
 
+// The number a field's text gives in single precision; nullopt when it has
+// none there (a pasted 1E39), so that the field's value is refused.
+std::optional<float> singleValue(const std::string& text) {
+  const float v = float(model::numericValue(text));
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
 }  // namespace
 
 void askTitleBlock(Context& c) {
@@ -140,7 +148,8 @@ float askZoomFactor(Context& c) {
   frame(c, 20, rowPx(65, h), 230, rowPx(90, h));
   const auto out = runForm(c, {{"Zoom scale  :", 6, " ", 8, 2}});
   showPointer(c);
-  return float(model::numericValue(out[0]));
+  // A factor beyond single precision is no factor: the view stays.
+  return singleValue(out[0]).value_or(0.0f);
 }
 
 void editPartInfo(Context& c, int row) {
@@ -187,7 +196,8 @@ void editTextAndHeight(Context& c, int row) {
   const auto out = runForm(c, {{"       Text :", 2, text, 20, 0}, {"     Height :", 3, height, 6, 2}});
   form.finish();
   form.putRecord(out[0]);
-  scale = float(model::numericValue(out[1]));
+  // A height beyond single precision is refused: the old one stays.
+  if (const std::optional<float> v = singleValue(out[1])) scale = *v;
 }
 
 }  // namespace vx::files

@@ -4,8 +4,11 @@
 // claims more rows than this machine holds resets only the counts read so
 // far. On top of the three checksums it refuses, as damaged, a file whose
 // values would break the tables (a symbol outside 1..400, a wire end
-// outside 1..nodeCount, a negative count, a value too big for its column)
-// or that ends early. The text store is the text between the first and the
+// outside 1..nodeCount, a negative count, a value too big for its column,
+// a value beyond single precision, a last instance number that cannot be
+// counted on) or that ends early. A view that cannot be drawn (a zoom of 0
+// or less, values beyond single precision) is replaced by the start-up
+// view; the rest of the file loads as usual. The text store is the text between the first and the
 // last double quote of its line, so a text holding a double quote loads
 // whole.
 #include "files/drawing_file.h"
@@ -29,6 +32,27 @@ double ValueReader::number() {
     return 0;
   }
   return *v;
+}
+
+float ValueReader::single() {
+  const float f = float(number());
+  if (!std::isfinite(f)) {
+    failed_ = true;
+    return 0;
+  }
+  return f;
+}
+
+std::optional<float> ValueReader::finiteSingle() {
+  if (failed_) return std::nullopt;
+  std::optional<double> v = in_.number();
+  if (!v) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  const float f = float(*v);
+  if (!std::isfinite(f)) return std::nullopt;
+  return f;
 }
 
 int ValueReader::integer16() {
@@ -147,12 +171,16 @@ LoadOutcome parseDrawing(const std::string& text, model::Drawing& d) {
     return LoadOutcome::TooLarge;
   };
 
-  d.view.zoom = r.single();
-  d.view.originX = r.single();
-  d.view.originY = r.single();
+  const std::optional<float> zoom = r.finiteSingle(), ox = r.finiteSingle(), oy = r.finiteSingle();
+  d.view = model::startupView();
+  if (zoom && ox && oy) {
+    const model::ViewState v{*zoom, *ox, *oy};
+    if (model::soundView(v)) d.view = v;
+  }
   const int last = r.integer32();
   const int n1 = r.integer32();
   if (r.failed()) return damaged();
+  if (last < 0 || last > model::kMaxInstanceNumber) return damaged();
   d.lastInstanceNumber = last;
   d.instanceCount = n1;
   if (n1 > d.instanceCapacity) return tooLarge(false);
@@ -210,6 +238,29 @@ LoadOutcome parseDrawing(const std::string& text, model::Drawing& d) {
   return LoadOutcome::Loaded;
 }
 
+bool writable(const model::Drawing& d) {
+  if (d.lastInstanceNumber < 0 || d.lastInstanceNumber > model::kMaxInstanceNumber) return false;
+  if (d.instanceCount < 0 || d.instanceCount > d.instanceCapacity || d.nodeCount < 0 ||
+      d.nodeCount > d.nodeCapacity() || d.wireCount < 0 || d.wireCount > d.nodeCapacity())
+    return false;
+  const auto& in = d.instances;
+  const auto& nd = d.nodes;
+  float c1 = 0, c2 = 0, c3 = 0;
+  for (int i = 1; i <= d.instanceCount; ++i) {
+    if (!std::isfinite(in.x[i]) || !std::isfinite(in.y[i]) || !std::isfinite(in.scale[i]) ||
+        !std::isfinite(in.number[i]))
+      return false;
+    c1 = instanceTerm(c1, in.symbol[i], in.flip[i], in.rotation[i], in.color[i], in.x[i], in.y[i]);
+  }
+  for (int i = 1; i <= d.nodeCount; ++i) {
+    if (!std::isfinite(nd.kind[i]) || !std::isfinite(nd.x[i]) || !std::isfinite(nd.y[i])) return false;
+    c2 = nodeTerm(c2, nd.kind[i], nd.x[i], nd.y[i]);
+  }
+  for (int i = 1; i <= d.wireCount; ++i) c3 = wireTerm(c3, d.wires.fromNode[i], d.wires.toNode[i]);
+  if (!std::isfinite(c1) || !std::isfinite(c2) || !std::isfinite(c3)) return false;
+  return d.textStore.find_first_of("\r\n\x1a") == std::string::npos;
+}
+
 // --- with the machine -------------------------------------------------------
 
 void showFileMessage(Context& c, const std::string& text) {
@@ -223,6 +274,11 @@ void showCorrupted(Context& c) { showFileMessage(c, " FILE CORRUPTED, CANNOT LOA
 
 bool saveDrawing(Context& c, const std::string& name) {
   if (name.empty()) return true;
+  if (!writable(c.drawing)) {
+    // Written, it would be refused as damaged when read back.
+    showFileMessage(c, " CANNOT WRITE " + name + ": VALUES OUT OF RANGE ");
+    return false;
+  }
   const platform::WriteResult res = c.machine.dos().writeFile(name, drawingText(c.drawing));
   if (res.ok) return true;
   showFileMessage(c, " " + (res.message.empty() ? "CANNOT WRITE " + name : res.message) + " ");

@@ -27,9 +27,16 @@ enum class LoadOutcome {
 // Reads file text into the drawing (the pure part of loadDrawing, no screen).
 LoadOutcome parseDrawing(const std::string& text, model::Drawing& d);
 
+// True when drawingText of the drawing gives a file that parseDrawing
+// loads whole: every value finite in single precision, the three running
+// checksums finite, the last instance number one that can be counted on,
+// the text store free of line ends and of the end-of-file mark.
+bool writable(const model::Drawing& d);
+
 // Writes the drawing under that name (nothing for an empty name); a failed
 // write leaves the old file, shows a one-line message at row 1 and waits for
-// a key. Returns false on failure.
+// a key. A drawing that is not writable is not written (the message says
+// so). Returns false on failure.
 bool saveDrawing(Context& c, const std::string& name);
 // Loads the named file; a damaged one shows " FILE CORRUPTED, CANNOT LOAD ",
 // waits for a key and leaves an empty drawing. Empty name: nothing.
@@ -53,7 +60,11 @@ class ValueReader {
   explicit ValueReader(std::string text) : in_(std::move(text)) {}
   // The next value as read (0 after a failure or at the end, which fails).
   double number();
-  float single() { return float(number()); }
+  // As a single-precision value; fails for one beyond its range.
+  float single();
+  // The next value as a single-precision value, nullopt (without failing)
+  // when it is not finite there; fails only at the end.
+  std::optional<float> finiteSingle();
   // Rounded to the nearest integer; fails outside -32768..32767.
   int integer16();
   // Rounded to the nearest integer; fails outside the 32-bit range.

@@ -2,6 +2,7 @@
 #include "model/drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/numtext.h"
 
@@ -12,6 +13,23 @@ int instanceCapacityFor(int64_t freeBytes) {
   n = n < 0 ? -((-n + 91) / 92) : n / 92;  // floor
   if (n < kMinInstances) return 0;
   return int(std::min<int64_t>(n, kMaxInstances));
+}
+
+ViewState startupView() {
+  ViewState v;
+  v.zoom = 8.0f / 3.0f * 24.5f;
+  v.originX = v.originY = 0;
+  return v;
+}
+
+bool soundView(const ViewState& v) {
+  if (!std::isfinite(v.zoom) || !(v.zoom > 0)) return false;
+  if (!std::isfinite(v.originX) || !std::isfinite(v.originY)) return false;
+  // A screen's width or height of drawing on either side, with room for
+  // the smallest aspect of a screen mode and the margins of the grid and
+  // the culling window.
+  const double reach = 1300.0 / double(v.zoom);
+  return std::fabs(double(v.originX)) + reach <= kFarthest && std::fabs(double(v.originY)) + reach <= kFarthest;
 }
 
 void Drawing::allocate(int n) {

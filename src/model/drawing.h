@@ -45,6 +45,24 @@ struct ViewState {
   bool operator==(const ViewState&) const = default;
 };
 
+// The view the program starts with: 8/3 x 24.5 pixels per drawing unit
+// (worked out in single precision), origin (0, 0).
+ViewState startupView();
+// The farthest a sound view reaches from (0, 0) in drawing units: every
+// point on the screen lies within it, so that nothing the pointer places
+// can make a position or a running checksum of a full drawing overflow.
+inline constexpr double kFarthest = 1e30;
+// True when a view can be drawn and pointed into: the zoom finite and above
+// 0, the origin finite, and everything a screen shows within kFarthest.
+// A file's view that is not sound is replaced by the start-up view; a view
+// command that would make one leaves the view as it was.
+bool soundView(const ViewState& v);
+
+// Instance numbers are counted in the single-precision number column, which
+// holds every whole number up to 2^24 exactly: a last instance number above
+// that (or below 0) cannot be counted on, and no number past it is given.
+inline constexpr int kMaxInstanceNumber = 1 << 24;
+
 struct InstanceTable {
   std::vector<int16_t> symbol, flip, rotation, color;
   std::vector<float> x, y, scale, number;

@@ -4,6 +4,7 @@
 // line, box, point, circle, arc and fill also goes to it.
 #include "render/primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -109,9 +110,16 @@ void drawGrid(Context& c, bool visible, float step, bool snap) {
   const float x0 = step * std::floor(c.view().originX / step);
   const float y0 = step * std::floor(c.view().originY / step);
   const float xEnd = x0 + 660.0f / zoom, yEnd = y0 + 500.0f / zoom;
-  // The loops step by repeated addition, as the grid always has.
-  for (float x = x0; x <= xEnd; x += step)
-    for (float y = y0; y <= yEnd; y += step) point(c, x, y, 7);
+  // The loops step by repeated addition, as the grid always has. Far from
+  // the drawing's origin a step adds less than itself, or nothing, so they
+  // also end after the most columns and rows the span can hold.
+  const double cells = 1.0 / (double(step) * zoom);
+  const int columns = int(std::min(660.0 * cells, 4096.0)) + 3, rows = int(std::min(500.0 * cells, 4096.0)) + 3;
+  int i = 0;
+  for (float x = x0; x <= xEnd && i < columns; x += step, ++i) {
+    int j = 0;
+    for (float y = y0; y <= yEnd && j < rows; y += step, ++j) point(c, x, y, 7);
+  }
 }
 
 }  // namespace vx::render

@@ -77,9 +77,12 @@ void zoomAll(Context& c) {
   ymax += 1.5f;
   const float w = xmax - xmin, h = ymax - ymin;
   auto& v = c.view();
+  const model::ViewState before = v;
   v.zoom = h / w > 0.75f ? 480.0f / h : 640.0f / w;
   v.originX = xmin;
   v.originY = ymin;
+  // A drawing spread too far for any view keeps the view it has.
+  if (!model::soundView(v)) v = before;
 }
 
 namespace {
@@ -89,12 +92,14 @@ float clampZoom(float zoom) { return std::clamp(zoom, 8.0f, 600.0f); }
 void zoomScale(Context& c, float factor) {
   if (factor > 0) {
     auto& v = c.view();
+    const model::ViewState before = v;
     const float d = 320.0f / v.zoom;
     const float fx = v.originX + d, fy = v.originY + d;
     v.zoom = clampZoom(v.zoom * factor);
     const float d2 = 320.0f / v.zoom;
     v.originX = fx - d2;
     v.originY = fy - d2;
+    if (!model::soundView(v)) v = before;
   }
   redrawAll(c);
 }
@@ -123,10 +128,12 @@ void zoomWindow(Context& c) {
   const float w = x2 - x1, h = y2 - y1;
   if (w != 0) {
     auto& v = c.view();
+    const model::ViewState before = v;
     v.zoom = h / w > 0.75f ? 480.0f / h : 640.0f / w;
     v.originX = x1;
     v.originY = y1;
     if (v.zoom > 600) v.zoom = 600;
+    if (!model::soundView(v)) v = before;
   }
   redrawAll(c);
 }

@@ -47,9 +47,23 @@ model::Drawing fixture(int n, int capacity) {
   return d;
 }
 
+// Numbers the tables cannot hold soundly, or only just: beyond single
+// precision, sums past it, the largest instance numbers, far views.
+const char* const kHostileNumbers[] = {"1E39", "2E38", "-3E38", "3.4028235E38", "1E999", "2147483647",
+                                       "16777216", "16777217", "1E25", "2097152", "0", "-0", "1E-39"};
+
 std::string mutate(std::string s, std::mt19937& rng) {
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n ? n - 1 : 0)(rng); };
-  switch (pick(5)) {
+  switch (pick(6)) {
+    case 5: {  // one value replaced by a hostile number
+      if (s.empty()) break;
+      size_t p = pick(s.size());
+      while (p > 0 && s[p - 1] != ',' && s[p - 1] != '\n') --p;
+      size_t e = p;
+      while (e < s.size() && s[e] != ',' && s[e] != '\r') ++e;
+      s.replace(p, e - p, kHostileNumbers[pick(std::size(kHostileNumbers))]);
+      break;
+    }
     case 0: {  // flip one to four bits
       for (size_t k = 0, n = 1 + pick(4); k < n && !s.empty(); ++k) s[pick(s.size())] ^= char(1 << pick(8));
       break;
@@ -79,9 +93,15 @@ TEST(DamagedDrawingFiles, LoadingNeverBreaksTheTables) {
         files::LoadOutcome r = files::parseDrawing(damaged, d);
         ASSERT_TRUE(d.consistent()) << "variant " << variant << " outcome " << int(r);
         switch (r) {
-          case files::LoadOutcome::Loaded:
+          case files::LoadOutcome::Loaded: {
             ++loaded;
+            // What loads can be written, and the writer's file loads again.
+            ASSERT_TRUE(files::writable(d)) << "variant " << variant << ":\n" << damaged;
+            ASSERT_TRUE(model::soundView(d.view)) << "variant " << variant;
+            model::Drawing again = fixture(0, capacity);
+            ASSERT_EQ(files::parseDrawing(files::drawingText(d), again), files::LoadOutcome::Loaded);
             break;
+          }
           case files::LoadOutcome::Corrupted:
             ++refused;
             EXPECT_EQ(d.instanceCount + d.nodeCount + d.wireCount, 0);
@@ -107,6 +127,15 @@ TEST(DamagedDrawingFiles, LoadingNeverBreaksTheTables) {
 
 namespace {
 
+files::Block farBlock() {
+  files::Block b;
+  b.instances.push_back({5, 1, 1, 15, 2e38f, 0, 1, 12});
+  b.nodes.push_back({3, -5, 2e38f, 0});
+  b.nodes.push_back({4, -5, -2e38f, 1});
+  b.wires.push_back({3, 4, 11});
+  return b;
+}
+
 // Block fixtures: one instance; two with records, nodes and wires; six in a
 // chain of electrical wires with records that need re-keying.
 std::vector<std::string> blockFixtures() {
@@ -128,6 +157,12 @@ std::vector<std::string> blockFixtures() {
       b.nodes.push_back({double(20 + 3 * i), -55, float(i), 0.5f});
     }
     for (int i = 0; i + 1 < 6; ++i) b.wires.push_back({double(20 + 3 * i), double(23 + 3 * i), 13});
+    out.push_back(files::blockText(b));
+  }
+  {
+    // Far out: it fits single precision, and inserted into a drawing that
+    // already holds it, its instance sum would not (rolled back).
+    files::Block b = farBlock();
     out.push_back(files::blockText(b));
   }
   return out;
@@ -170,6 +205,8 @@ TEST(DamagedBlockFiles, InsertingNeverBreaksTheTables) {
   test::Harness h(o);
   Context& c = h.ctx();
   const model::Drawing start = fixture(4, 15);
+  model::Drawing farStart = start;
+  ASSERT_TRUE(edit::insertBlock(farStart, farBlock(), 0, 0));
   const std::string path = h.workDir() + "/DAMAGED.CIR";
   std::mt19937 rng(151);
   int inserted = 0, refused = 0;
@@ -177,13 +214,15 @@ TEST(DamagedBlockFiles, InsertingNeverBreaksTheTables) {
     for (int variant = 0; variant < 1200; ++variant) {
       std::string damaged = mutate(original, rng);
       if (variant % 3 == 0) damaged = mutate(damaged, rng);
-      // Every tenth drawing is nearly full, so some whole blocks do not fit.
-      const model::Drawing before = variant % 10 ? start : fixture(14, 15);
+      // Every tenth drawing is nearly full, so some whole blocks do not fit;
+      // every seventh holds the far block, so a far one overflows its sums.
+      const model::Drawing before = variant % 10 ? (variant % 7 ? start : farStart) : fixture(14, 15);
       c.drawing = before;
       std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
       h.script("click left 320 240\n");
       edit::blockLoad(c, "DAMAGED.CIR", 2);
       ASSERT_TRUE(c.drawing.consistent()) << "variant " << variant << ":\n" << damaged;
+      ASSERT_TRUE(files::writable(c.drawing)) << "variant " << variant << ":\n" << damaged;
       files::Block b;
       const bool whole = files::parseBlock(damaged, b) == files::BlockOutcome::Read;
       if (c.drawing.instanceCount == before.instanceCount && c.drawing.nodeCount == before.nodeCount &&

@@ -20,6 +20,8 @@
 #include <sstream>
 #include <string>
 
+#include "files/block_file.h"
+#include "files/drawing_file.h"
 #include "platform/machine.h"
 #include "shell/app.h"
 #include "shell/context.h"
@@ -50,7 +52,11 @@ std::string monkeyScript(uint32_t seed, int events, int cellHeight, int screenHe
   static const char* const keys[] = {"F7",  "F8",   "F9",  "F10",  "Enter", "Esc",  "Backspace", "Up",
                                      "Down", "Left", "Right", "PgUp", "PgDn",  "Home", "End",       "Del",
                                      "Ins",  "Tab",  "Ctrl+D", "Ctrl+Home", "Ctrl+End", "Ctrl+F5", "y", "n",
-                                     "1",    "2",    "5",   "8",    "0",     "a",    "Z",         "space"};
+                                     "1",    "2",    "5",   "8",    "0",     "a",    "Z",         "space",
+                                     "Ctrl+F4"};
+  // Numbers the tables cannot hold soundly, typed into any field (and
+  // copied with Ctrl+F4, pasted with Ctrl+F5).
+  static const char* const hostile[] = {"1E39", "2E38", "-3E38", "1E25", "16777216", "2147483647", "0"};
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz0123456789.,-+ ";
   std::ostringstream s;
   s << "# monkey seed " << seed << ", " << events << " events\n";
@@ -78,6 +84,9 @@ std::string monkeyScript(uint32_t seed, int events, int cellHeight, int screenHe
       else s << "press both\nrelease\n";
     } else if (kind < 88) {  // a key
       s << "key " << keys[pick(0, int(std::size(keys)) - 1)] << "\n";
+    } else if (kind < 90) {  // a hostile number typed
+      s << "type " << hostile[pick(0, int(std::size(hostile)) - 1)] << "\n";
+      if (pick(0, 1)) s << "key Enter\n";
     } else if (kind < 97) {  // form typing
       std::string t;
       for (int n = pick(1, 14); n > 0; --n) t += letters[pick(0, int(sizeof letters) - 2)];
@@ -92,7 +101,8 @@ std::string monkeyScript(uint32_t seed, int events, int cellHeight, int screenHe
 }
 
 std::string consistencyProblem(const model::Drawing& d) {
-  if (d.consistent()) return "";
+  if (d.consistent() && files::writable(d) && model::soundView(d.view)) return "";
+  if (d.consistent()) return files::writable(d) ? "the view cannot be drawn" : "the drawing could not be saved";
   std::ostringstream m;
   m << "tables inconsistent: " << d.instanceCount << " instances of " << d.instanceCapacity << ", " << d.nodeCount
     << " nodes and " << d.wireCount << " wires of " << d.nodeCapacity();
@@ -105,6 +115,28 @@ std::string consistencyProblem(const model::Drawing& d) {
   return m.str();
 }
 
+// Files for LOAD and BLOCK LOAD to find: a drawing far out, with the last
+// instance numbers that can be counted on, and a block far out that a
+// second insertion would push past single precision.
+void writeHostileFiles(const std::string& dir) {
+  model::Drawing d;
+  d.allocate(15);
+  d.view = {65.33f, 1e25f, 2097152.0f};
+  d.lastInstanceNumber = model::kMaxInstanceNumber - 2;
+  d.instanceCount = 1;
+  d.instances.symbol[1] = 5;
+  d.instances.flip[1] = d.instances.rotation[1] = 1;
+  d.instances.color[1] = 15;
+  d.instances.x[1] = 1e25f;
+  d.instances.y[1] = 2097153.0f;
+  d.instances.scale[1] = 1;
+  d.instances.number[1] = float(d.lastInstanceNumber);
+  std::ofstream(dir + "/FAR.#00", std::ios::binary) << files::drawingText(d);
+  files::Block b;
+  b.instances.push_back({5, 1, 1, 15, 2e38f, 0, 1, 12});
+  std::ofstream(dir + "/FAR.CIR", std::ios::binary) << files::blockText(b);
+}
+
 // Runs one monkey; returns an empty string or what went wrong.
 std::string runMonkey(const MonkeyRun& r, int& commands) {
   const int cellHeight = r.adapter == platform::Adapter::Vga ? 16 : 14;
@@ -114,6 +146,7 @@ std::string runMonkey(const MonkeyRun& r, int& commands) {
   const std::string dir = mkdtemp(tmpl.data()) ? tmpl : "";
   if (dir.empty()) return "no working folder";
 
+  writeHostileFiles(dir);
   platform::MachineOptions mo;
   mo.workDir = dir;
   mo.dataDirs = {test::dataDir()};

@@ -661,7 +661,7 @@ void Machine::setTitle(const std::string& title) {
 uint64_t Machine::clockTicks() const { return scripted_ ? polls_ : (now_ns() - startNs_) / 1000000; }
 
 uint64_t Machine::autosaveInterval() const {
-  if (options_.autosaveInterval >= 0) return uint64_t(options_.autosaveInterval);
+  if (options_.autosaveInterval >= 0) return uint64_t(options_.autosaveInterval) * (scripted_ ? 1 : 1000);
   return scripted_ ? 0 : 60000;
 }
 

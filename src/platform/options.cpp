@@ -39,7 +39,9 @@ const char* portOptionsHelp() {
          "  --fullscreen            fill the screen\n"
          "  --data-dir=DIR          the folder of the support files\n"
          "  --print-preview         every print job is also written beside it, numbered:\n"
-         "                          a drawing as a PNG, a report as text\n";
+         "                          a drawing as a PNG, a report as text\n"
+         "  --autosave=N            autosave every N seconds while changed (default 60; 0: never);\n"
+         "                          in a script run every N polls (default: never)\n";
 }
 
 bool parsePortOptions(const std::vector<std::string>& args, PortOptions& out, std::string& error) {
@@ -112,6 +114,13 @@ bool parsePortOptions(const std::vector<std::string>& args, PortOptions& out, st
         return false;
       }
       out.machine.freeMemory = v;
+    } else if (name == "--autosave") {
+      long long v;
+      if (!parseWhole(value, 0, 1000000000LL, v)) {
+        error = "--autosave needs a whole number of seconds (polls in a script run), 0 for none";
+        return false;
+      }
+      out.machine.autosaveInterval = v;
     } else if (name == "--scale") {
       long long v;
       if (!parseWhole(value, 1, 16, v)) {

@@ -14,7 +14,7 @@ TEST(PortOptions, AllOptionsAndTheDosArgumentsLeftOver) {
   std::string error;
   ASSERT_TRUE(parsePortOptions({"c:3", "--headless", "--script=run/s.txt", "--adapter=ega", "--memory=100000",
                                 "--no-mouse", "--printer=|lp -d Q -o raw", "--scale=3", "--fullscreen",
-                                "--data-dir=/tmp", "--print-preview", "S:VGA", "--script=C:\\x"},
+                                "--data-dir=/tmp", "--print-preview", "--autosave=5", "S:VGA", "--script=C:\\x"},
                                o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -27,6 +27,7 @@ TEST(PortOptions, AllOptionsAndTheDosArgumentsLeftOver) {
   EXPECT_TRUE(o.fullscreen);
   EXPECT_EQ(o.machine.dataDirs, std::vector<std::string>{"/tmp"});
   EXPECT_TRUE(o.machine.printPreview);
+  EXPECT_EQ(o.machine.autosaveInterval, 5);
   EXPECT_EQ(o.dosArgs, (std::vector<std::string>{"c:3", "S:VGA"}));
 }
 
@@ -40,12 +41,14 @@ TEST(PortOptions, Defaults) {
   EXPECT_TRUE(o.machine.mousePresent);
   EXPECT_EQ(o.scale, 0);
   EXPECT_TRUE(o.machine.dataDirs.empty());
+  EXPECT_EQ(o.machine.autosaveInterval, -1);
 }
 
 TEST(PortOptions, UnusableOptionsAreRefused) {
   for (const char* bad : {"--adapter=hercules", "--adapter", "--memory=-1", "--memory=64k", "--memory=",
                           "--scale=0", "--scale=x", "--script", "--script=", "--printer=", "--printer=|",
-                          "--headless=yes", "--data-dir=/no/such/folder", "--colour", "--"}) {
+                          "--headless=yes", "--data-dir=/no/such/folder", "--colour", "--", "--autosave=-1",
+                          "--autosave=x"}) {
     PortOptions o;
     std::string error;
     EXPECT_FALSE(parsePortOptions({bad}, o, error)) << bad;

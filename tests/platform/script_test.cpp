@@ -139,6 +139,8 @@ TEST(Script, BadScriptsAreRefusedWithTheLine) {
       {"key Enterr\n", "unknown key"}, {"press\n", "line 1"},
       {"click left 5\n", "line 1"},    {"expect-text 0 1 X\n", "line 1"},
       {"wait x\n", "line 1"},          {"screenshot\n", "line 1"},
+      {"wheel\n", "wheel needs up"},   {"wheel left\n", "wheel needs up"},
+      {"wheel up 0\n", "1..100"},       {"wheel down 2 3 4 5\n", "line 1"},
   };
   for (const Case& c : cases) {
     vx::test::Harness h;

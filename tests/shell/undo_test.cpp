@@ -2,7 +2,8 @@
 // redone, compared byte for byte with the drawing files saved before and
 // after it; undo between the picks of a running command, which goes on on
 // the restored drawing; the history's depth and its redo steps; the keys
-// in forms; the window's title; the autosave.
+// in forms; the window's title; the autosave; the wheel's zoom in the side
+// menu.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -266,6 +267,37 @@ TEST(Autosave, NoneInAScriptRunByDefault) {
   } catch (const platform::QuitRequest&) {
   }
   EXPECT_FALSE(std::filesystem::exists(p.path(edit::kAutosaveFile)));
+}
+
+// The wheel in the side menu zooms by 2 a step about the pointer, kept in
+// ZOOM SCALE's limits; the drawing is no part of it (no undo step).
+TEST(Wheel, ZoomsAboutThePointerInTheMenu) {
+  struct Case {
+    std::string steps;
+    float factor;  // of the start zoom; 0: the upper limit
+    int px, py;    // the pixel that keeps its drawing point (factor != 0)
+  } cases[] = {
+      {"wheel up 200 240\n", 2, 200, 240},
+      {"wheel down 2 450 100\n", 0.25f, 450, 100},
+      {"wheel up 200 240\nwait 3\nwheel up 10 90 300\n", 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    test::StartedProgram p;
+    ASSERT_EQ(p.start("wait 3\n" + k.steps + "wait 5\n"), 0);
+    Context& c = p.ctx();
+    const model::ViewState v0 = c.view();
+    p.loop();
+    const model::ViewState& v = c.view();
+    EXPECT_FLOAT_EQ(v.zoom, k.factor == 0 ? 600.0f : v0.zoom * k.factor) << k.steps;
+    if (k.factor != 0) {
+      float x0, y0, x1, y1;
+      render::screenToWorld(v0, c.geometry, k.px, k.py, x0, y0);
+      render::screenToWorld(v, c.geometry, k.px, k.py, x1, y1);
+      EXPECT_NEAR(x1, x0, 1e-4) << k.steps;
+      EXPECT_NEAR(y1, y0, 1e-4) << k.steps;
+    }
+    EXPECT_EQ(c.history.undoSteps(), 0u) << "the view is no step";
+  }
 }
 
 }  // namespace

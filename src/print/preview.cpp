@@ -235,10 +235,13 @@ bool printableOutsideCommands(uint8_t b) { return b >= 32 && b != 127; }
 
 // The end of the raster job that starts at `i` (an ESC): the first byte
 // that a printer would print as a character, outside every command and its
-// data, or the end of the file. The commands are read as the rasterisers
-// read them, so the bytes of an image are never taken for text.
+// data, or the first command of the other printer language (a file may
+// collect the jobs of runs for different printers), or the end of the
+// file. The commands are read as the rasterisers read them, so the bytes
+// of an image are never taken for text.
 size_t pclJobEnd(const std::vector<uint8_t>& job, size_t i) {
   const size_t n = job.size();
+  bool started = false;
   while (i < n) {
     const uint8_t b = job[i];
     if (b != kEsc) {
@@ -246,6 +249,11 @@ size_t pclJobEnd(const std::vector<uint8_t>& job, size_t i) {
       ++i;
       continue;
     }
+    // PCL commands are ESC E (reset) and the parameterised ones, whose
+    // second byte is 0x21..0x2F; anything else begins an ESC/P job.
+    const uint8_t next = i + 1 < n ? job[i + 1] : 0;
+    if (started && i + 1 < n && next != 'E' && (next < 0x21 || next > 0x2F)) return i;
+    started = true;
     if (++i >= n) break;
     const uint8_t g = job[i++];
     if (g < 0x21 || g > 0x2F) continue;
@@ -268,6 +276,7 @@ size_t pclJobEnd(const std::vector<uint8_t>& job, size_t i) {
 
 size_t escPJobEnd(const std::vector<uint8_t>& job, size_t i) {
   const size_t n = job.size();
+  bool started = false;
   auto skip = [&](size_t count) { i += std::min(count, n - i); };
   auto arg = [&]() -> size_t { return i < n ? job[i++] : 0; };
   while (i < n) {
@@ -277,6 +286,11 @@ size_t escPJobEnd(const std::vector<uint8_t>& job, size_t i) {
       ++i;
       continue;
     }
+    // ESC * and ESC & followed by a small letter are PCL (in ESC/P a bit
+    // image mode or a character definition follows, never a letter).
+    const bool pcl = i + 2 < n && (job[i + 1] == '*' || job[i + 1] == '&') && job[i + 2] >= 0x60 && job[i + 2] <= 0x7E;
+    if (started && pcl) return i;
+    started = true;
     if (++i >= n) break;
     const uint8_t c = job[i++];
     switch (c) {
@@ -474,6 +488,7 @@ std::vector<std::vector<uint8_t>> splitJobs(const std::vector<uint8_t>& file) {
     } else {
       end = size_t(std::find(file.begin() + std::ptrdiff_t(i), file.end(), kEsc) - file.begin());
     }
+    end = std::max(end, i + 1);  // every piece takes at least its first byte
     jobs.emplace_back(file.begin() + std::ptrdiff_t(i), file.begin() + std::ptrdiff_t(end));
     i = end;
   }

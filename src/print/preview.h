@@ -38,7 +38,9 @@ struct RasterPage {
 // Cuts a captured printer file (jobs appended one after another, as the
 // port appends them) into its jobs, in order: a raster job runs from its
 // first ESC to the first byte a printer would print as a character outside
-// every command and image; a text job from there to the next ESC.
+// every command and image, or to the first command of the other printer
+// language; a text job from there to the next ESC. The pieces always make
+// up the whole file.
 std::vector<std::vector<uint8_t>> splitJobs(const std::vector<uint8_t>& file);
 
 // Rasterises one PCL or ESC/P job (a text job gives an empty page). In the dot grid, a PCL raster row is one

@@ -185,6 +185,17 @@ TEST_F(Preview, AFileOfSeveralJobsIsCutIntoItsJobs) {
   EXPECT_EQ(print::classifyJob(cut[3]), print::JobKind::Text);
   EXPECT_EQ(print::previewExtension(file), ".png");
   EXPECT_EQ(print::previewExtension(jobs[1]), ".txt");
+  // Jobs for the two printers straight after each other, as runs with and
+  // without P:L leave them in one file, part at the first command of the
+  // other language.
+  const std::vector<std::vector<uint8_t>> raster[] = {{jobs[0], jobs[2], jobs[0]}, {jobs[2], jobs[0], jobs[2]}};
+  for (const auto& order : raster) {
+    std::vector<uint8_t> mixed;
+    for (const auto& j : order) mixed.insert(mixed.end(), j.begin(), j.end());
+    const auto pieces = print::splitJobs(mixed);
+    ASSERT_EQ(pieces.size(), order.size());
+    for (size_t k = 0; k < order.size(); ++k) EXPECT_EQ(pieces[k], order[k]) << k;
+  }
   // Truncated and damaged files still cut into pieces that make the whole.
   for (size_t len : {size_t(1), size_t(7), file.size() / 3, file.size() - 1}) {
     const std::vector<uint8_t> part(file.begin(), file.begin() + std::ptrdiff_t(len));

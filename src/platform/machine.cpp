@@ -27,7 +27,10 @@ namespace {
 constexpr int kForcePolls = 1000;         // polls of the other device before a step is forced
 constexpr size_t kKeyBufferSize = 15;     // the BIOS keyboard buffer
 constexpr size_t kHostButtonQueue = 16;   // button states waiting for mouse samples
-constexpr int kIdleWait_ms = 10;          // longest wait of an idle poll for an event
+// The longest wait of an idle poll for an event. Any event ends it at
+// once; a signal is seen when it ends. Each wait costs the window system's
+// library some work of its own, so the fewer the better.
+constexpr int kIdleWait_ms = 30;
 constexpr uint64_t kBusyGap_ns = 500000;  // program time between polls that counts as work
 
 // Set by the signal handlers, read at every poll. A signal handler can
@@ -483,8 +486,10 @@ void Machine::poll(PollKind kind) {
       dirty = false;
     }
     int wait_ms = 0;
+    // Work shows as drawing or as printing since the last poll (a print's
+    // raster pass reads the screen and polls the mouse at every band).
     const bool idle = !scriptActive() && screen_.generation() == lastPollGeneration_ &&
-                      start - lastPollEndNs_ < kBusyGap_ns;
+                      printer_->pendingJob().size() == lastPollPrinted_ && start - lastPollEndNs_ < kBusyGap_ns;
     if (idle) {
       wait_ms = kIdleWait_ms;
       if (dirty) {
@@ -497,6 +502,7 @@ void Machine::poll(PollKind kind) {
     if (gSignalled) quitPending_ = true;
   }
   lastPollGeneration_ = screen_.generation();
+  lastPollPrinted_ = printer_->pendingJob().size();
   lastPollEndNs_ = now_ns();
   if (quitPending_) throw QuitRequest{};
   if (kind == PollKind::Mouse) {
@@ -538,6 +544,7 @@ void Machine::present(bool force) {
       (!visible || (mouseX_ == presentedX_ && mouseY_ == presentedY_)))
     return;
   backend_->present(screen_, mouseX_, mouseY_, visible);
+  screen_.forgetChanges();
   presentedGeneration_ = screen_.generation();
   presentedX_ = mouseX_;
   presentedY_ = mouseY_;

@@ -224,6 +224,7 @@ class Machine {
   uint64_t lastPresentNs_ = 0;
   uint64_t lastPollEndNs_ = 0;
   uint64_t lastPollGeneration_ = ~uint64_t(0);
+  size_t lastPollPrinted_ = 0;  // bytes of the print job at the last poll
   bool quitPending_ = false;
   int wheel_ = 0;
   std::string title_;

@@ -74,7 +74,8 @@ bool Screen::setMode(int mode) {
   curRow_ = 1;
   curCol_ = 1;
   textColor_ = 15;
-  touch();
+  forgetChanges();
+  touchViewport();
   return true;
 }
 
@@ -110,7 +111,7 @@ void Screen::plot(int x, int y, int color) {
 
 void Screen::setPixel(int x, int y, int color) {
   plot(x, y, color);
-  touch();
+  touch(x, y, x, y);
 }
 
 int Screen::getPixel(int x, int y) const {
@@ -124,7 +125,54 @@ void Screen::clear() {
   forgetCells(vx1_, vy1_, vx2_, vy2_);
   curRow_ = 1;
   curCol_ = 1;
-  touch();
+  touchViewport();
+}
+
+// --- changed rectangles ------------------------------------------------------
+
+void Screen::addChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  // Writes through the viewport stay inside it.
+  x1 = std::max<int64_t>(x1, 0);
+  y1 = std::max<int64_t>(y1, 0);
+  x2 = std::min<int64_t>(x2, vw_ - 1);
+  y2 = std::min<int64_t>(y2, vh_ - 1);
+  if (x1 > x2 || y1 > y2) return;
+  addScreenChange(x1 + vx1_, y1 + vy1_, x2 + vx1_, y2 + vy1_);
+}
+
+void Screen::addScreenChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  // Rectangles this close are one: uploading the few pixels between them
+  // costs less than another rectangle.
+  constexpr int kNear = 16;
+  const int ax = int(std::max<int64_t>(x1, 0)), ay = int(std::max<int64_t>(y1, 0));
+  const int bx = int(std::min<int64_t>(x2, width_ - 1)), by = int(std::min<int64_t>(y2, height_ - 1));
+  if (ax > bx || ay > by) return;
+  int nearby = -1;    // the first rectangle it touches or comes near: grown to take it
+  int cheapest = -1;  // with no room left, the one that grows least
+  int64_t cheapestGrowth = INT64_MAX;
+  for (int i = 0; i < changeCount_; ++i) {
+    const ScreenRect& r = changes_[i];
+    if (ax >= r.x1 && bx <= r.x2 && ay >= r.y1 && by <= r.y2) {
+      lastChange_ = i;
+      return;
+    }
+    if (nearby < 0 && ax <= r.x2 + kNear && bx >= r.x1 - kNear && ay <= r.y2 + kNear && by >= r.y1 - kNear) nearby = i;
+    const int64_t grown = int64_t(std::max(r.x2, bx) - std::min(r.x1, ax) + 1) * (std::max(r.y2, by) - std::min(r.y1, ay) + 1);
+    const int64_t growth = grown - int64_t(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1);
+    if (growth < cheapestGrowth) {
+      cheapest = i;
+      cheapestGrowth = growth;
+    }
+  }
+  if (nearby < 0 && changeCount_ < kChangeRects) {
+    changes_[changeCount_] = ScreenRect{ax, ay, bx, by};
+    lastChange_ = changeCount_++;
+    return;
+  }
+  const int i = nearby >= 0 ? nearby : cheapest;
+  ScreenRect& r = changes_[i];
+  r = ScreenRect{std::min(r.x1, ax), std::min(r.y1, ay), std::max(r.x2, bx), std::max(r.y2, by)};
+  lastChange_ = i;
 }
 
 // --- lines and boxes ---------------------------------------------------------
@@ -236,7 +284,7 @@ void Screen::box(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
         styledRun(x1, y2, x1, y1 + (y2 > y1 ? 1 : -1), w, h, mask, phase, true, base, width_, c);
     }
   }
-  touch();
+  touch(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
 }
 
 void Screen::filledBox(int x1, int y1, int x2, int y2, int color) {
@@ -245,7 +293,7 @@ void Screen::filledBox(int x1, int y1, int x2, int y2, int color) {
   int ya = std::max(std::min(y1, y2), 0), yb = std::min(std::max(y1, y2), h - 1);
   for (int y = ya; y <= yb; ++y)
     if (xa <= xb) std::fill_n(fb_.begin() + long(y + vy1_) * width_ + vx1_ + xa, xb - xa + 1, colorIndex(color));
-  touch();
+  touch(xa, ya, xb, yb);
 }
 
 // --- circles and arcs --------------------------------------------------------
@@ -496,7 +544,9 @@ void Screen::stampArc(int cx, int cy, const ArcShape& shape, int color) {
     putAt(int64_t(roundHalfAway(cx + rx * shape.cos1)), int64_t(roundHalfAway(cy - ry * shape.sin1)));
     putAt(int64_t(roundHalfAway(cx + rx * shape.cos2)), int64_t(roundHalfAway(cy - ry * shape.sin2)));
   }
-  touch();
+  // Offsets and end points lie within the radii, rounded out.
+  const int64_t ex = int64_t(std::ceil(shape.rx)) + 1, ey = int64_t(std::ceil(shape.ry)) + 1;
+  touch(int64_t(cx) - ex, int64_t(cy) - ey, int64_t(cx) + ex, int64_t(cy) + ey);
 }
 
 void Screen::stampArcAndCentre(int cx, int cy, const ArcShape& shape, int color) {
@@ -514,7 +564,8 @@ void Screen::stampArcAndCentre(int cx, int cy, const ArcShape& shape, int color)
   centre[ptrdiff_t(shape.end1y) * width_ + shape.end1x] = c;
   centre[ptrdiff_t(shape.end2y) * width_ + shape.end2x] = c;
   *centre = c;
-  touch();
+  touch(int64_t(cx) + shape.allLeft, int64_t(cy) + shape.allTop, int64_t(cx) + shape.allRight,
+        int64_t(cy) + shape.allBottom);
 }
 
 void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int color) {
@@ -540,7 +591,10 @@ void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int
   if (!span.full) {
     for (double a : {a1, a2}) put(std::round(cx + rx * std::cos(a)), std::round(cy - ry * std::sin(a)));
   }
-  touch();
+  // Every pixel set lies in the viewport and within the radii (rounded out).
+  const double ex = std::min(rx + 1, 1e9), ey = std::min(ry + 1, 1e9);
+  touch(int64_t(std::max(0.0, cx - ex)), int64_t(std::max(0.0, cy - ey)), int64_t(std::min(double(w - 1), cx + ex)),
+        int64_t(std::min(double(h - 1), cy + ey)));
 }
 
 // --- flood fill --------------------------------------------------------------
@@ -569,6 +623,7 @@ void Screen::floodFill(int x, int y, int paint, int border) {
   stack.clear();
   stack.emplace_back(x, y);
   const uint8_t c = colorIndex(paint);
+  int left = x, right = x, top = y, bottom = y;  // the extent painted
   while (!stack.empty()) {
     auto [sx, sy] = stack.back();
     stack.pop_back();
@@ -580,6 +635,10 @@ void Screen::floodFill(int x, int y, int paint, int border) {
       seen[size_t(sy) * size_t(w) + size_t(px)] = mark;
       base[size_t(sy) * stride + size_t(px)] = c;
     }
+    left = std::min(left, lx);
+    right = std::max(right, rx);
+    top = std::min(top, sy);
+    bottom = std::max(bottom, sy);
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < 0 || ny >= h) continue;
       bool prevOpen = false;
@@ -590,7 +649,7 @@ void Screen::floodFill(int x, int y, int paint, int border) {
       }
     }
   }
-  touch();
+  touch(left, top, right, bottom);
 }
 
 // --- screen-image blocks -----------------------------------------------------
@@ -648,7 +707,7 @@ bool Screen::put(int x, int y, const std::vector<uint8_t>& block) {
     }
     o += 4 * size_t(rowBytes);
   }
-  touch();
+  touch(x, y, int64_t(x) + bw - 1, int64_t(y) + bh - 1);
   return true;
 }
 
@@ -699,6 +758,9 @@ void Screen::drawCell(int row, int col, uint8_t ch) {
 }
 
 void Screen::print(const std::string& text, bool stay) {
+  // The cells printed: from the cursor to the end of its row, and whole
+  // rows below when the text runs on (cells are in screen pixels).
+  const int firstRow = curRow_, firstCol = curCol_;
   for (char c : text) {
     cells_[size_t(curRow_ - 1) * kCols + size_t(curCol_ - 1)] = c;
     drawCell(curRow_, curCol_, uint8_t(c));
@@ -711,7 +773,14 @@ void Screen::print(const std::string& text, bool stay) {
     curCol_ = 1;
     curRow_ = std::min(curRow_ + 1, kRows);
   }
-  touch();
+  const int ch = cellHeight();
+  const int64_t lastCol = int64_t(firstCol) + int64_t(text.size()) - 1;
+  ++generation_;
+  if (text.empty()) return;
+  if (lastCol <= kCols)
+    addScreenChange((firstCol - 1) * kCellWidth, (firstRow - 1) * ch, int(lastCol) * kCellWidth - 1, firstRow * ch - 1);
+  else
+    addScreenChange(0, (firstRow - 1) * ch, width_ - 1, kRows * ch - 1);
 }
 
 char Screen::charAt(int row, int col) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +22,11 @@
 namespace vx::platform {
 
 enum class Adapter { Vga, Ega, Mono, Cga };
+
+// A rectangle of screen pixels, corners inclusive.
+struct ScreenRect {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
 
 class Screen {
  public:
@@ -132,6 +138,18 @@ class Screen {
   const std::vector<uint8_t>& pixels() const { return fb_; }
   // Bumped by every change; presenters compare it to skip unchanged frames.
   uint64_t generation() const { return generation_; }
+  // Where the framebuffer was written since the last forgetChanges: at
+  // most kChangeRects rectangles of screen pixels, which may overlap and
+  // may hold pixels that kept their colour, but cover every pixel written.
+  // A mode change covers the whole screen. Who: the window backend, when
+  // presenting, converts only these; Machine forgets them after a present.
+  static constexpr int kChangeRects = 8;
+  std::span<const ScreenRect> changes() const { return {changes_, size_t(changeCount_)}; }
+  void forgetChanges() {
+    changeCount_ = 0;
+    lastChange_ = 0;
+    changes_[0] = ScreenRect{};
+  }
 
  private:
   static uint8_t colorIndex(int color) { return uint8_t(color & 15); }  // colours modulo 16
@@ -140,7 +158,19 @@ class Screen {
   void clippedLine(int x1, int y1, int x2, int y2, uint8_t color, uint16_t mask);
   void drawCell(int row, int col, uint8_t ch);
   void forgetCells(int x1, int y1, int x2, int y2);  // screen pixels, inclusive
-  void touch() { ++generation_; }
+  // Notes a write to the pixels from (x1, y1) to (x2, y2), viewport
+  // relative, x1 <= x2 and y1 <= y2, anywhere (clipped here). Most writes
+  // of a redraw fall in the rectangle the last one grew: that test is all
+  // they cost.
+  void touch(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    ++generation_;
+    const ScreenRect& r = changes_[lastChange_];
+    if (x1 + vx1_ >= r.x1 && x2 + vx1_ <= r.x2 && y1 + vy1_ >= r.y1 && y2 + vy1_ <= r.y2) return;
+    addChange(x1, y1, x2, y2);
+  }
+  void touchViewport() { touch(0, 0, vw_ - 1, vh_ - 1); }
+  void addChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+  void addScreenChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2);  // screen pixels
   Adapter adapter_;
   int mode_ = 0;
   int width_ = 640, height_ = 400;
@@ -154,6 +184,9 @@ class Screen {
   int curRow_ = 1, curCol_ = 1;
   int textColor_ = 15;
   uint64_t generation_ = 0;
+  ScreenRect changes_[kChangeRects];
+  int changeCount_ = 0;
+  int lastChange_ = 0;  // the rectangle the last write fell in (an empty one when there are none)
   // Kept between flood fills so that each costs only the area it paints.
   std::vector<uint32_t> fillSeen_;  // viewport pixels, the mark of the fill that last reached each
   uint32_t fillMark_ = 0;
@@ -183,7 +216,7 @@ class Screen {
 inline void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
   const int w = vw_, h = vh_;
   const uint8_t c = colorIndex(color);
-  touch();
+  touch(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
   if (unsigned(x1) >= unsigned(w) || unsigned(x2) >= unsigned(w) || unsigned(y1) >= unsigned(h) ||
       unsigned(y2) >= unsigned(h)) {
     clippedLine(x1, y1, x2, y2, c, mask);
@@ -251,7 +284,7 @@ inline void Screen::shortLine(int x1, int y1, int x2, int y2, int color, uint16_
     line(x1, y1, x2, y2, color, mask);
     return;
   }
-  touch();
+  touch(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
   // The first pixel takes the mask's first bit; the end pixel, one step on,
   // the second; a stroke of no length is its first pixel alone.
   const uint8_t c = colorIndex(color);

@@ -5,6 +5,11 @@
 // DOS program saw: positions in the pixel grid of the current mode, button
 // bits, and DOS key codes. Started only when a window is wanted.
 //
+// The picture is written into the window's own surface (no renderer, so
+// no software GL where there is no GPU), and a present converts and sends
+// only the rectangles the screen says were written, with the pointer's old
+// and new squares: a pointer move costs two small rectangles.
+//
 // A window that is gone (destroyed by another client, or an X error on
 // it) ends the run as QUIT at the next poll, and is not touched again.
 #include <SDL.h>
@@ -12,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/machine.h"
@@ -100,8 +106,7 @@ class SdlBackend : public Backend {
     // A window that is gone is left alone: tearing it down would only
     // raise more errors on a display that may be gone too.
     if (gone()) return;
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (shadow_) SDL_FreeSurface(shadow_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -115,6 +120,12 @@ class SdlBackend : public Backend {
       error = SDL_GetError();
       return false;
     }
+    // On X11 the window's surface is the server's own image (shared
+    // memory), not a texture of a GL renderer: uploading a few rectangles
+    // of it is cheap with or without a GPU. (Drivers without such an image
+    // keep the library's choice.)
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (scale <= 0) {
       SDL_Rect usable;
       scale = 1;
@@ -134,9 +145,7 @@ class SdlBackend : public Backend {
       error = SDL_GetError();
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    if (!takeSurface()) {
       error = SDL_GetError();
       return false;
     }
@@ -144,9 +153,7 @@ class SdlBackend : public Backend {
     installX11Guard(window_);
     SDL_ShowCursor(SDL_DISABLE);  // the driver's pointer is drawn in the picture
     SDL_StartTextInput();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    SDL_UpdateWindowSurface(window_);
     return true;
   }
 
@@ -171,22 +178,39 @@ class SdlBackend : public Backend {
 
   void present(const Screen& screen, int pointerX, int pointerY, bool pointerVisible) override {
     if (gone()) return;
+    shown_ = &screen;
     const int w = screen.width(), h = screen.height();
-    if (!texture_ || w != frameW_ || h != frameH_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (screen.pixels().size() < size_t(w) * size_t(h)) return;
+    if (w != frameW_ || h != frameH_) {
       frameW_ = w;
       frameH_ = h;
-      if (!texture_) return;
+      repaint_ = true;
     }
-    const std::vector<uint8_t>& fb = screen.pixels();
-    if (fb.size() < size_t(w) * size_t(h)) return;
-    indices_.assign(fb.begin(), fb.begin() + long(w) * h);
-    if (pointerVisible) drawPointer(pointerX, pointerY);
-    rgb_.resize(indices_.size());
-    for (size_t i = 0; i < indices_.size(); ++i) rgb_[i] = 0xFF000000u | kEgaPalette[indices_[i] & 15];
-    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), w * int(sizeof(uint32_t)));
-    show();
+    if (!surface_ && !takeSurface()) return;
+    const ScreenRect oldPointer = pointerRect(), newPointer = pointerVisible ? pointerSquare(pointerX, pointerY) : ScreenRect{};
+    pointerShown_ = pointerVisible;
+    pointerX_ = pointerX;
+    pointerY_ = pointerY;
+    updates_.clear();
+    if (repaint_) {
+      repaint_ = false;
+      layout();
+      SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+      paint(screen, ScreenRect{0, 0, w - 1, h - 1});
+      if (shadow_) SDL_BlitSurface(shadow_, nullptr, surface_, nullptr);
+      SDL_UpdateWindowSurface(window_);
+      return;
+    }
+    for (const ScreenRect& r : screen.changes()) paint(screen, r);
+    if (oldPointer.x1 != newPointer.x1 || oldPointer.y1 != newPointer.y1 || oldPointer.x2 != newPointer.x2 ||
+        oldPointer.y2 != newPointer.y2) {
+      paint(screen, oldPointer);
+      paint(screen, newPointer);
+    }
+    if (updates_.empty()) return;
+    if (shadow_)
+      for (SDL_Rect r : updates_) SDL_BlitSurface(shadow_, &r, surface_, &r);
+    SDL_UpdateWindowSurfaceRects(window_, updates_.data(), int(updates_.size()));
   }
 
   void beep() override {
@@ -238,7 +262,7 @@ class SdlBackend : public Backend {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!full) placeOnDisplay();
-    show();
+    repaintAll();  // and again at the size change that follows
   }
 
  private:
@@ -269,17 +293,15 @@ class SdlBackend : public Backend {
 
   // Output pixels per window coordinate (above 1 on high-density screens).
   double outputRatio() const {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    return ww > 0 && ow > 0 ? double(ow) / ww : 1.0;
+    return ww > 0 && surface_ && surface_->w > 0 ? double(surface_->w) / ww : 1.0;
   }
 
   // Where the picture goes in the output: the largest whole scale of the
   // 4:3 picture that fits, centred.
   SDL_Rect dest() const {
-    int ow = kPictureW, oh = kPictureH;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const int ow = surface_ ? surface_->w : kPictureW, oh = surface_ ? surface_->h : kPictureH;
     const int s = std::max(1, std::min(ow / kPictureW, oh / kPictureH));
     SDL_Rect r{0, 0, kPictureW * s, kPictureH * s};
     if (r.w > ow || r.h > oh) {  // a window smaller than the picture: fit it
@@ -292,29 +314,111 @@ class SdlBackend : public Backend {
     return r;
   }
 
-  void show() {
-    if (!texture_) return;
-    const SDL_Rect d = dest();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &d);
-    SDL_RenderPresent(renderer_);
+  // The window's surface, (re)taken after the window changed size; the
+  // next present paints all of it. False when there is none.
+  bool takeSurface() {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (shadow_) SDL_FreeSurface(shadow_);
+    shadow_ = nullptr;
+    repaint_ = true;
+    if (!surface_) return false;
+    // The picture is painted in 32-bit pixels; a surface of another depth
+    // gets them through a copy of its size, converted per rectangle.
+    if (surface_->format->BytesPerPixel != 4) {
+      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (!shadow_) return false;
+    }
+    const SDL_PixelFormat* f = target()->format;
+    for (int i = 0; i < 16; ++i)
+      colors_[i] = SDL_MapRGB(f, uint8_t(kEgaPalette[i] >> 16), uint8_t(kEgaPalette[i] >> 8), uint8_t(kEgaPalette[i]));
+    return true;
+  }
+  SDL_Surface* target() const { return shadow_ ? shadow_ : surface_; }
+
+  // After a change of the window's size: a new surface, painted whole from
+  // the screen last shown.
+  void repaintAll() {
+    if (takeSurface() && shown_) present(*shown_, pointerX_, pointerY_, pointerShown_);
   }
 
-  // The pointer combined with the picture as the driver does it on the
-  // EGA planes: AND with the screen mask, then XOR with the pointer mask.
-  void drawPointer(int px, int py) {
-    for (int r = 0; r < 16; ++r) {
-      const int y = py + r;
-      if (y < 0 || y >= frameH_) continue;
-      for (int c = 0; c < 16; ++c) {
-        const int x = px + c;
-        if (x < 0 || x >= frameW_) continue;
-        const uint16_t bit = uint16_t(0x8000u >> c);
-        uint8_t& p = indices_[size_t(y) * size_t(frameW_) + size_t(x)];
-        if (!(kArrowAnd[r] & bit)) p = 0;
-        if (kArrowXor[r] & bit) p ^= 15;
+  // The nearest-neighbour scaling of the frame into dest(): each output
+  // pixel shows the frame pixel under its centre. firstCol_[x] is the first
+  // output column (from the picture's left edge) of frame column x, and
+  // firstCol_[frameW_] the picture's width; rows the same.
+  void layout() {
+    dest_ = dest();
+    auto spans = [](std::vector<int>& first, int frame, int out) {
+      first.assign(size_t(frame) + 1, out);
+      for (int o = out - 1; o >= 0; --o) first[size_t((int64_t(2 * o + 1) * frame) / (2 * int64_t(out)))] = o;
+      for (int x = frame - 1; x >= 0; --x) first[size_t(x)] = std::min(first[size_t(x)], first[size_t(x) + 1]);
+    };
+    spans(firstCol_, frameW_, dest_.w);
+    spans(firstRow_, frameH_, dest_.h);
+  }
+
+  // The pointer's square in the frame at (px, py) (empty when wholly off it).
+  ScreenRect pointerSquare(int px, int py) const {
+    ScreenRect r{std::max(px, 0), std::max(py, 0), std::min(px + 15, frameW_ - 1), std::min(py + 15, frameH_ - 1)};
+    return r.x1 > r.x2 || r.y1 > r.y2 ? ScreenRect{} : r;
+  }
+  ScreenRect pointerRect() const { return pointerShown_ ? pointerSquare(pointerX_, pointerY_) : ScreenRect{}; }
+
+  // Converts the frame's rectangle r (clipped to the frame) into the
+  // output, with the pointer over it where it is shown, and notes the
+  // output rectangle for the update.
+  void paint(const Screen& screen, ScreenRect r) {
+    r.x1 = std::max(r.x1, 0);
+    r.y1 = std::max(r.y1, 0);
+    r.x2 = std::min(r.x2, frameW_ - 1);
+    r.y2 = std::min(r.y2, frameH_ - 1);
+    if (r.x1 > r.x2 || r.y1 > r.y2 || int(firstCol_.size()) != frameW_ + 1 || int(firstRow_.size()) != frameH_ + 1)
+      return;
+    const int ox1 = firstCol_[size_t(r.x1)], ox2 = firstCol_[size_t(r.x2) + 1];
+    const int oy1 = firstRow_[size_t(r.y1)], oy2 = firstRow_[size_t(r.y2) + 1];
+    if (ox1 >= ox2 || oy1 >= oy2) return;
+    SDL_Surface* out = target();
+    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
+    const uint8_t* fb = screen.pixels().data();
+    const ScreenRect p = pointerRect();
+    uint8_t row[1024];
+    const int n = r.x2 - r.x1 + 1;
+    for (int y = r.y1; y <= r.y2; ++y) {
+      const int oyA = firstRow_[size_t(y)], oyB = firstRow_[size_t(y) + 1];
+      if (oyA >= oyB) continue;
+      const uint8_t* src = fb + size_t(y) * size_t(frameW_) + size_t(r.x1);
+      if (y >= p.y1 && y <= p.y2 && r.x1 <= p.x2 && r.x2 >= p.x1) {
+        std::copy_n(src, std::min(n, int(sizeof row)), row);
+        pointerOver(row, r.x1, std::min(r.x2, r.x1 + int(sizeof row) - 1), y);
+        src = row;
       }
+      uint8_t* const base = static_cast<uint8_t*>(out->pixels) + size_t(dest_.y + oyA) * size_t(out->pitch);
+      uint32_t* const line = reinterpret_cast<uint32_t*>(base) + dest_.x;
+      for (int i = 0; i < n; ++i) {
+        const uint32_t c = colors_[src[i] & 15];
+        const int a = firstCol_[size_t(r.x1 + i)], b = firstCol_[size_t(r.x1 + i) + 1];
+        for (int o = a; o < b; ++o) line[o] = c;
+      }
+      for (int oy = oyA + 1; oy < oyB; ++oy)
+        std::memcpy(reinterpret_cast<uint32_t*>(base + size_t(oy - oyA) * size_t(out->pitch)) + dest_.x + ox1,
+                    line + ox1, size_t(ox2 - ox1) * sizeof(uint32_t));
+    }
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    updates_.push_back(SDL_Rect{dest_.x + ox1, dest_.y + oy1, ox2 - ox1, oy2 - oy1});
+  }
+
+  // The pointer combined with frame row y, columns x1..x2 (row[0] is
+  // column x1), as the driver does it on the EGA planes: AND with the
+  // screen mask, then XOR with the pointer mask.
+  void pointerOver(uint8_t* row, int x1, int x2, int y) const {
+    const int r = y - pointerY_;
+    if (r < 0 || r >= 16) return;
+    for (int c = 0; c < 16; ++c) {
+      const int x = pointerX_ + c;
+      if (x < x1 || x > x2) continue;
+      const uint16_t bit = uint16_t(0x8000u >> c);
+      uint8_t& p = row[x - x1];
+      if (!(kArrowAnd[r] & bit)) p = 0;
+      if (kArrowXor[r] & bit) p ^= 15;
     }
   }
 
@@ -336,7 +440,11 @@ class SdlBackend : public Backend {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.quit = true;
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          repaintAll();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED && surface_) {
+          SDL_UpdateWindowSurface(window_);
+        }
         break;
       case SDL_MOUSEMOTION:
         mouseAt(e.motion.x, e.motion.y, in);
@@ -383,11 +491,17 @@ class SdlBackend : public Backend {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, owned by it
+  SDL_Surface* shadow_ = nullptr;   // 32-bit pixels for a surface of another depth
+  uint32_t colors_[16] = {};        // the palette in the painted pixels' format
   int frameW_ = kPictureW, frameH_ = kPictureH;
-  std::vector<uint8_t> indices_;
-  std::vector<uint32_t> rgb_;
+  SDL_Rect dest_{0, 0, kPictureW, kPictureH};
+  std::vector<int> firstCol_, firstRow_;
+  bool repaint_ = true;                // the whole output is painted at the next present
+  const Screen* shown_ = nullptr;      // the screen last presented (the machine's, which outlives this)
+  bool pointerShown_ = false;          // the pointer as it is in the output
+  int pointerX_ = 0, pointerY_ = 0;
+  std::vector<SDL_Rect> updates_;
   int buttons_ = 0;
   uint64_t frameInterval_ = 16666667;
   SDL_AudioDeviceID audio_ = 0;

@@ -499,6 +499,88 @@ TEST(ScreenText, GenerationChangesWithEveryDrawing) {
   EXPECT_GT(s.generation(), g);
 }
 
+// The window converts only the changed rectangles: every pixel a service
+// writes must lie in one of them, whatever the viewport and however far
+// off the screen the arguments go, and a small write must not cover much
+// more than itself (a present would then cost a whole frame).
+TEST(ScreenChanges, EveryWrittenPixelLiesInAChangedRectangle) {
+  std::mt19937 rng(21);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int mode : {12, 9, 1}) {
+    Screen s = vgaScreen(mode);
+    const int w = s.width(), h = s.height();
+    for (int step = 0; step < 3000; ++step) {
+      if (step % 40 == 0) {
+        s.resetViewport();
+        if (any(0, 1)) s.setViewport(any(-20, w), any(-20, h), any(0, w + 20), any(0, h + 20));
+      }
+      const std::vector<uint8_t> before = s.pixels();
+      s.forgetChanges();
+      const int kind = any(0, 11), c = any(1, 15);
+      const int x1 = any(-60, w + 60), y1 = any(-60, h + 60);
+      const int x2 = any(0, 3) ? x1 + any(-20, 20) : any(-100000, 100000), y2 = any(0, 3) ? y1 + any(-20, 20) : any(-900, 900);
+      switch (kind) {
+        case 0: s.line(x1, y1, x2, y2, c, uint16_t(any(1, 0xFFFF))); break;
+        case 1: s.shortLine(x1, y1, x1 + any(-1, 1), y1 + any(-1, 1), c); break;
+        case 2: s.box(x1, y1, x2, y2, c, uint16_t(any(1, 0xFFFF))); break;
+        case 3: s.filledBox(x1, y1, x1 + any(-30, 30), y1 + any(-30, 30), c); break;
+        case 4: s.setPixel(x1, y1, c); break;
+        case 5: s.circle(x1, y1, any(0, 40), any(0, 40), c); break;
+        case 6: s.arc(x1, y1, any(0, 400), any(0, 300), any(0, 6), any(0, 6), c); break;
+        case 7:
+          if (auto shape = s.smallArc(any(1, 30), any(1, 30), any(0, 6) * 0.7, any(0, 6) * 0.9)) {
+            if (any(0, 1)) s.stampArcAndCentre(x1, y1, *shape, c);
+            else s.stampArc(x1, y1, *shape, c);
+          }
+          break;
+        case 8: s.floodFill(x1, y1, c, any(0, 15)); break;
+        case 9: s.put(x1, y1, s.capture(any(0, w - 1), any(0, h - 1), any(0, w - 1), any(0, h - 1))); break;
+        case 10: s.locate(any(1, 25), any(1, 80)); s.print(std::string(size_t(any(0, 100)), char(any(1, 255))), any(0, 1)); break;
+        default: s.clear(); break;
+      }
+      ASSERT_LE(s.changes().size(), size_t(Screen::kChangeRects));
+      long covered = 0;
+      for (const ScreenRect& r : s.changes()) {
+        ASSERT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 < w && r.y2 < h);
+        covered += long(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1);
+      }
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const size_t i = size_t(y) * size_t(w) + size_t(x);
+          if (before[i] == s.pixels()[i]) continue;
+          bool in = false;
+          for (const ScreenRect& r : s.changes()) in = in || (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2);
+          ASSERT_TRUE(in) << "mode " << mode << " step " << step << " kind " << kind << ": (" << x << ", " << y
+                          << ") written outside the changed rectangles";
+        }
+      if (kind == 4 || kind == 1) {
+        EXPECT_LE(covered, 4) << "kind " << kind;
+      }
+      if (kind == 5) {
+        EXPECT_LE(covered, 83L * 83) << "a small circle";
+      }
+    }
+  }
+}
+
+TEST(ScreenChanges, ModeChangeCoversTheScreenAndForgetEmptiesTheList) {
+  Screen s = vgaScreen();
+  ASSERT_EQ(s.changes().size(), 1u);
+  EXPECT_EQ(s.changes()[0].x2, 639);
+  EXPECT_EQ(s.changes()[0].y2, 479);
+  s.forgetChanges();
+  EXPECT_TRUE(s.changes().empty());
+  // Writes far apart stay apart; near ones are one rectangle.
+  s.setPixel(10, 10, 1);
+  s.setPixel(12, 11, 1);
+  s.setPixel(600, 400, 1);
+  ASSERT_EQ(s.changes().size(), 2u);
+  EXPECT_EQ(s.changes()[0].x1, 10);
+  EXPECT_EQ(s.changes()[0].x2, 12);
+  // More scattered writes than rectangles: they merge, and still cover all.
+  for (int i = 0; i < 40; ++i) s.setPixel(40 * (i % 16), 30 * i % 480, 2);
+  EXPECT_EQ(s.changes().size(), size_t(Screen::kChangeRects));
+}
 
 // One picture of every service in the two modes the program uses, compared
 // exactly with the reviewed golden image.

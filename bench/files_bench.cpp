@@ -1,12 +1,15 @@
-// Benchmarks of the file paths on a full drawing (1365 instances, their
-// nodes, 5460 wires): saving and loading the drawing file, and exporting
-// DXF beside dxflib writing the same entities; and the headless start-up
-// of the program to its notice.
+// Benchmarks of the file paths on a full drawing (every table full: 1365
+// instances, 5460 nodes, 5460 wires, a record for each instance): saving
+// and loading the drawing file, each beside a plain std::to_chars writer
+// and std::from_chars reader of the same values, and exporting DXF beside
+// dxflib writing the same entities; and the headless start-up of the
+// program to its notice.
 #include <benchmark/benchmark.h>
 #include <dxflib/dl_dxf.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,11 +71,21 @@ struct FullDrawing {
       render::renderInstance(c, i, d.instances.symbol[i], d.instances.flip[i], d.instances.rotation[i],
                              d.instances.x[i], d.instances.y[i], d.instances.color[i]);
     }
-    // Wires between far-apart nodes, so they cross often.
+    // The node table filled up with points between the pins (as wire
+    // corners would be), at coordinates that are not whole numbers.
     std::mt19937 rng(7);
+    const int pins = d.nodeCount;
+    while (d.nodeCount < d.nodeCapacity()) {
+      const int n = ++d.nodeCount, from = 1 + (n - 1) % pins;
+      d.nodes.kind[n] = d.nodes.kind[from];
+      d.nodes.x[n] = d.nodes.x[from] + float(n % 7) * 0.0625f + 0.1f;
+      d.nodes.y[n] = d.nodes.y[from] - float(n % 5) * 0.03125f;
+    }
+    // Wires between far-apart nodes, so they cross often.
     std::uniform_int_distribution<int> node(1, std::max(2, d.nodeCount));
     while (d.wireCount < d.nodeCapacity()) d.appendWire(node(rng), node(rng), 11);
-    model::appendRecord(d.textStore, 151, "S1");
+    // Part information for every instance.
+    for (int i = 1; i <= d.instanceCount; ++i) model::appendRecord(d.textStore, float(i), "S" + std::to_string(i));
   }
   ~FullDrawing() {
     std::error_code ec;
@@ -98,10 +111,105 @@ void BM_LoadFullDrawing(benchmark::State& st) {
   const std::string text = files::drawingText(c.drawing);
   model::Drawing d;
   d.allocate(1365);
-  for (auto _ : st) benchmark::DoNotOptimize(files::parseDrawing(text, d));
-  if (d.instanceCount != 1365) st.SkipWithError("the full drawing did not load back");
+  files::LoadOutcome outcome = files::LoadOutcome::Missing;
+  for (auto _ : st) benchmark::DoNotOptimize(outcome = files::parseDrawing(text, d));
+  if (outcome != files::LoadOutcome::Loaded || d.instanceCount != 1365 || d.nodeCount != d.nodeCapacity() ||
+      d.wireCount != d.nodeCapacity())
+    st.SkipWithError("the full drawing did not load back");
+  st.counters["bytes"] = double(text.size());
 }
 BENCHMARK(BM_LoadFullDrawing)->Unit(benchmark::kMillisecond);
+
+// The same values as the save writes, each by std::to_chars (shortest form),
+// comma separated in CR LF lines, written to the same file.
+std::string plainText(const model::Drawing& d) {
+  std::string out;
+  out.reserve(400000);
+  char buf[64];
+  auto put = [&](double v, char after) {
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    if (after == '\n') out += "\r\n";
+    else out += after;
+  };
+  const auto& in = d.instances;
+  out += "150\r\n";
+  put(d.view.zoom, ',');
+  put(d.view.originX, ',');
+  put(d.view.originY, '\n');
+  put(d.lastInstanceNumber, ',');
+  put(d.instanceCount, '\n');
+  for (int i = 1; i <= d.instanceCount; ++i) {
+    put(in.symbol[i], ',');
+    put(in.flip[i], ',');
+    put(in.rotation[i], ',');
+    put(in.color[i], ',');
+    put(in.x[i], ',');
+    put(in.y[i], '\n');
+  }
+  put(0, '\n');
+  put(d.nodeCount, '\n');
+  for (int i = 1; i <= d.nodeCount; ++i) {
+    put(d.nodes.kind[i], ',');
+    put(d.nodes.x[i], ',');
+    put(d.nodes.y[i], '\n');
+  }
+  put(0, '\n');
+  put(d.wireCount, '\n');
+  for (int i = 1; i <= d.wireCount; ++i) {
+    put(d.wires.fromNode[i], ',');
+    put(d.wires.toNode[i], '\n');
+  }
+  put(0, '\n');
+  for (int i = 1; i <= d.instanceCount; ++i) {
+    put(in.scale[i], ',');
+    put(in.number[i], '\n');
+  }
+  for (int i = 1; i <= d.wireCount; ++i) put(d.wires.lineClass[i], '\n');
+  out += "\"" + d.textStore + "\"\r\n";
+  return out;
+}
+
+void BM_SaveFullDrawing_PlainToChars(benchmark::State& st) {
+  Context& c = *full().ctx;
+  for (auto _ : st) benchmark::DoNotOptimize(c.machine.dos().writeFile("PLAIN.#00", plainText(c.drawing)).ok);
+  st.counters["bytes"] = double(plainText(c.drawing).size());
+}
+BENCHMARK(BM_SaveFullDrawing_PlainToChars)->Unit(benchmark::kMillisecond);
+
+// Every value of the saved file read by std::from_chars, the quoted text
+// line passed over whole.
+void BM_LoadFullDrawing_PlainFromChars(benchmark::State& st) {
+  Context& c = *full().ctx;
+  const std::string text = files::drawingText(c.drawing);
+  size_t count = 0;
+  for (auto _ : st) {
+    double sum = 0;
+    count = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+      const char ch = *p;
+      if (ch == ',' || ch == '\r' || ch == '\n' || ch == ' ') {
+        ++p;
+      } else if (ch == '"') {
+        while (p < end && *p != '\n') ++p;
+      } else {
+        double v = 0;
+        const auto r = std::from_chars(p, end, v);
+        if (r.ptr == p) {
+          ++p;
+          continue;
+        }
+        p = r.ptr;
+        sum += v;
+        ++count;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  st.counters["values"] = double(count);
+}
+BENCHMARK(BM_LoadFullDrawing_PlainFromChars)->Unit(benchmark::kMillisecond);
 
 void BM_DxfExportFullDrawing(benchmark::State& st) {
   Context& c = *full().ctx;
@@ -205,4 +313,10 @@ void BM_DrawingTextFullDrawing(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(files::drawingText(c.drawing));
 }
 BENCHMARK(BM_DrawingTextFullDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_DrawingTextFullDrawing_PlainToChars(benchmark::State& st) {
+  Context& c = *full().ctx;
+  for (auto _ : st) benchmark::DoNotOptimize(plainText(c.drawing));
+}
+BENCHMARK(BM_DrawingTextFullDrawing_PlainToChars)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -13,8 +13,6 @@ namespace vx::files {
 
 namespace {
 
-std::string w(double v) { return model::writeFormat(v); }
-
 float instanceSum(float sum, const BlockInstance& i) {
   return float(double(i.symbol) + sum - i.flip + i.rotation - i.color + double(i.dx) - double(i.dy));
 }
@@ -26,31 +24,31 @@ float wireSum(float sum, const BlockWire& wr) { return float(wr.fromNode + sum -
 }  // namespace
 
 std::string blockText(Block& b) {
-  platform::TextWriter out;
+  RowWriter out(64 + b.instances.size() * 200 + b.nodes.size() * 120 + b.wires.size() * 80 + b.texts.size());
   out.line("151");
   float c1 = 0, c2 = 0, c3 = 0;
   for (const auto& i : b.instances) {
-    out.line(w(i.symbol) + "," + w(i.flip) + "," + w(i.rotation) + "," + w(i.color) + "," + w(i.dx) + "," + w(i.dy));
-    out.line(w(i.scale) + "," + w(i.number));
+    out.row(i.symbol, i.flip, i.rotation, i.color, i.dx, i.dy);
+    out.row(i.scale, i.number);
     c1 = instanceSum(c1, i);
   }
-  out.line("-1," + w(c1));
+  out.row(-1, c1);
   out.line("\"" + b.texts + "\"");
   for (const auto& n : b.nodes) {
-    out.line(w(n.number) + "," + w(n.kind) + "," + w(n.dx) + "," + w(n.dy));
+    out.row(n.number, n.kind, n.dx, n.dy);
     c2 = nodeSum(c2, n);
   }
-  out.line("-2," + w(c2));
+  out.row(-2, c2);
   for (const auto& wr : b.wires) {
-    out.line(w(wr.fromNode) + "," + w(wr.toNode));
-    out.line(w(wr.lineClass));
+    out.row(wr.fromNode, wr.toNode);
+    out.row(wr.lineClass);
     c3 = wireSum(c3, wr);
   }
-  out.line("-3," + w(c3));
+  out.row(-3, c3);
   b.computed[0] = c1;
   b.computed[1] = c2;
   b.computed[2] = c3;
-  return out.text();
+  return out.take();
 }
 
 BlockOutcome parseBlock(const std::string& text, Block& b) {

@@ -20,8 +20,6 @@
 
 namespace vx::files {
 
-using model::writeFormat;
-
 // --- values ---------------------------------------------------------------
 
 double ValueReader::number() {
@@ -99,8 +97,6 @@ bool checksumsAgree(float stored, float computed) {
 
 namespace {
 
-std::string w(double v) { return writeFormat(v); }
-
 float instanceTerm(float sum, int symbol, int flip, int rotation, int color, float x, float y) {
   return float(double(sum) + symbol - flip + rotation - color + double(x) - double(y));
 }
@@ -110,38 +106,39 @@ float wireTerm(float sum, int from, int to) { return float(double(from) + sum - 
 }  // namespace
 
 std::string drawingText(const model::Drawing& d) {
-  platform::TextWriter out;
+  // About 30 bytes a value at most in the tables' rows.
+  RowWriter out(256 + size_t(d.instanceCount) * 160 + size_t(d.nodeCount) * 90 + size_t(d.wireCount) * 90 +
+                d.textStore.size());
   const auto& in = d.instances;
   const auto& nd = d.nodes;
   const auto& wr = d.wires;
   out.line("150");
-  out.line(w(d.view.zoom) + "," + w(d.view.originX) + "," + w(d.view.originY));
-  out.line(w(d.lastInstanceNumber) + "," + w(d.instanceCount));
+  out.row(d.view.zoom, d.view.originX, d.view.originY);
+  out.row(d.lastInstanceNumber, d.instanceCount);
   float c1 = 0;
   for (int i = 1; i <= d.instanceCount; ++i) {
-    out.line(w(in.symbol[i]) + "," + w(in.flip[i]) + "," + w(in.rotation[i]) + "," + w(in.color[i]) + "," +
-             w(in.x[i]) + "," + w(in.y[i]));
+    out.row(in.symbol[i], in.flip[i], in.rotation[i], in.color[i], in.x[i], in.y[i]);
     c1 = instanceTerm(c1, in.symbol[i], in.flip[i], in.rotation[i], in.color[i], in.x[i], in.y[i]);
   }
-  out.line(w(c1));
-  out.line(w(d.nodeCount));
+  out.row(c1);
+  out.row(d.nodeCount);
   float c2 = 0;
   for (int i = 1; i <= d.nodeCount; ++i) {
-    out.line(w(nd.kind[i]) + "," + w(nd.x[i]) + "," + w(nd.y[i]));
+    out.row(nd.kind[i], nd.x[i], nd.y[i]);
     c2 = nodeTerm(c2, nd.kind[i], nd.x[i], nd.y[i]);
   }
-  out.line(w(c2));
-  out.line(w(d.wireCount));
+  out.row(c2);
+  out.row(d.wireCount);
   float c3 = 0;
   for (int i = 1; i <= d.wireCount; ++i) {
-    out.line(w(wr.fromNode[i]) + "," + w(wr.toNode[i]));
+    out.row(wr.fromNode[i], wr.toNode[i]);
     c3 = wireTerm(c3, wr.fromNode[i], wr.toNode[i]);
   }
-  out.line(w(c3));
-  for (int i = 1; i <= d.instanceCount; ++i) out.line(w(in.scale[i]) + "," + w(in.number[i]));
-  for (int i = 1; i <= d.wireCount; ++i) out.line(w(wr.lineClass[i]));
+  out.row(c3);
+  for (int i = 1; i <= d.instanceCount; ++i) out.row(in.scale[i], in.number[i]);
+  for (int i = 1; i <= d.wireCount; ++i) out.row(wr.lineClass[i]);
   out.line("\"" + d.textStore + "\"");
-  return out.text();
+  return out.take();
 }
 
 // --- reader ---------------------------------------------------------------

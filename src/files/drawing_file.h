@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/drawing.h"
+#include "model/numtext.h"
 #include "platform/dos.h"
 
 namespace vx {
@@ -78,6 +80,29 @@ class ValueReader {
  private:
   platform::SequentialReader in_;
   bool failed_ = false;
+};
+
+// Rows of values in the write format (model::writeFormat), comma
+// separated, each ended by CR LF: the writers' output, built in one text.
+class RowWriter {
+ public:
+  // bytes: about the size of the whole text, reserved at once.
+  explicit RowWriter(size_t bytes) { out_.reserve(bytes); }
+  template <class... Values>
+  void row(Values... values) {
+    bool first = true;
+    ((first ? void() : out_.push_back(','), first = false, model::appendWriteFormat(out_, double(values))), ...);
+    out_ += "\r\n";
+  }
+  // A line of text as it is, then CR LF.
+  void line(std::string_view text) {
+    out_ += text;
+    out_ += "\r\n";
+  }
+  std::string take() { return std::move(out_); }
+
+ private:
+  std::string out_;
 };
 
 // Checksums are running sums kept in single precision, each row's terms

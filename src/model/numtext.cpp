@@ -23,47 +23,77 @@
 
 namespace vx::model {
 
-std::string significantText(double magnitude, int digits) {
-  double m = std::fabs(magnitude);
-  if (m == 0 || !std::isfinite(m)) return "0";
+char* significantChars(char* out, double magnitude, int digits) {
+  const double m = std::fabs(magnitude);
+  if (m == 0 || !std::isfinite(m)) {
+    *out = '0';
+    return out + 1;
+  }
   digits = std::clamp(digits, 1, 40);
   // Whole numbers that fit the digits (counts, symbols, node rows: most of a
   // drawing file) need no decimal conversion.
   if (m < 1e15 && m == std::floor(m)) {
-    const auto whole = static_cast<long long>(m);
     char ibuf[24];
-    auto [iend, iec] = std::to_chars(ibuf, ibuf + sizeof ibuf, whole);
-    if (iec == std::errc() && iend - ibuf <= digits) return std::string(ibuf, iend);
+    auto [iend, iec] = std::to_chars(ibuf, ibuf + sizeof ibuf, static_cast<long long>(m));
+    if (iec == std::errc() && iend - ibuf <= digits) return std::copy(ibuf, iend, out);
   }
   char buf[96];
   // The exact binary value's correctly rounded digits, as d.ddddde[+-]xx;
   // the exponent is that of the rounded value.
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, m, std::chars_format::scientific, digits - 1);
-  if (ec != std::errc()) return "0";
-  *end = 0;
-  std::string d;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::scientific, digits - 1);
+  if (ec != std::errc()) {
+    *out = '0';
+    return out + 1;
+  }
+  char d[48];
+  int n = 0;
   const char* p = buf;
-  for (; *p && *p != 'e'; ++p)
-    if (*p != '.') d += *p;
-  const int e = std::atoi(p + 1);
-  while (d.size() > 1 && d.back() == '0') d.pop_back();
-  const int n = int(d.size());
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.') d[n++] = *p;
+  int e = 0;
+  if (p < end) {
+    const bool negative = p + 1 < end && p[1] == '-';
+    const char* q = p + 1 + (p + 1 < end && (p[1] == '-' || p[1] == '+'));
+    std::from_chars(q, end, e);
+    if (negative) e = -e;
+  }
+  while (n > 1 && d[n - 1] == '0') --n;
   const int intDigits = e >= 0 ? e + 1 : 0;
   const int fracDigits = e >= 0 ? std::max(0, n - 1 - e) : (-e - 1) + n;
   if (intDigits <= digits && fracDigits <= digits) {
     if (e >= 0) {
-      std::string ip = d.substr(0, size_t(std::min(n, e + 1)));
-      ip.append(size_t(std::max(0, e + 1 - n)), '0');
-      std::string fp = n > e + 1 ? d.substr(size_t(e + 1)) : "";
-      return fp.empty() ? ip : ip + "." + fp;
+      out = std::copy(d, d + std::min(n, e + 1), out);
+      out = std::fill_n(out, std::max(0, e + 1 - n), '0');
+      if (n > e + 1) {
+        *out++ = '.';
+        out = std::copy(d + e + 1, d + n, out);
+      }
+      return out;
     }
-    return "." + std::string(size_t(-e - 1), '0') + d;
+    *out++ = '.';
+    out = std::fill_n(out, -e - 1, '0');
+    return std::copy(d, d + n, out);
   }
-  std::string s(1, d[0]);
-  if (n > 1) s += "." + d.substr(1);
-  s += e < 0 ? "E-" : "E+";
-  s += std::to_string(std::abs(e));
-  return s;
+  *out++ = d[0];
+  if (n > 1) {
+    *out++ = '.';
+    out = std::copy(d + 1, d + n, out);
+  }
+  *out++ = 'E';
+  *out++ = e < 0 ? '-' : '+';
+  return std::to_chars(out, out + 8, std::abs(e)).ptr;
+}
+
+std::string significantText(double magnitude, int digits) {
+  char buf[kSignificantChars];
+  return std::string(buf, significantChars(buf, magnitude, digits));
+}
+
+void appendWriteFormat(std::string& out, double v) {
+  char buf[kSignificantChars + 1];
+  char* p = buf;
+  if (v < 0) *p++ = '-';
+  out.append(buf, significantChars(p, v, 15));
 }
 
 std::string printFormat(double v, int digits) {

@@ -14,6 +14,10 @@ namespace vx::model {
 // the point of a magnitude below 1, exponent form ("1.5E+9", "1E-8") when the
 // integer part or the fraction would need more than `digits` digits.
 std::string significantText(double magnitude, int digits);
+// The same written at out (room for kSignificantChars characters); returns
+// the end of what it wrote.
+constexpr int kSignificantChars = 96;
+char* significantChars(char* out, double magnitude, int digits);
 
 // Print format: "-" or one blank, the digits, one trailing blank.
 // printFormat(12.5, 7) == " 12.5 ", printFormat(1e7, 7) == " 1E+7 ".
@@ -26,6 +30,8 @@ std::string numberText(float v);
 // Write format of the drawing and block files: "-" or nothing, 15 digits.
 // writeFormat(0.1f) == ".100000001490116".
 std::string writeFormat(double v);
+// writeFormat(v) appended to out (the file writers' form: no text of its own).
+void appendWriteFormat(std::string& out, double v);
 
 // A formatted-output template filled left to right from the arguments:
 // "#" digit positions with an optional "." (a number, rounded, right-aligned;

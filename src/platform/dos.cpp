@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -276,29 +278,99 @@ bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
 bool isLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
 constexpr char kEndOfFile = 0x1A;  // DOS end-of-file mark
 
-// BASIC's VAL: the longest prefix that reads as a number, else 0.
-double valueOf(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && isBlank(s[i])) ++i;
-  std::string t;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) t += s[i++];
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Most values of a file have at most 15 digits and no exponent: read from
+// p here, when such a value ends at e or at a blank, comma or line end.
+// Their digits as an integer, and the power of ten of their decimals, are
+// exact doubles, so one division (or none) gives the correctly rounded
+// value that the general conversion would. Returns where the value ends,
+// or null (v untouched) for any other form.
+const char* quickNumber(const char* p, const char* e, double& v) {
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = p < e && *p == '-';
+  if (p < e && (*p == '+' || *p == '-')) ++p;
+  uint64_t whole = 0;
+  int count = 0, decimals = 0;
+  for (; p < e && isDigit(*p) && count < 19; ++p, ++count) whole = whole * 10 + uint64_t(*p - '0');
+  if (p < e && *p == '.') {
+    for (++p; p < e && isDigit(*p) && count < 19; ++p, ++count, ++decimals) whole = whole * 10 + uint64_t(*p - '0');
+  }
+  if (count == 0 || (p < e && *p != ',' && !isLineEnd(*p) && !isBlank(*p))) return nullptr;
+  if (decimals == 0) {
+    v = negative ? -double(whole) : double(whole);
+  } else if (whole < (uint64_t(1) << 53) && decimals <= 22) {
+    const double q = double(whole) / kTens[decimals];
+    v = negative ? -q : q;
+  } else {
+    return nullptr;
+  }
+  return p;
+}
+
+// BASIC's VAL over the characters from b to e: the longest prefix that
+// reads as a number ([sign] digits [. digits] [E or D [sign] digits], at
+// least one digit), else 0. Read with the correctly rounded conversion of
+// the C++ library (the same value the C library's would give).
+double valueOf(const char* b, const char* e) {
+  const char* p = b;
+  while (p < e && isBlank(*p)) ++p;
+  const char* const start = p;
+  if (p < e && (*p == '+' || *p == '-')) ++p;
+  const char* const mantissa = p;
   size_t digits = 0;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) t += s[i++], ++digits;
-  if (i < s.size() && s[i] == '.') {
-    t += s[i++];
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) t += s[i++], ++digits;
+  while (p < e && isDigit(*p)) ++p, ++digits;
+  if (p < e && *p == '.') {
+    ++p;
+    while (p < e && isDigit(*p)) ++p, ++digits;
   }
   if (digits == 0) return 0;
-  if (i < s.size() && (upper(s[i]) == 'E' || upper(s[i]) == 'D')) {
-    size_t j = i + 1;
-    std::string e = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) e += s[j++];
-    size_t ed = 0;
-    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) e += s[j++], ++ed;
-    if (ed > 0) t += e;
+  const char* const mantissaEnd = p;
+  const char* exponent = nullptr;  // the exponent's sign or first digit, when there is one
+  const char* end = p;
+  if (p < e && (upper(*p) == 'E' || upper(*p) == 'D')) {
+    const char* q = p + 1;
+    if (q < e && (*q == '+' || *q == '-')) ++q;
+    if (q < e && isDigit(*q)) {
+      exponent = p + 1;
+      while (q < e && isDigit(*q)) ++q;
+      end = q;
+    }
   }
-  return std::strtod(t.c_str(), nullptr);
+  double v = 0;
+  std::from_chars_result r{};
+  if (*start != '+' && (!exponent || upper(*p) == 'E')) {
+    r = std::from_chars(start, end, v);
+  } else {
+    // A plus sign or a D exponent, which the conversion does not take:
+    // the same number in its plain form.
+    char buf[128];
+    std::string long_;
+    char* o = buf;
+    const size_t need = size_t(end - start) + 2;
+    if (need > sizeof buf) {
+      long_.resize(need);
+      o = long_.data();
+    }
+    char* const first = o;
+    if (*start == '-') *o++ = '-';
+    o = std::copy(mantissa, mantissaEnd, o);
+    if (exponent) {
+      *o++ = 'e';
+      o = std::copy(exponent, end, o);
+    }
+    r = std::from_chars(first, o, v);
+  }
+  if (r.ec == std::errc::result_out_of_range) {
+    // Beyond the range of a double (or below its smallest): as the C
+    // library reads it.
+    return std::strtod(std::string(start, end).c_str(), nullptr);
+  }
+  return v;
 }
+
+double valueOf(const std::string& s) { return valueOf(s.data(), s.data() + s.size()); }
 
 }  // namespace
 
@@ -350,17 +422,35 @@ std::optional<std::string> SequentialReader::string() {
 }
 
 std::optional<double> SequentialReader::number() {
-  skipBlanks();
-  if (pos_ >= text_.size()) return std::nullopt;
-  if (text_[pos_] == '"') return valueOf(*string());
+  // (Walked with pointers of its own: a drawing file is mostly numbers.)
+  const char* const data = text_.data();
+  const char* const end = data + text_.size();
+  const char* from = data + pos_;
+  while (from < end && (isBlank(*from) || isLineEnd(*from))) ++from;
+  pos_ = size_t(from - data);
+  if (from == end) return std::nullopt;
+  if (*from == '"') return valueOf(*string());
   // A number ends at a blank, a comma or a line end; blanks after it are
   // skipped up to its separator.
-  std::string value;
-  while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_]) && !isBlank(text_[pos_]))
-    value += text_[pos_++];
-  while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
-  skipSeparator();
-  return valueOf(value);
+  double v = 0;
+  const char* p = quickNumber(from, end, v);
+  if (!p) {
+    p = from;
+    while (p < end && *p != ',' && !isLineEnd(*p) && !isBlank(*p)) ++p;
+    v = valueOf(from, p);
+  }
+  while (p < end && isBlank(*p)) ++p;
+  // The separator: one comma, or one line end.
+  if (p < end) {
+    if (*p == ',' || *p == '\n') {
+      ++p;
+    } else if (*p == '\r') {
+      ++p;
+      if (p < end && *p == '\n') ++p;
+    }
+  }
+  pos_ = size_t(p - data);
+  return v;
 }
 
 std::string SequentialReader::line() {

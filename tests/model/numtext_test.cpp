@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +156,86 @@ TEST(NumericValue, LongestLeadingNumber) {
       {"-.100000001490116", -0.100000001490116}, {"+4", 4}, {"1e999", 0},
   };
   for (const auto& k : cases) EXPECT_DOUBLE_EQ(numericValue(k.text), k.value) << k.text;
+}
+
+}  // namespace
+}  // namespace vx::model
+
+namespace vx::model {
+namespace {
+
+// The file writers' number text, built without texts of its own, against
+// the form it replaced (kept here only as the reference): the same bytes
+// for every kind of value the files hold, at every digit count.
+namespace reference {
+
+std::string significantText(double magnitude, int digits) {
+  double m = std::fabs(magnitude);
+  if (m == 0 || !std::isfinite(m)) return "0";
+  digits = std::clamp(digits, 1, 40);
+  if (m < 1e15 && m == std::floor(m)) {
+    const auto whole = static_cast<long long>(m);
+    char ibuf[24];
+    auto [iend, iec] = std::to_chars(ibuf, ibuf + sizeof ibuf, whole);
+    if (iec == std::errc() && iend - ibuf <= digits) return std::string(ibuf, iend);
+  }
+  char buf[96];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, m, std::chars_format::scientific, digits - 1);
+  if (ec != std::errc()) return "0";
+  *end = 0;
+  std::string d;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p != '.') d += *p;
+  const int e = std::atoi(p + 1);
+  while (d.size() > 1 && d.back() == '0') d.pop_back();
+  const int n = int(d.size());
+  const int intDigits = e >= 0 ? e + 1 : 0;
+  const int fracDigits = e >= 0 ? std::max(0, n - 1 - e) : (-e - 1) + n;
+  if (intDigits <= digits && fracDigits <= digits) {
+    if (e >= 0) {
+      std::string ip = d.substr(0, size_t(std::min(n, e + 1)));
+      ip.append(size_t(std::max(0, e + 1 - n)), '0');
+      std::string fp = n > e + 1 ? d.substr(size_t(e + 1)) : "";
+      return fp.empty() ? ip : ip + "." + fp;
+    }
+    return "." + std::string(size_t(-e - 1), '0') + d;
+  }
+  std::string s(1, d[0]);
+  if (n > 1) s += "." + d.substr(1);
+  s += e < 0 ? "E-" : "E+";
+  s += std::to_string(std::abs(e));
+  return s;
+}
+
+}  // namespace reference
+
+TEST(WriteFormat, SameTextAsTheStringFormForTrickyValues) {
+  std::vector<double> values = {0.0, -0.0, 1, -1, 0.1, 0.1f, 1.0 / 3, 2.0 / 3, 0.5, 0.05, 1e-15, 1e-16, 9.5e-16,
+                                1e15, 1e15 - 1, 1e15 + 2, 999999999999999.0, 999999999999999.5, 1e16, 1e21, 1e-300,
+                                5e-324, 1.7976931348623157e308, 123456789012345678.0, 0.000123456789012345,
+                                0.999999999999999944, 9.9999999999999995e-8, 99999.999999999999, 1.25f, 12.375f,
+                                -1365.0, 32767, -32768, 2147483647.0, 1.0000000000000002, 0.30000000000000004,
+                                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                std::nextafter(1e15, 0.0), std::nextafter(0.1, 1.0), 4.35f, 5.625f, 1e-7f, 3e38f};
+  std::mt19937_64 rng(150);
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    values.push_back(float(std::ldexp(double(rng() % 100000) / 7.0, int(rng() % 40) - 20)));  // drawing coordinates
+    values.push_back(double(int64_t(rng() % 2000001) - 1000000) / 8);
+  }
+  for (double v : values) {
+    for (int digits : {1, 2, 7, 15, 17, 40}) {
+      ASSERT_EQ(significantText(v, digits), reference::significantText(v, digits)) << v << " at " << digits;
+    }
+    std::string appended = "x";
+    appendWriteFormat(appended, v);
+    ASSERT_EQ(appended, "x" + (v < 0 ? "-" : std::string()) + reference::significantText(v, 15)) << v;
+    ASSERT_EQ(writeFormat(v), appended.substr(1));
+  }
 }
 
 }  // namespace

@@ -4,8 +4,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/dos.h"
 #include "support/harness.h"
@@ -141,6 +147,69 @@ TEST(SequentialReader, LinesAndQuotedLines) {
   EXPECT_EQ(r.quotedLine(), "no \"quote");  // one quote: the whole line
   EXPECT_TRUE(r.eof());
   EXPECT_FALSE(r.quotedLine());
+}
+
+// The reader's numbers, read in place with the C++ library's conversion,
+// against the form it replaced (BASIC's VAL built as a text for strtod,
+// kept here only as the reference): the same value, bit for bit, for every
+// kind of text a file may hold.
+double referenceVal(const std::string& s) {
+  auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+  auto digit = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; };
+  size_t i = 0;
+  while (i < s.size() && blank(s[i])) ++i;
+  std::string t;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) t += s[i++];
+  size_t digits = 0;
+  while (i < s.size() && digit(s[i])) t += s[i++], ++digits;
+  if (i < s.size() && s[i] == '.') {
+    t += s[i++];
+    while (i < s.size() && digit(s[i])) t += s[i++], ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (std::toupper(s[i]) == 'E' || std::toupper(s[i]) == 'D')) {
+    size_t j = i + 1;
+    std::string e = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) e += s[j++];
+    size_t ed = 0;
+    while (j < s.size() && digit(s[j])) e += s[j++], ++ed;
+    if (ed > 0) t += e;
+  }
+  return std::strtod(t.c_str(), nullptr);
+}
+
+TEST(SequentialReader, NumbersReadAsTheTextFormDidForTrickyTexts) {
+  std::vector<std::string> texts = {"0", "-0", "+0", "1", "+1.5", "-.5", ".", "-", "+", "5.", ".5e", "1e", "1e+",
+                                    "1E5", "1e-5", "1D5", "1d-5", "+1D+3", "-2.5D", "12abc", "1.2.3", "1e5e6", "E5",
+                                    "0.100000001490116", "3.4028234663852886E+38", "1E+308", "1e309", "-1e309",
+                                    "1e-320", "2.4703282292062327e-324", "2.4703282292062328e-324", "1e-400",
+                                    "9007199254740993", "179769313486231580793728971405303415079934132710037826936173"
+                                    "778980444968292764750946649017977587207096330286416692887910946555547851940402"
+                                    "630657488671505820681908902000708383676273854845817711531764475730270069855571"
+                                    "366959622842914819860834936475292719074168444365510704342711559699508093042880"
+                                    "177904174497791.9999999999999999999999999999999999999999999999999999999999999",
+                                    "0." + std::string(400, '0') + "1", std::string(300, '9') + "D-290",
+                                    "-" + std::string(200, '1') + "." + std::string(200, '2')};
+  std::mt19937_64 rng(151);
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", int(rng() % 20) + 1, v);
+    texts.push_back(buf);
+    std::snprintf(buf, sizeof buf, "%.17g", double(float(rng() % 1000000) / 64.0f));
+    texts.push_back(buf);
+  }
+  for (const std::string& t : texts) {
+    SequentialReader r(t + ",7");
+    const std::optional<double> v = r.number();
+    ASSERT_TRUE(v.has_value()) << t;
+    const double want = referenceVal(t);
+    ASSERT_TRUE(std::memcmp(&*v, &want, sizeof want) == 0 || (std::isnan(*v) && std::isnan(want)))
+        << t << ": " << *v << " read, " << want << " wanted";
+    ASSERT_EQ(r.number(), 7.0) << t;  // and the separator passed over
+  }
 }
 
 TEST(DosFiles, WriteReplacesWholeAndLeavesNoTemporary) {

@@ -1,6 +1,9 @@
 # The two commands: `make run` and `make test`.
 BUILD ?= build
-JOBS  ?= $(shell nproc)
+# The inner builds take the job count of `make -jN` (every core when none is given).
+JOBS  ?= $(or $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS))),$(shell nproc))
+# Further options for the configure step of the main build.
+CMAKE_FLAGS ?=
 
 .PHONY: all install-deps build run test check bench fuzz clean
 
@@ -9,10 +12,12 @@ all: build
 install-deps:
 	@bash scripts/install-deps.sh
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Configured once the dependencies are there. A configure that fails
+# leaves no cache behind, so the next `make` configures afresh.
+$(BUILD)/Makefile: | install-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) || { rm -f $(BUILD)/CMakeCache.txt $(BUILD)/Makefile; exit 1; }
 
-build: install-deps $(BUILD)/CMakeCache.txt
+build: install-deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build

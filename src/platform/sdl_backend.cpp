@@ -138,9 +138,20 @@ class SdlBackend : public Backend {
     if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0)
       frameInterval_ = uint64_t(1000000000ull / unsigned(dm.refresh_rate));
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("VELLUMAX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureW * scale,
-                               kPictureH * scale, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = kPictureW * scale, h = kPictureH * scale;
+    windowedW_ = w, windowedH_ = h;
+    SDL_Rect display;
+    if (fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+      // Made over the whole display already (see coverDisplay); Alt+Enter
+      // gives the window of the chosen scale, centred.
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      x = display.x, y = display.y, w = display.w, h = display.h;
+      windowedX_ = display.x + (display.w - windowedW_) / 2;
+      windowedY_ = display.y + (display.h - windowedH_) / 2;
+    } else if (fullscreen) {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow("VELLUMAX", x, y, w, h, flags);
     if (!window_) {
       error = SDL_GetError();
       return false;
@@ -149,7 +160,6 @@ class SdlBackend : public Backend {
       error = SDL_GetError();
       return false;
     }
-    if (fullscreen) placeOnDisplay();
     installX11Guard(window_);
     SDL_ShowCursor(SDL_DISABLE);  // the driver's pointer is drawn in the picture
     SDL_StartTextInput();
@@ -259,9 +269,18 @@ class SdlBackend : public Backend {
 
   void toggleFullscreen() override {
     if (gone()) return;
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (!full) placeOnDisplay();
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+      SDL_SetWindowFullscreen(window_, 0);
+      if (windowedW_ > 0) {
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+      }
+    } else {
+      SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+      SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+      coverDisplay();
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     repaintAll();  // and again at the size change that follows
   }
 
@@ -282,13 +301,16 @@ class SdlBackend : public Backend {
     return gone_;
   }
 
-  // A full-screen window at its display's top-left corner. A window
-  // manager does this itself; without one the window would keep the place
-  // it had as a window.
-  void placeOnDisplay() {
+  // The window over its whole display, before it goes full screen. A
+  // window manager does this itself; without one the window would keep its
+  // place and size while the renderer draws for the whole display, and the
+  // picture would be cut off at the top.
+  void coverDisplay() {
     SDL_Rect b;
     const int i = SDL_GetWindowDisplayIndex(window_);
-    if (SDL_GetDisplayBounds(i < 0 ? 0 : i, &b) == 0) SDL_SetWindowPosition(window_, b.x, b.y);
+    if (SDL_GetDisplayBounds(i < 0 ? 0 : i, &b) != 0) return;
+    SDL_SetWindowPosition(window_, b.x, b.y);
+    SDL_SetWindowSize(window_, b.w, b.h);
   }
 
   // Output pixels per window coordinate (above 1 on high-density screens).
@@ -507,6 +529,8 @@ class SdlBackend : public Backend {
   SDL_AudioDeviceID audio_ = 0;
   bool audioTried_ = false;
   bool destroyed_ = false;  // another client destroyed the window
+  // The window's place and size before it went full screen (Alt+Enter).
+  int windowedX_ = SDL_WINDOWPOS_CENTERED, windowedY_ = SDL_WINDOWPOS_CENTERED, windowedW_ = 0, windowedH_ = 0;
   bool gone_ = false;
 };
 

@@ -522,8 +522,10 @@ RasterPage previewPicture(const std::vector<uint8_t>& file, const PreviewOptions
   for (size_t k = 0; k < jobs.size() && pixels < kMaxImagePixels; ++k) {
     if (k == firstRaster) parts.push_back(std::move(first));
     else if (!isText(k)) parts.push_back(rasterizeJob(jobs[k], o));
-    else if (std::any_of(jobs[k].begin(), jobs[k].end(), printableOutsideCommands)) parts.push_back(textPicture(jobs[k], xs, ys));
-    else continue;  // line ends left between two raster jobs print nothing
+    else if (std::any_of(jobs[k].begin(), jobs[k].end(), printableOutsideCommands))
+      parts.push_back(textPicture(jobs[k], xs, ys));
+    else
+      continue;  // line ends left between two raster jobs print nothing
     pixels += size_t(parts.back().width) * size_t(parts.back().height);
   }
   // The picture has the resolution of its raster pages even when a text

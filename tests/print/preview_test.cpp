@@ -261,7 +261,8 @@ TEST_F(Preview, ATextJobAsAPngIsItsPagesInTheScreenFont) {
   ASSERT_EQ(text.substr(30, 10), "PARTS LIST");
   for (int gy = 0; gy < 16; ++gy)
     for (int gx = 0; gx < 8; ++gx)
-      ASSERT_EQ(pages.at(30 * 8 + gx, gy), (platform::kGlyphs8x16[int('P')][gy] & (0x80 >> gx)) ? 1 : 0) << gx << "," << gy;
+      ASSERT_EQ(pages.at(30 * 8 + gx, gy), (platform::kGlyphs8x16[int('P')][gy] & (0x80 >> gx)) ? 1 : 0)
+          << gx << "," << gy;
   // Blown up, every glyph pixel becomes a block.
   const auto big = print::textPages(report, 3, 2);
   EXPECT_EQ(big.width, 3 * 640);

@@ -4,7 +4,8 @@
 // and so does a lost display connection, through the emergency save.
 // `vellumax export|check|info ...` runs the command-line subcommands instead.
 // Exit status: 0 after QUIT, 1 after a fatal start-up check, 2 for unusable
-// port options (or no window to open), 3 when a script's expectation failed.
+// port options (or no window to open), 3 when a script's expectation failed,
+// 4 when QUIT could write no copy of the drawing anywhere.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
       quitSave(c);
     } catch (...) {
     }
+    return c.state.quitCopyLost ? 4 : 0;
   });
   struct EmergencySaveOff {
     ~EmergencySaveOff() { platform::setEmergencySave({}); }
@@ -85,5 +87,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vellumax: %s\n", e.what());
     return 3;
   }
-  return 0;
+  return c.state.quitCopyLost ? 4 : 0;
 }

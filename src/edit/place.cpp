@@ -74,15 +74,15 @@ void placeComponents(Context& c, int symbol) {
       t.scale[i] = 1;
       if (symbol == model::kTextSymbol) {
         t.scale[i] = 0.25f;
-        try {
-          files::editTextAndHeight(c, r);
-        } catch (...) {
-          // The run ended in the form (window closed): the half-made row
-          // must not reach the drawing saved on the way out.
+        // The run may end in the form (the window closed, a signal, the
+        // display lost): the half-made row must not reach the drawing
+        // saved on the way out.
+        RollBackGuard halfMade(c, [&d] {
           --d.instanceCount;
           --d.lastInstanceNumber;
-          throw;
-        }
+        });
+        files::editTextAndHeight(c, r);
+        halfMade.dismiss();
       }
       t.x[i] = x;
       t.y[i] = y;

@@ -71,10 +71,7 @@ class AttributeForm {
   // which ends the run) puts the record back where it was, so the drawing
   // saved on the way out still holds it.
   ~AttributeForm() {
-    if (!done_ && removed_) {
-      std::string& store = c_.drawing.textStore;
-      store.insert(std::min(removedAt_, store.size()), *removed_);
-    }
+    putBack_.reset();  // puts the record back unless the form finished
     if (!saved_.empty()) c_.screen.put(saveX_, saveY_, saved_);
     c_.screen.setTextColor(15);
     showPointer(c_);
@@ -94,14 +91,22 @@ class AttributeForm {
     std::string text;
     if (q != std::string::npos && (e == std::string::npos || q < e))
       text = store.substr(q + 1, (e == std::string::npos ? store.size() : e) - q - 1);
-    removedAt_ = *p;
-    removed_ = model::wholeRecord(store, number());
+    const size_t at = *p;
+    std::string removed = model::wholeRecord(store, number());
     model::removeRecord(store, number());
+    // Until the form finishes, a quit (also one that cannot unwind, as
+    // when the display is lost) puts the record back where it was.
+    putBack_.emplace(c_, [this, at, removed] {
+      std::string& s = c_.drawing.textStore;
+      s.insert(std::min(at, s.size()), removed);
+    });
     return text;
   }
 
   // The form ended with Enter: the old record stays removed.
-  void finish() { done_ = true; }
+  void finish() {
+    if (putBack_) putBack_->dismiss();
+  }
   void putRecord(const std::string& text) { model::appendRecord(c_.drawing.textStore, number(), text); }
 
  private:
@@ -109,9 +114,7 @@ class AttributeForm {
   int row_;
   int saveX_ = 0, saveY_ = 0;
   std::vector<uint8_t> saved_;
-  bool done_ = false;
-  size_t removedAt_ = 0;
-  std::optional<std::string> removed_;
+  std::optional<RollBackGuard> putBack_;
 };
 
 bool validRow(const Context& c, int row) { return row >= 1 && row <= c.drawing.instanceCount; }

@@ -269,16 +269,19 @@ void showFileMessage(Context& c, const std::string& text) {
 
 void showCorrupted(Context& c) { showFileMessage(c, " FILE CORRUPTED, CANNOT LOAD "); }
 
+platform::WriteResult writeDrawing(Context& c, const std::string& name) {
+  // Written, such a drawing would be refused as damaged when read back.
+  if (!writable(c.drawing)) return {false, "CANNOT WRITE " + name + ": VALUES OUT OF RANGE"};
+  platform::WriteResult res = c.machine.dos().writeFile(name, drawingText(c.drawing));
+  if (!res.ok && res.message.empty()) res.message = "CANNOT WRITE " + name;
+  return res;
+}
+
 bool saveDrawing(Context& c, const std::string& name) {
   if (name.empty()) return true;
-  if (!writable(c.drawing)) {
-    // Written, it would be refused as damaged when read back.
-    showFileMessage(c, " CANNOT WRITE " + name + ": VALUES OUT OF RANGE ");
-    return false;
-  }
-  const platform::WriteResult res = c.machine.dos().writeFile(name, drawingText(c.drawing));
+  const platform::WriteResult res = writeDrawing(c, name);
   if (res.ok) return true;
-  showFileMessage(c, " " + (res.message.empty() ? "CANNOT WRITE " + name : res.message) + " ");
+  showFileMessage(c, " " + res.message + " ");
   return false;
 }
 

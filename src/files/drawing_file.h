@@ -40,6 +40,9 @@ bool writable(const model::Drawing& d);
 // a key. A drawing that is not writable is not written (the message says
 // so). Returns false on failure.
 bool saveDrawing(Context& c, const std::string& name);
+// The same without any message or key wait: what happened comes back
+// (the quit and the safety copy try another folder on a failure).
+platform::WriteResult writeDrawing(Context& c, const std::string& name);
 // Loads the named file; a damaged one shows " FILE CORRUPTED, CANNOT LOAD ",
 // waits for a key and leaves an empty drawing. Empty name: nothing.
 void loadDrawing(Context& c, const std::string& name);

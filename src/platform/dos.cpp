@@ -16,6 +16,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -128,7 +130,9 @@ std::string Dos::resolve(const std::string& name) const { return findInFolder(wo
 
 std::string Dos::pathForWrite(const std::string& name) const {
   std::string p = resolve(name);
-  return p.empty() ? joinPath(workDir_, name) : p;
+  if (!p.empty()) return p;
+  // A path of its own (a copy in the user's state folder) stays as it is.
+  return !name.empty() && name[0] == '/' ? name : joinPath(workDir_, name);
 }
 
 std::string Dos::findSupport(const std::string& name) const {
@@ -236,6 +240,69 @@ WriteResult writeFileAtomically(const std::string& target, const std::string& co
 
 WriteResult Dos::writeFile(const std::string& name, const std::string& content) const {
   return writeFileAtomically(pathForWrite(name), content);
+}
+
+std::string userStateFolder() {
+  auto usable = [](const std::string& dir, bool own) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    struct stat st;
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    // In a shared folder the folder must be this user's and no one else's.
+    if (own && (st.st_uid != ::getuid() || (st.st_mode & 077) != 0)) return false;
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
+  };
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/' && usable(joinPath(state, "vellumax"), false)) return joinPath(state, "vellumax");
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/' && usable(joinPath(home, ".local/state/vellumax"), false))
+    return joinPath(home, ".local/state/vellumax");
+  std::error_code ec;
+  std::string tmp = std::filesystem::temp_directory_path(ec).string();
+  if (ec || tmp.empty()) tmp = "/tmp";
+  const std::string own = joinPath(tmp, "vellumax-" + std::to_string(::getuid()));
+  if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  return usable(own, true) ? own : std::string();
+}
+
+std::string timeStampedName(const std::string& prefix, const std::string& ext) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return prefix + "-" + stamp + ext;
+}
+
+int removeStaleTemporaries(const std::string& folder, int age_s) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return 0;
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.rfind(".vx-write-", 0) != 0) continue;
+    const std::string path = joinPath(folder, n);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < age_s) continue;  // perhaps a save running now
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  // A hard link fails when the name is taken; then the old name goes.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // A file system without hard links: a checked rename, as near as it gets.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool Dos::remove(const std::string& name) const {

@@ -65,6 +65,23 @@ class Dos {
 // several threads at once. On failure the old file is untouched.
 WriteResult writeFileAtomically(const std::string& path, const std::string& content);
 
+// The user's state folder for copies the working folder cannot take:
+// $XDG_STATE_HOME/vellumax, else ~/.local/state/vellumax, else a folder of
+// this user's own in the temporary folder (made private, and taken only
+// when it is a real folder owned by the user). Made when missing; empty
+// when none can be used.
+std::string userStateFolder();
+// "PREFIX-YYYYMMDD-HHMMSS" + ext, in local time (a name for a copy kept in
+// the state folder, such as "QUIT-20261225-230512.###").
+std::string timeStampedName(const std::string& prefix, const std::string& ext);
+// Removes the hidden temporaries of whole-file writes (".vx-write-*") in
+// the folder that are older than `age_s` seconds: what a save that was
+// killed left behind. Returns how many were removed.
+int removeStaleTemporaries(const std::string& folder, int age_s);
+// Renames `from` to `to` (both paths) only when `to` does not exist; never
+// replaces a file. False when `to` exists or the rename fails.
+bool renameNoReplace(const std::string& from, const std::string& to);
+
 // Builds a memory image: 0xFD, segment, offset, length, then the data.
 std::vector<uint8_t> makeMemoryImage(const std::vector<uint8_t>& data, uint16_t segment = 0, uint16_t offset = 0);
 std::optional<std::vector<uint8_t>> parseMemoryImage(const std::vector<uint8_t>& file);

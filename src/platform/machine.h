@@ -98,9 +98,10 @@ class Backend {
 
 // What the window runs when its display connection is lost for good (the
 // client killed, the display server gone): the drawing is saved there, and
-// the program ends right after it with status 0, as after QUIT. Set by
-// main; empty (the default) saves nothing.
-void setEmergencySave(std::function<void()> save);
+// the program ends right after it with the status the save returns (0 when
+// a copy was written, as after QUIT). Set by main; empty (the default)
+// saves nothing.
+void setEmergencySave(std::function<int()> save);
 
 std::unique_ptr<Backend> makeHeadlessBackend();
 // A window scaled by `scale` (0: the largest whole scale that fits).
@@ -137,7 +138,9 @@ class Machine {
   bool loadScript(const std::string& path, std::string& error);
   // The same from script text (tests).
   bool loadScriptText(const std::string& text, std::string& error);
-  // Installs handlers so SIGTERM, SIGHUP and SIGINT end the run at a poll.
+  // Installs handlers so SIGTERM, SIGHUP and SIGINT end the run at a poll
+  // (or at a wait of the printer port), and ignores SIGPIPE, so that a
+  // message to a standard error nobody reads cannot end the program.
   static void installSignalHandlers();
 
   Screen& screen() { return screen_; }

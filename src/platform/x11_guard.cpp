@@ -20,7 +20,7 @@ namespace vx::platform {
 
 namespace {
 
-std::function<void()> gEmergencySave;
+std::function<int()> gEmergencySave;
 Display* gDisplay = nullptr;
 ::Window gWindow = 0;
 bool gErrorSeen = false;
@@ -45,23 +45,25 @@ int onXError(Display* display, XErrorEvent* e) {
 // while saving would come back here; it then ends the program at once.
 int onXIoError(Display*) {
   static bool entered = false;
+  int status = 0;
   if (!entered) {
     entered = true;
     gConnectionLost = true;
-    std::fputs("vellumax: the connection to the display is lost; ending as QUIT\n", stderr);
+    // The copy first: telling may fail (a standard error nobody reads).
     if (gEmergencySave) {
       try {
-        gEmergencySave();
+        status = gEmergencySave();
       } catch (...) {
       }
     }
+    std::fputs("vellumax: the connection to the display is lost; ended as QUIT\n", stderr);
   }
-  _exit(0);
+  _exit(status);
 }
 
 }  // namespace
 
-void setEmergencySave(std::function<void()> save) { gEmergencySave = std::move(save); }
+void setEmergencySave(std::function<int()> save) { gEmergencySave = std::move(save); }
 
 bool installX11Guard(SDL_Window* window) {
   const char* driver = SDL_GetCurrentVideoDriver();

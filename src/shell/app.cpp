@@ -28,13 +28,13 @@
 #include "shell/menu.h"
 #include "shell/messages.h"
 #include "shell/pointer.h"
+#include "shell/recovery.h"
 #include "shell/reports.h"
 
 namespace vx {
 
 namespace {
 
-constexpr const char* kQuitFile = "QUIT.###";
 
 // The key wait after a fatal start-up message; the run ends with status 1
 // even when the window is closed instead of a key being pressed.
@@ -255,6 +255,8 @@ int startUp(Context& c) {
   c.state.savedStateId = c.history.stateId();
   c.state.autosaveDueAt = c.machine.clockTicks() + c.machine.autosaveInterval();
   edit::noteChange(c);  // the window's first title
+  // What a crashed or killed run left behind: kept or cleared, and told.
+  recoverLeftovers(c);
   c.state.inMainLoop = true;
   return 0;
 }
@@ -365,9 +367,13 @@ void quitSave(Context& c) {
   c.state.inMainLoop = false;  // one QUIT per run, even when a close follows
   try {
     // A quit while a browser shows other files puts the user's drawing back first.
-    const bool restored = restoreBackupIfPending(c);
-    const bool saved = files::saveDrawing(c, kQuitFile);
-    if (saved && restored) deleteBackup(c);
+    // Work in progress that the quit could not unwind to (the emergency
+    // save of a lost display) is undone first, as an unwinding quit does.
+    runRollBacks(c);
+    restoreBackupIfPending(c);
+    // In the working folder, else in the user's state folder.
+    const bool saved = writeQuitCopy(c);
+    if (saved) deleteBackup(c);
     if (saved) c.machine.dos().remove(edit::kAutosaveFile);  // QUIT.### holds it all now
   } catch (const platform::QuitRequest&) {
     // The run is ending anyway; a failed write's key wait may see the close.

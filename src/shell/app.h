@@ -60,9 +60,12 @@ inline constexpr int kWheelCode = 2003;
 // the drawing is the file of that name, with no changes since.
 void markSaved(Context& c, const std::string& name);
 
-// What QUIT does (also on a window close or signal): restores the user's
-// drawing if a browser had replaced it, then writes "QUIT.###". Does
-// nothing before start-up has finished (there is no drawing yet).
+// What QUIT does (also on a window close or signal): undoes the work in
+// progress (runRollBacks), restores the user's drawing if a browser had
+// replaced it, then writes "QUIT.###" (or, when the working folder cannot
+// take it, a copy in the user's state folder; state.quitCopyLost when none
+// could be written). Does nothing before start-up has finished (there is
+// no drawing yet).
 void quitSave(Context& c);
 
 }  // namespace vx

@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "edit/history.h"
 #include "model/drawing.h"
@@ -50,6 +52,23 @@ struct ProgramState {
   // side menu leaves with the wheel's command code.
   int wheelSteps = 0;
   int wheelX = 0, wheelY = 0;
+  // Where LOAD or BLOCK LOAD wrote the safety copy: "@@@@@@@@.@@@" in the
+  // working folder or, when that cannot take it, its path in the user's
+  // state folder. Empty while there is none.
+  std::string backupName;
+  // Set by a QUIT that could write no copy of the drawing anywhere (the
+  // program then ends with a non-zero status).
+  bool quitCopyLost = false;
+};
+
+// Work in progress that a quit must undo before the drawing is saved (a
+// half-made instance row, a record taken out of the text store for a form).
+// A RollBackGuard registers its undo step here and runs it when it is
+// left without dismiss() (the run unwinds on a quit); an emergency save,
+// which cannot unwind, runs the steps still registered (runRollBacks).
+struct RollBacks {
+  std::vector<std::pair<uint64_t, std::function<void()>>> steps;
+  uint64_t next = 0;
 };
 
 struct Context {
@@ -66,6 +85,7 @@ struct Context {
   DosOptions options;
   ProgramState state;
   edit::History history;
+  RollBacks rollBacks;
   // Called by the main loop after every dispatched command (tests check
   // the table invariants here); empty in the program.
   std::function<void(Context&)> afterCommand;
@@ -73,5 +93,46 @@ struct Context {
   model::ViewState& view() { return drawing.view; }
   const model::ViewState& view() const { return drawing.view; }
 };
+
+// Registers an undo step for the work in progress of one procedure (see
+// RollBacks). Used on the stack: dismissed when the work is complete.
+class RollBackGuard {
+ public:
+  RollBackGuard(Context& c, std::function<void()> undo) : c_(c), id_(++c.rollBacks.next) {
+    c.rollBacks.steps.emplace_back(id_, std::move(undo));
+  }
+  ~RollBackGuard() {
+    if (std::function<void()> undo = take()) undo();
+  }
+  RollBackGuard(const RollBackGuard&) = delete;
+  RollBackGuard& operator=(const RollBackGuard&) = delete;
+  // The work is complete: nothing to undo.
+  void dismiss() { take(); }
+
+ private:
+  std::function<void()> take() {
+    auto& steps = c_.rollBacks.steps;
+    for (auto it = steps.begin(); it != steps.end(); ++it) {
+      if (it->first != id_) continue;
+      std::function<void()> undo = std::move(it->second);
+      steps.erase(it);
+      return undo;
+    }
+    return {};
+  }
+  Context& c_;
+  uint64_t id_;
+};
+
+// Runs every registered undo step, the latest first, and forgets them.
+// Called by the quit before the drawing is saved.
+inline void runRollBacks(Context& c) {
+  auto& steps = c.rollBacks.steps;
+  while (!steps.empty()) {
+    std::function<void()> undo = std::move(steps.back().second);
+    steps.pop_back();
+    if (undo) undo();
+  }
+}
 
 }  // namespace vx

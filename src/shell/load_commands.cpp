@@ -10,6 +10,7 @@
 #include "shell/browser.h"
 #include "shell/context.h"
 #include "shell/pointer.h"
+#include "shell/recovery.h"
 
 namespace vx {
 
@@ -25,7 +26,7 @@ bool pickStands(files::LoadOutcome o) {
 }  // namespace
 
 void loadCommand(Context& c) {
-  if (!files::saveDrawing(c, kBackupFile)) {
+  if (!writeSafetyCopy(c)) {
     // Without the safety copy the previews would overwrite the drawing.
     render::redrawAll(c);
     return;
@@ -41,7 +42,7 @@ void loadCommand(Context& c) {
     loaded = o == files::LoadOutcome::Loaded;
   }
   c.state.currentFileName = name;
-  if (name.empty()) files::loadDrawing(c, kBackupFile);
+  if (name.empty()) files::loadDrawing(c, c.state.backupName);
   c.state.backupPending = false;
   render::redrawAll(c);
   deleteBackup(c);
@@ -49,13 +50,13 @@ void loadCommand(Context& c) {
 }
 
 void blockLoadCommand(Context& c) {
-  if (!files::saveDrawing(c, kBackupFile)) {
+  if (!writeSafetyCopy(c)) {
     render::redrawAll(c);
     return;
   }
   c.state.backupPending = true;
   c.state.currentFileName = browseFiles(c, "*.cir");
-  files::loadDrawing(c, kBackupFile);
+  files::loadDrawing(c, c.state.backupName);
   c.state.backupPending = false;
   render::redrawAll(c);
   edit::blockLoad(c, c.state.currentFileName, 2);
@@ -66,7 +67,8 @@ void blockLoadCommand(Context& c) {
 bool restoreBackupIfPending(Context& c) {
   if (!c.state.backupPending) return false;
   c.state.backupPending = false;
-  const std::optional<std::string> text = c.machine.dos().readFile(kBackupFile);
+  if (c.state.backupName.empty()) return false;
+  const std::optional<std::string> text = c.machine.dos().readFile(c.state.backupName);
   if (!text) return false;
   model::Drawing copy = c.drawing;
   if (files::parseDrawing(*text, copy) != files::LoadOutcome::Loaded) return false;
@@ -74,6 +76,10 @@ bool restoreBackupIfPending(Context& c) {
   return true;
 }
 
-void deleteBackup(Context& c) { c.machine.dos().remove(kBackupFile); }
+void deleteBackup(Context& c) {
+  if (c.state.backupName.empty()) return;
+  c.machine.dos().remove(c.state.backupName);
+  c.state.backupName.clear();
+}
 
 }  // namespace vx

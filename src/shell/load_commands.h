@@ -10,7 +10,8 @@ struct Context;
 inline constexpr const char* kBackupFile = "@@@@@@@@.@@@";
 
 // LOAD (1001), called by the main loop's dispatch. Saves the drawing to
-// the safety copy (when that fails, the message of the failed save has
+// the safety copy (in the working folder, else in the user's state
+// folder; when both fail, the message of the failed save has
 // been shown and nothing else happens), browses "*.#*", keeps the picked
 // drawing or reloads the copy, redraws, and deletes the copy. The picked
 // name becomes the current file name. A picked file that was not loaded
@@ -31,7 +32,9 @@ void blockLoadCommand(Context& c);
 // without any message and clears c.state.backupPending. Returns true when
 // it did; the copy stays on disk until deleteBackup.
 bool restoreBackupIfPending(Context& c);
-// Deletes the safety copy (quit: only after "QUIT.###" was written).
+// Deletes the safety copy this run wrote, if it is still there (quit: only
+// after "QUIT.###" was written, also when BLOCK LOAD had already put the
+// drawing back).
 void deleteBackup(Context& c);
 
 }  // namespace vx

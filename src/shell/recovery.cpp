@@ -1,0 +1,98 @@
+// The quit copy, the safety copy and the leftovers of crashed runs.
+//
+// Every fallback is said twice: at text row 1 for the user at the screen,
+// and on the standard error for a run whose screen nobody sees (a signal,
+// a lost display, a headless run). The file is written before anything is
+// told, so a closed standard error cannot cost the copy.
+#include "shell/recovery.h"
+
+#include <cstdio>
+
+#include "files/drawing_file.h"
+#include "platform/dos.h"
+#include "shell/context.h"
+#include "shell/load_commands.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kQuitFile = "QUIT.###";
+
+// Text row 1, column 1 in colour 11, without a key wait (the run may be
+// ending), and the same on the standard error.
+void tell(Context& c, const std::string& text) {
+  c.screen.setTextColor(11);
+  c.screen.printAt(1, 1, (" " + text + " ").substr(0, 80));
+  c.screen.setTextColor(15);
+  std::fprintf(stderr, "vellumax: %s\n", text.c_str());
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+bool writeQuitCopy(Context& c) {
+  const platform::WriteResult here = files::writeDrawing(c, kQuitFile);
+  if (here.ok) return true;
+  const std::string folder = platform::userStateFolder();
+  if (!folder.empty()) {
+    const std::string path = inFolder(folder, platform::timeStampedName("QUIT", ".###"));
+    if (files::writeDrawing(c, path).ok) {
+      tell(c, "QUIT.### SAVED AS " + path);
+      return true;
+    }
+  }
+  c.state.quitCopyLost = true;
+  tell(c, "QUIT.### NOT SAVED: " + here.message);
+  return false;
+}
+
+bool writeSafetyCopy(Context& c) {
+  const platform::WriteResult here = files::writeDrawing(c, kBackupFile);
+  if (here.ok) {
+    c.state.backupName = kBackupFile;
+    return true;
+  }
+  const std::string folder = platform::userStateFolder();
+  if (!folder.empty()) {
+    const std::string path = inFolder(folder, kBackupFile);
+    if (files::writeDrawing(c, path).ok) {
+      c.state.backupName = path;
+      return true;
+    }
+  }
+  files::showFileMessage(c, " " + here.message + " ");
+  return false;
+}
+
+void recoverLeftovers(Context& c) {
+  const platform::Dos& dos = c.machine.dos();
+  const std::string state = platform::userStateFolder();
+  platform::removeStaleTemporaries(dos.workDir(), kStaleTemporary_s);
+  if (!state.empty()) platform::removeStaleTemporaries(state, kStaleTemporary_s);
+
+  std::vector<std::string> folders{dos.workDir()};
+  if (!state.empty()) folders.push_back(state);
+  for (const std::string& folder : folders) {
+    const platform::Dos there(folder, {});
+    const std::string copy = there.resolve(kBackupFile);
+    if (copy.empty()) continue;
+    std::string kept;
+    for (int n = 0; n <= 99 && kept.empty(); ++n) {
+      const std::string name = std::string("RECOVER.#") + char('0' + n / 10) + char('0' + n % 10);
+      if (!there.resolve(name).empty()) continue;
+      if (platform::renameNoReplace(copy, there.pathForWrite(name))) kept = name;
+    }
+    if (kept.empty()) {
+      tell(c, "SAFETY COPY LEFT AS " + copy);
+    } else {
+      tell(c, "SAFETY COPY OF A CRASHED RUN KEPT AS " +
+                  (folder == dos.workDir() ? kept : there.pathForWrite(kept)));
+    }
+  }
+}
+
+}  // namespace vx

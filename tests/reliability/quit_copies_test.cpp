@@ -1,0 +1,235 @@
+// Nothing lost when the working folder cannot take a copy, when the run
+// ends without unwinding (a lost display) or after a crash: "QUIT.###" and
+// the safety copy go to the user's state folder, the emergency save takes
+// the same roll-back as a quit, a safety copy left by a crash is kept under
+// a name LOAD lists, and a killed save's hidden temporaries are cleared.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "edit/place.h"
+#include "files/dialogs.h"
+#include "files/drawing_file.h"
+#include "render/view.h"
+#include "model/drawing.h"
+#include "platform/machine.h"
+#include "shell/app.h"
+#include "shell/context.h"
+#include "shell/load_commands.h"
+#include "shell/recovery.h"
+#include "support/harness.h"
+
+namespace fs = std::filesystem;
+using namespace vx;
+
+namespace {
+
+// The user's state folder inside the test's own folder for one test.
+class StateFolder {
+ public:
+  explicit StateFolder(const std::string& dir) : path_(dir + "/state") {
+    const char* old = std::getenv("XDG_STATE_HOME");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("XDG_STATE_HOME", path_.c_str(), 1);
+  }
+  ~StateFolder() {
+    if (had_) setenv("XDG_STATE_HOME", old_.c_str(), 1);
+    else unsetenv("XDG_STATE_HOME");
+  }
+  std::string folder() const { return path_ + "/vellumax"; }
+  // The files in the state folder whose names start with `prefix`.
+  std::vector<std::string> files(const std::string& prefix) const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder(), ec))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().string());
+    return out;
+  }
+
+ private:
+  std::string path_, old_;
+  bool had_ = false;
+};
+
+model::Drawing loaded(const std::string& path) {
+  model::Drawing d;
+  d.allocate(100);
+  EXPECT_EQ(files::parseDrawing(test::readFile(path), d), files::LoadOutcome::Loaded) << path;
+  return d;
+}
+
+// A window whose pump runs `onPump` (the emergency save of a lost display
+// is run from inside the window's event pump, with no unwinding).
+class PumpingBackend : public platform::Backend {
+ public:
+  explicit PumpingBackend(std::function<void()>& onPump) : onPump_(onPump) {}
+  platform::HostInput pump(bool) override {
+    if (onPump_) onPump_();
+    return {};
+  }
+  void present(const platform::Screen&, int, int, bool) override {}
+  void beep() override {}
+  bool realWindow() const override { return true; }
+
+ private:
+  std::function<void()>& onPump_;
+};
+
+// How a lost display ends the program: the save, then no return.
+struct Exited {};
+
+}  // namespace
+
+// QUIT where the working folder cannot take "QUIT.###" (here a folder of
+// that name): the copy goes to the state folder under a name with the date
+// and time, and row 1 says where.
+TEST(QuitCopies, QuitCopyGoesToTheStateFolder) {
+  test::Harness h;
+  StateFolder state(h.workDir());
+  Context& c = h.ctx();
+  fs::create_directory(h.workDir() + "/QUIT.###");
+  test::appendInstance(c.drawing, 5, 2, 3);
+  c.state.inMainLoop = true;
+  quitSave(c);
+  EXPECT_FALSE(c.state.quitCopyLost);
+  const std::vector<std::string> copies = state.files("QUIT-");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].size() - copies[0].rfind('/') - 1, std::string("QUIT-20261225-230512.###").size());
+  EXPECT_EQ(loaded(copies[0]).instanceCount, 1);
+  EXPECT_NE(c.screen.textAt(1, 1, 80).find("QUIT.### SAVED AS " + copies[0]), std::string::npos);
+}
+
+// LOAD where the working folder cannot take the safety copy: the copy goes
+// to the state folder, LOAD works, and the copy is gone afterwards.
+TEST(QuitCopies, SafetyCopyInTheStateFolderLetsLoadWork) {
+  test::HarnessOptions o;
+  o.loadLibrary = true;
+  test::Harness h(o);
+  StateFolder state(h.workDir());
+  Context& c = h.ctx();
+  fs::create_directory(h.workDir() + "/@@@@@@@@.@@@");
+  test::appendInstance(c.drawing, 5, 2, 3);
+  model::Drawing other = c.drawing;
+  other.clear();
+  std::ofstream(h.workDir() + "/OTHER.#00", std::ios::binary) << files::drawingText(other);
+  // The browser shows OTHER.#00 (an empty drawing) and is left without a pick.
+  h.script("move 50 5\nwait 5\nclick right 300 300\nwait 5\n");
+  loadCommand(c);
+  EXPECT_EQ(c.drawing.instanceCount, 1) << "the drawing came back from the state folder";
+  EXPECT_TRUE(c.state.backupName.empty());
+  EXPECT_TRUE(state.files("@@@@@@@@").empty()) << "the safety copy was deleted";
+}
+
+// A quit while BLOCK LOAD asks for the insertion point leaves no safety copy.
+TEST(QuitCopies, QuitAtTheInsertionPointLeavesNoSafetyCopy) {
+  test::HarnessOptions o;
+  o.loadLibrary = true;
+  test::Harness h(o);
+  StateFolder state(h.workDir());
+  Context& c = h.ctx();
+  test::appendInstance(c.drawing, 5, 2, 3);
+  std::ofstream(h.workDir() + "/B.CIR", std::ios::binary) << "151\r\n-1,0\r\n\"\"\r\n-2,0\r\n-3,0\r\n";
+  c.state.inMainLoop = true;
+  h.script("move 50 5\nwait 5\nclick 50 5\nwait 5\n");  // picks B.CIR; the run ends at the prompt
+  try {
+    blockLoadCommand(c);
+  } catch (const platform::QuitRequest&) {
+    quitSave(c);
+  }
+  EXPECT_EQ(loaded(h.workDir() + "/QUIT.###").instanceCount, 1);
+  EXPECT_FALSE(fs::exists(h.workDir() + "/@@@@@@@@.@@@"));
+}
+
+// The emergency save of a lost display runs inside the window's pump, in
+// the middle of a form: the half-made TEXT row and the record an EDIT form
+// took out are undone first, as a quit that unwinds undoes them.
+TEST(QuitCopies, EmergencySaveTakesTheRollBackOfAQuit) {
+  struct Case {
+    const char* what;
+    bool text;  // TEXT placement, else the part information form of EDIT
+  } cases[] = {{"text form", true}, {"part information form", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string tmpl = (fs::temp_directory_path() / "vx-emergency-XXXXXX").string();
+    const std::string dir = mkdtemp(tmpl.data());
+    std::function<void()> onPump;
+    platform::MachineOptions mo;
+    mo.workDir = dir;
+    mo.dataDirs = {test::dataDir()};
+    platform::Machine m(mo, std::make_unique<PumpingBackend>(onPump));
+    Context c(m);
+    c.drawing.allocate(100);
+    m.screen().setMode(12);
+    render::geometryForMode(12, c.geometry);
+    if (auto a = m.dos().loadMemoryImage("piecea.hyd")) c.library.setStarts(*a);
+    if (auto b = m.dos().loadMemoryImage("pieceb.hyd")) c.library.setWords(*b);
+    test::appendInstance(c.drawing, 151, 1, 1);
+    model::appendRecord(c.drawing.textStore, 1, std::string("ACME") + model::kSep1 + "74LS00");
+    const std::string storeBefore = c.drawing.textStore;
+    c.state.inMainLoop = true;
+    std::string err;
+    const std::string click = k.text ? "move 200 200\nwait 2\nclick left 200 200\nwait 2\n" : "";
+    ASSERT_TRUE(m.loadScriptText(click + "type HALF\nwait 100000\n", err)) << err;
+    // Once the form shows what was typed, the display is lost.
+    onPump = [&] {
+      if (c.screen.textAt(2, 20, 4) != "HALF" && c.screen.textAt(3, 20, 4) != "HALF") return;
+      onPump = nullptr;
+      quitSave(c);
+      throw Exited{};
+    };
+    try {
+      if (k.text) edit::placeComponents(c, model::kTextSymbol);
+      else files::editPartInfo(c, 1);
+    } catch (const Exited&) {
+    } catch (const platform::QuitRequest&) {
+      ADD_FAILURE() << "the form never showed the text";
+    }
+    const model::Drawing saved = loaded(dir + "/QUIT.###");
+    EXPECT_EQ(saved.instanceCount, 1);
+    EXPECT_EQ(saved.lastInstanceNumber, 1);
+    EXPECT_EQ(saved.textStore, storeBefore);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+}
+
+// At start-up, a safety copy left by a crash is kept under the first free
+// numbered name (never over a file), with a notice; hidden temporaries of
+// a killed save are removed once they are older than any save takes.
+TEST(QuitCopies, LeftoversOfACrashedRunAreKeptOrCleared) {
+  test::Harness h;
+  StateFolder state(h.workDir());
+  Context& c = h.ctx();
+  const std::string w = h.workDir();
+  model::Drawing lost = c.drawing;
+  test::appendInstance(lost, 5, 2, 3);
+  const std::string copy = files::drawingText(lost);
+  std::ofstream(w + "/@@@@@@@@.@@@", std::ios::binary) << copy;
+  std::ofstream(w + "/RECOVER.#00", std::ios::binary) << "150\r\n";
+  std::ofstream(w + "/.vx-write-old123", std::ios::binary) << "half";
+  std::ofstream(w + "/.vx-write-new456", std::ios::binary) << "half";
+  struct utimbuf hourAgo {
+    time(nullptr) - 3600, time(nullptr) - 3600
+  };
+  ASSERT_EQ(utime((w + "/.vx-write-old123").c_str(), &hourAgo), 0);
+
+  recoverLeftovers(c);
+  EXPECT_FALSE(fs::exists(w + "/@@@@@@@@.@@@"));
+  EXPECT_EQ(test::readFile(w + "/RECOVER.#00"), "150\r\n") << "never overwritten";
+  EXPECT_EQ(test::readFile(w + "/RECOVER.#01"), copy);
+  EXPECT_NE(c.screen.textAt(1, 1, 80).find("KEPT AS RECOVER.#01"), std::string::npos);
+  EXPECT_FALSE(fs::exists(w + "/.vx-write-old123"));
+  EXPECT_TRUE(fs::exists(w + "/.vx-write-new456")) << "perhaps a save running now";
+  // LOAD lists it.
+  const std::vector<std::string> listed = c.machine.dos().search("*.#*");
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "RECOVER.#01"), listed.end());
+}

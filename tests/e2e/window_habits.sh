@@ -63,6 +63,16 @@ geometry() {
   xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
+# Retries a check for up to 10 s (the program may be slow on a busy host).
+eventually() {
+  for _ in $(seq 1 50); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+size_is() { read -r _ _ gw gh <<<"$(geometry)"; [ "$gw $gh" = "$1" ]; }
 # Waits until the title is exactly $1.
 title_is() {
   for _ in $(seq 1 100); do
@@ -116,21 +126,17 @@ title_is "VELLUMAX - PLAN.#00"
 
 # Alt+Enter: the whole screen, the picture at scale 2 centred (rows 32..991).
 xdotool key --window "$wid" alt+Return
-sleep 1
-read -r fx fy fw fh <<<"$(geometry)"
-[ "$fx $fy $fw $fh" = "0 0 1280 1024" ] || fail "full screen is at $fx $fy, $fw x $fh"
-menu_at 0 32 2 || fail "the full-screen picture is not centred"
+eventually geometry_is "0 0 1280 1024" || fail "full screen is at $(geometry)"
+eventually menu_at 0 32 2 || fail "the full-screen picture is not centred"
 is_white "$(pixel $((2 * 519)) 31)" && fail "the full-screen picture is shifted up"
 xdotool key --window "$wid" alt+Return
-sleep 1
-read -r _ _ ww wh <<<"$(geometry)"
-[ "$ww $wh" = "640 480" ] || fail "Alt+Enter gave a window of $ww x $wh back"
+eventually size_is "640 480" || fail "Alt+Enter gave back a window at $(geometry)"
 
 # Resized to 1000 x 800: scale 1, the picture at (180, 160).
 xdotool windowsize "$wid" 1000 800
-sleep 1
+eventually size_is "1000 800" || fail "the window was not resized"
 read -r wx wy _ _ <<<"$(geometry)"
-menu_at $((wx + 180)) $((wy + 160)) 1 || fail "the picture is not centred in the resized window"
+eventually menu_at $((wx + 180)) $((wy + 160)) 1 || fail "the picture is not centred in the resized window"
 ox=180
 oy=160
 # The wheel at pixel (200, 240) doubles the zoom about it; no change mark.
@@ -150,7 +156,8 @@ view=$(sed -n 2p "$work/run/PLAN.#01" | tr -d '\r')
 # where the picture shows it.
 xdotool windowmove "$wid" 0 0
 xdotool windowsize "$wid" 1280 1000
-sleep 1
+eventually geometry_is "0 0 1280 1000" || fail "the window was not resized to 1280 x 1000"
+eventually menu_at 0 20 2 || fail "the picture is not at scale 2 in the resized window"
 ox=0
 oy=20
 s=2

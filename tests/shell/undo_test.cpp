@@ -269,6 +269,46 @@ TEST(Autosave, NoneInAScriptRunByDefault) {
   EXPECT_FALSE(std::filesystem::exists(p.path(edit::kAutosaveFile)));
 }
 
+// A backend that counts beeps and keeps the last title.
+class CountingBackend : public platform::Backend {
+ public:
+  explicit CountingBackend(int& beeps) : beeps_(beeps) {}
+  platform::HostInput pump(bool) override { return {}; }
+  void present(const platform::Screen&, int, int, bool) override {}
+  void beep() override { ++beeps_; }
+  bool realWindow() const override { return false; }
+
+ private:
+  int& beeps_;
+};
+
+// With nothing to undo or redo the keys beep and change nothing; an
+// autosave into a folder that cannot be written says nothing.
+TEST(Undo, NothingToStepBeepsAndAFailedAutosaveIsSilent) {
+  int beeps = 0;
+  platform::MachineOptions mo;
+  mo.workDir = "/no/such/folder";
+  mo.autosaveInterval = 1;
+  platform::Machine m(mo, std::make_unique<CountingBackend>(beeps));
+  Context c(m);
+  c.drawing.allocate(15);
+  m.screen().setMode(12);
+  render::geometryForMode(12, c.geometry);
+  c.history.reset(c.drawing);
+  EXPECT_FALSE(edit::stepHistory(c, platform::EditKey::Undo));
+  EXPECT_FALSE(edit::stepHistory(c, platform::EditKey::Redo));
+  EXPECT_EQ(beeps, 2);
+  test::appendNode(c.drawing, -5, 1, 1);
+  EXPECT_TRUE(edit::stepHistory(c, platform::EditKey::Undo));
+  EXPECT_EQ(c.drawing.nodeCount, 0);
+  EXPECT_TRUE(edit::stepHistory(c, platform::EditKey::Redo));
+  EXPECT_EQ(c.drawing.nodeCount, 1);
+  EXPECT_FALSE(edit::stepHistory(c, platform::EditKey::Redo));
+  EXPECT_EQ(beeps, 3);
+  EXPECT_NO_THROW(edit::autosaveIfDue(c));  // a message would wait for a key: none comes here
+  EXPECT_EQ(m.screen().textAt(1, 1, 20), std::string(20, ' '));
+}
+
 // The wheel in the side menu zooms by 2 a step about the pointer, kept in
 // ZOOM SCALE's limits; the drawing is no part of it (no undo step).
 TEST(Wheel, ZoomsAboutThePointerInTheMenu) {

@@ -82,6 +82,12 @@ void runMenu(Context& c) {
   platform::Screen& s = c.screen;
   c.state.commandCode = 0;
   bool f7 = false, f8 = false, f9 = false, f10 = false;
+  // An undo or redo key pressed while the last command could not take it
+  // (during a drag, a form) is taken now rather than thrown away below.
+  if (const platform::EditKey e = c.machine.takeEditKey(); e != platform::EditKey::NoKey) {
+    c.state.commandCode = e == platform::EditKey::Undo ? kUndoCode : kRedoCode;
+    return;
+  }
   c.machine.discardKey();
   c.machine.takeWheel();  // turned while a command ran: not meant for the menu
 

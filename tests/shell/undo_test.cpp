@@ -159,6 +159,20 @@ TEST(Undo, InsideARunningCommand) {
   }
 }
 
+// Ctrl+Z pressed during a drag, where no undo is taken, waits in the
+// keyboard buffer and is taken when the menu comes back: it undoes the
+// BLOCK MOVE the drag was part of.
+TEST(Undo, KeyPressedDuringADragIsTakenWhenTheMenuComesBack) {
+  test::StartedProgram p;
+  ASSERT_EQ(p.start(kTwoAndAWire + save("B") + "click " + menuRow(7) + "\nmove 150 200\npress left\n" + kUndo +
+                    "move 250 280\nrelease\nwait 3\nmove 200 240\npress left\nmove 200 100\nrelease\nwait 5\n" +
+                    save("U")),
+            0);
+  p.loop();
+  EXPECT_EQ(test::readFile(p.path("U.#00")), test::readFile(p.path("B.#00")));
+  EXPECT_EQ(p.ctx().history.redoSteps(), 1u) << "the block move is the step undone";
+}
+
 // A change after an undo forgets the redo steps; with nothing to undo or
 // redo the keys change nothing.
 TEST(Undo, NewChangeForgetsRedoAndEmptyHistoryChangesNothing) {

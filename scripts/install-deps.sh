@@ -4,11 +4,11 @@
 set -euo pipefail
 pkgs=(
   g++ cmake make pkg-config
-  libsdl2-dev libx11-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libpng-dev zlib1g-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data console-setup-linux
   python3 python3-ezdxf libdime-dev dime libdxflib-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick poppler-utils librsvg2-bin
   clang-14 libclang-rt-14-dev
 )
 missing=()

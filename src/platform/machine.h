@@ -125,6 +125,7 @@ struct MachineOptions {
   std::string workDir = ".";
   std::vector<std::string> dataDirs;  // searched for support files after workDir
   bool printPreview = false;          // every print job also goes to a PNG
+  bool printAsPdf = false;            // PRINT sends a PDF page instead of the printer's raster job
   // Autosave interval: seconds, or polls in a script run; 0: no autosave;
   // -1: one minute without a script, none in a script run.
   int64_t autosaveInterval = -1;

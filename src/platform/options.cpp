@@ -41,7 +41,11 @@ const char* portOptionsHelp() {
          "  --print-preview         every print job is also written beside it, numbered:\n"
          "                          a drawing as a PNG, a report as text\n"
          "  --autosave=N            autosave every N seconds while changed (default 60; 0: never);\n"
-         "                          in a script run every N polls (default: never)\n";
+         "                          in a script run every N polls (default: never)\n"
+         "  --print-as=pdf          PRINT sends a PDF page (the drawing with its frame and\n"
+         "                          title block, or the reports) instead of the raster job\n"
+         "subcommands: vellumax export FORMAT [options] FILE..., check FILE..., info FILE...\n"
+         "                          (see docs/export.md)\n";
 }
 
 bool parsePortOptions(const std::vector<std::string>& args, PortOptions& out, std::string& error) {
@@ -81,6 +85,15 @@ bool parsePortOptions(const std::vector<std::string>& args, PortOptions& out, st
       out.machine.mousePresent = false;
     } else if (name == "--print-preview") {
       if (!flag(out.machine.printPreview)) return false;
+    } else if (name == "--print-as") {
+      if (value == "pdf") {
+        out.machine.printAsPdf = true;
+      } else if (value == "printer") {
+        out.machine.printAsPdf = false;
+      } else {
+        error = "--print-as must be pdf or printer";
+        return false;
+      }
     } else if (name == "--script") {
       if (!needValue()) return false;
       out.machine.scriptPath = value;

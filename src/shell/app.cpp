@@ -17,6 +17,7 @@
 #include "files/dxf.h"
 #include "files/form.h"
 #include "model/numtext.h"
+#include "print/pdf_page.h"
 #include "print/preview.h"
 #include "print/print.h"
 #include "render/primitives.h"
@@ -113,7 +114,23 @@ void printCommand(Context& c) {
 
 void printPage(Context& c) {
   const std::string& partList = c.state.titleBlock[5];
-  if (std::string("YyOo").find(partList) != std::string::npos) {
+  const bool reports = std::string("YyOo").find(partList) != std::string::npos;
+  if (c.machine.options().printAsPdf) {
+    // The same page (or reports) as a PDF, to the same destination.
+    platform::PrinterPort& port = c.machine.printer();
+    std::string error;
+    std::optional<std::string> pdf;
+    if (reports) {
+      printPartsReports(c);
+      const std::vector<uint8_t> text = port.takeJob();
+      pdf = print::textPdf(c, std::string(text.begin(), text.end()), error);
+    } else {
+      pdf = print::drawingPdf(c, error);
+    }
+    if (pdf) port.sendString(*pdf);
+    return;
+  }
+  if (reports) {
     printPartsReports(c);
   } else if (c.options.laser) {
     print::printLaser(c);

@@ -26,8 +26,9 @@ int colorOption(const std::string& upperTail);
 // What PRINT sends once the title block form is answered and the drawing
 // is on the screen without the grid and the pointer: the parts list and
 // the purchase order when the form's last answer is Y or O, else the page
-// for the printer the DOS options name. The job is left pending on the
-// printer port for the caller to end.
+// for the printer the DOS options name; with --print-as=pdf the same as a
+// PDF (nothing, should cairo fail). The job is left pending on the printer
+// port for the caller to end.
 void printPage(Context& c);
 
 // The best screen mode: tries 19 down to 1 and keeps the first the adapter

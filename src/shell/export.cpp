@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -26,7 +27,11 @@
 #include "files/dxf.h"
 #include "model/numtext.h"
 #include "platform/cp437.h"
+#include "files/cairo_pages.h"
+#include "files/picture.h"
 #include "platform/options.h"
+#include "platform/png_file.h"
+#include "print/pdf_page.h"
 #include "render/primitives.h"
 #include "render/symbols.h"
 #include "render/text.h"
@@ -133,6 +138,7 @@ class Worker {
     platform::MachineOptions mo;
     mo.dataDirs = dataDirs;
     mo.freeMemory = kFreeMemory;
+    mo.autosaveInterval = 0;  // nothing here is the user's work in progress
     machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
     ctx_ = std::make_unique<Context>(*machine_);
     Context& c = *ctx_;
@@ -173,6 +179,9 @@ struct Outcome {
   std::string failure;       // why the input could not be read (status 3)
   std::string writeFailure;  // why its output could not be written (status 4)
   std::string text;          // check and info: what to print on standard output
+  // pdf with one output for several inputs: the input's page, written
+  // with the others once all are done.
+  std::unique_ptr<print::PageSet> pages;
 };
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string& reason) {
@@ -211,6 +220,72 @@ std::string printJob(Worker& w, const ExportRequest& r) {
   const std::vector<uint8_t> job = c.machine.printer().takeJob();
   c.flags.renderMode = model::RenderMode::Place;
   return std::string(job.begin(), job.end());
+}
+
+// The screen as an indexed PNG file's bytes (through a temporary file,
+// as the PNG writer writes files).
+std::optional<std::string> screenPng(const platform::Screen& screen, std::string& reason) {
+  char path[] = "/tmp/vx-screen-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) {
+    reason = "cannot make a temporary file: " + std::string(std::strerror(errno));
+    return std::nullopt;
+  }
+  ::close(fd);
+  std::optional<std::string> bytes;
+  if (platform::writeScreenPng(path, screen)) bytes = readWholeFile(path, reason);
+  else reason = "cannot write the screen's picture";
+  ::unlink(path);
+  return bytes;
+}
+
+print::PageRequest pageRequest(const ExportRequest& r) {
+  print::PageRequest p;
+  p.paperWidth_mm = r.paperWidth_mm;
+  p.paperHeight_mm = r.paperHeight_mm;
+  p.scale_mm = r.scale_mm;
+  p.frame = !r.noFrame;
+  p.savedView = r.savedView;
+  p.hops = !r.noHops;
+  p.labels = !r.noLabels;
+  return p;
+}
+
+files::PageStyle pageStyle(const Context& c, const ExportRequest& r) {
+  files::PageStyle st;
+  st.screenColors = r.screenColors;
+  // A pattern bit is a screen pixel: at the saved zoom when the saved view
+  // is shown, else at zoom 40.
+  st.patternBit_units = r.savedView ? 1.0 / std::max(1.0, double(c.view().zoom)) : 1.0 / 40.0;
+  return st;
+}
+
+// The page set of one input: the drawing's page (pdf, and png with a paper).
+std::unique_ptr<print::PageSet> drawingPages(Context& c, const ExportRequest& r) {
+  const print::PageRequest pr = pageRequest(r);
+  int open = 0;
+  auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, pr.hops, pr.labels, open));
+  const files::Box region = print::pictureRegion(c, *drawing, pr.savedView);
+  for (size_t i = 0; i < 5; ++i) c.state.titleBlock[i] = r.title[i];
+  std::unique_ptr<files::Picture> title;
+  if (pr.frame) title = std::make_unique<files::Picture>(print::titleBlockPicture(c));
+  auto set = std::make_unique<print::PageSet>();
+  print::addDrawingPage(*set, std::move(drawing), region, std::move(title), pr);
+  return set;
+}
+
+// The drawing alone on a page of its region's size at the scale (svg, png).
+files::Page drawingOnly(const files::Picture& p, const files::Box& region, double mmPerUnit) {
+  files::Page page;
+  page.width_mm = double(region.width()) * mmPerUnit;
+  page.height_mm = double(region.height()) * mmPerUnit;
+  files::PagePart part;
+  part.picture = &p;
+  part.region = region;
+  part.width_mm = page.width_mm;
+  part.height_mm = page.height_mm;
+  page.parts.push_back(part);
+  return page;
 }
 
 struct Extents {
@@ -323,9 +398,40 @@ Outcome runOne(Worker& w, const ExportRequest& r, const std::string& input, std:
     case ExportFormat::Order:
       bytes = orderCsv(c.drawing, c.machine.dos().readSupport("PART.DAT"), r.delimiter);
       break;
-    default:
-      o.failure = "this format is not in this build";
+    case ExportFormat::Svg:
+    case ExportFormat::Png: {
+      std::optional<std::string> file;
+      std::string error;
+      if (r.format == ExportFormat::Png && r.screen) {
+        drawAsLoaded(c);
+        file = screenPng(c.screen, error);
+      } else if (r.format == ExportFormat::Png && r.paperGiven) {
+        const std::unique_ptr<print::PageSet> set = drawingPages(c, r);
+        file = files::pngFile(set->pages[0], r.dpi, pageStyle(c, r), error);
+      } else {
+        int open = 0;
+        const files::Picture p = print::drawingPicture(c, !r.noHops, !r.noLabels, open);
+        const files::Box region = print::pictureRegion(c, p, r.savedView);
+        const files::Page page = drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
+        file = r.format == ExportFormat::Svg ? files::svgFile(page, pageStyle(c, r), error)
+                                             : files::pngFile(page, r.dpi, pageStyle(c, r), error);
+      }
+      if (!file) o.failure = error;
+      else bytes = std::move(*file);
       break;
+    }
+    case ExportFormat::Pdf: {
+      std::unique_ptr<print::PageSet> set = drawingPages(c, r);
+      if (r.inputs.size() > 1 && !r.output.empty()) {
+        o.pages = std::move(set);  // one file of every input's page, written at the end
+        break;
+      }
+      std::string error;
+      std::optional<std::string> file = files::pdfFile(set->pages, pageStyle(c, r), error);
+      if (!file) o.failure = error;
+      else bytes = std::move(*file);
+      break;
+    }
   }
   return o;
 }
@@ -457,6 +563,14 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
       }
     }
   }
+  if (!r.outputDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(r.outputDir, ec);
+    if (ec) {
+      std::fprintf(stderr, "vellumax: cannot make the folder %s: %s\n", r.outputDir.c_str(), ec.message().c_str());
+      return 4;
+    }
+  }
   const std::vector<std::string> dataDirs = platform::defaultDataDirs(exePath);
 
   unsigned jobs = r.jobs > 0 ? unsigned(r.jobs) : std::max(1u, std::thread::hardware_concurrency());
@@ -464,12 +578,13 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
   std::vector<Outcome> outcomes(n);
   std::atomic<size_t> next{0};
   Progress progress(n);
+  const bool onePdf = r.command == "export" && r.format == ExportFormat::Pdf && n > 1 && !r.output.empty();
   auto work = [&]() {
     Worker w(dataDirs);
     for (size_t i = next++; i < n; i = next++) {
       std::string bytes;
       outcomes[i] = runOne(w, r, r.inputs[i], bytes);
-      if (r.command == "export" && outcomes[i].failure.empty()) {
+      if (r.command == "export" && outcomes[i].failure.empty() && !onePdf) {
         std::string reason;
         if (!writeOutput(outputs[i], bytes, reason)) outcomes[i].writeFailure = reason;
       }
@@ -484,6 +599,22 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
     for (std::thread& t : pool) t.join();
   }
   progress.end();
+
+  // Several drawings on one PDF: their pages in the order given.
+  std::string onePdfFailure;
+  if (onePdf) {
+    std::vector<files::Page> pages;
+    for (const Outcome& o : outcomes)
+      if (o.pages) pages.insert(pages.end(), o.pages->pages.begin(), o.pages->pages.end());
+    if (!pages.empty()) {
+      files::PageStyle st;
+      st.screenColors = r.screenColors;
+      std::string error;
+      const std::optional<std::string> file = files::pdfFile(pages, st, error);
+      if (!file) onePdfFailure = error;
+      else writeOutput(r.output, *file, onePdfFailure);
+    }
+  }
 
   size_t bad = 0, unwritten = 0;
   if (r.command == "info" && r.json && n > 1) std::fputs("[", stdout);
@@ -504,6 +635,10 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
   }
   if (r.command == "info" && r.json) std::fputs(n > 1 ? "]\n" : "\n", stdout);
   std::fflush(stdout);
+  if (!onePdfFailure.empty()) {
+    std::fprintf(stderr, "vellumax: %s: %s\n", r.output.c_str(), onePdfFailure.c_str());
+    unwritten = n - bad;
+  }
   if (r.command == "export") {
     std::fprintf(stderr, "vellumax: %zu of %zu converted", n - bad - unwritten, n);
     if (bad) std::fprintf(stderr, ", %zu unreadable", bad);

@@ -34,6 +34,7 @@ struct ExportRequest {
   // --paper: the page in millimetres (A4 portrait by default); the
   // orientation is chosen to fit the picture.
   double paperWidth_mm = 210, paperHeight_mm = 297;
+  bool paperGiven = false;  // png: the page instead of the drawing alone
   double scale_mm = 0;  // --scale: millimetres per drawing unit; 0: the default
   int dpi = 150;        // --dpi
   bool screen = false;        // --screen: the emulated screen's picture (png)

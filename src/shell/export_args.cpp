@@ -218,6 +218,7 @@ bool parseExportRequest(const std::vector<std::string>& args, ExportRequest& r, 
       formats = bit(ExportFormat::Bom) | bit(ExportFormat::Order);
     } else if (name == "--paper") {
       if (!takeValue()) return false;
+      r.paperGiven = true;
       if (!parsePaper(value, r)) {
         error = "--paper must be A4, A3, letter or WxHmm (for example 420x297mm)";
         return false;

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include "platform/png_file.h"
 
 #include "e2e/e2e.h"
 #include "support/export_fixture.h"
@@ -25,7 +28,7 @@ void writeFixture(const ProgramRun& r, const std::string& name) {
 
 // Runs a command in the run's folder; its exit status, output in out.txt.
 int shell(const ProgramRun& r, const std::string& command, std::string* output = nullptr) {
-  const std::string cmd = "cd '" + r.dir() + "' && " + command + " >cmd-out.txt 2>&1";
+  const std::string cmd = "cd '" + r.dir() + "' && (" + command + ") >cmd-out.txt 2>&1";
   const int rc = std::system(cmd.c_str());
   if (output) *output = test::readFile(r.path("cmd-out.txt"));
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -80,7 +83,6 @@ TEST(ExportCli, ADamagedFileAmongGoodOnesIsToldAndTheOthersAreConverted) {
   damaged[at + 15] = '1';  // the first instance moves: its table's checksum no longer holds
   std::ofstream(run.path("B.#01"), std::ios::binary) << damaged;
   std::ofstream(run.path("C.#02"), std::ios::binary) << "not a drawing\r\n";
-  std::filesystem::create_directories(run.path("out"));
   std::string out;
   EXPECT_EQ(shell(run, kProgram + " export dxf -j 3 -O out A.#00 B.#01 C.#02 QUIT.### MISSING.#05", &out), 3);
   EXPECT_EQ(out,
@@ -125,7 +127,8 @@ TEST(ExportCli, ExitStatusOfBadArgumentsAndUnwritableOutputs) {
       {"export dxf -j 0 A.#00", 1, "vellumax: -j needs a whole number"},
       {"check -o x A.#00", 1, "vellumax: check writes no files"},
       {"export dxf -o no-such-folder/x.dxf A.#00", 4, "vellumax: no-such-folder/x.dxf: Cannot write x.dxf"},
-      {"export dxf -O no-such-folder MISSING.#00 A.#00", 4, "vellumax: MISSING.#00: cannot be read"},
+      {"export dxf -O A.#00/out A.#00", 4, "vellumax: cannot make the folder A.#00/out"},
+      {"export dxf -O new/folder MISSING.#00 A.#00", 3, "vellumax: MISSING.#00: cannot be read"},
   };
   for (const Case& k : cases) {
     std::string out;
@@ -168,4 +171,119 @@ for r in rows[1:]:
             "3 2 ORLANDT 120.00 240.00\n"
             "4 2 S1 0.00 0.00\n"  // the step texts hold the separator of part information
             "TOTAL    424.50\n");
+}
+
+namespace {
+
+// A greyscale picture read from a binary PGM file (P5, 8 bits).
+struct Grey {
+  int width = 0, height = 0;
+  std::vector<uint8_t> px;
+};
+
+bool readPgm(const std::string& path, Grey& g) {
+  const std::string t = test::readFile(path);
+  std::istringstream in(t);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> g.width >> g.height >> maxval;
+  in.get();
+  if (magic != "P5" || maxval != 255 || g.width <= 0 || g.height <= 0) return false;
+  const size_t n = size_t(g.width) * size_t(g.height), at = size_t(in.tellg());
+  if (t.size() < at + n) return false;
+  g.px.assign(t.begin() + long(at), t.begin() + long(at + n));
+  return true;
+}
+
+// Lit screen pixels without ink within one pixel, and ink without a lit
+// screen pixel within one pixel.
+struct Mismatch {
+  int litWithoutInk = 0, inkWithoutLit = 0, lit = 0, ink = 0;
+};
+
+Mismatch compare(int w, int h, const std::vector<uint8_t>& screen, const Grey& g) {
+  Mismatch m;
+  auto lit = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && screen[size_t(y * w + x)] != 0; };
+  auto ink = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && g.px[size_t(y * w + x)] < 224; };
+  auto near = [&](auto f, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (f(x + dx, y + dy)) return true;
+    return false;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (lit(x, y)) {
+        ++m.lit;
+        if (!near(ink, x, y)) ++m.litWithoutInk;
+      }
+      if (ink(x, y)) {
+        ++m.ink;
+        if (!near(lit, x, y)) ++m.inkWithoutLit;
+      }
+    }
+  return m;
+}
+
+}  // namespace
+
+TEST(ExportCli, SvgAndPdfAtTheScreensScaleMatchTheScreenWithinAPixel) {
+  ProgramRun run;
+  writeFixture(run, "PLAN.#03");  // saved view: zoom 40 at the origin, 16 x 12 units
+  std::string out;
+  ASSERT_EQ(shell(run, kProgram + " export png --screen PLAN.#03 -o screen.png", &out), 0) << out;
+  ASSERT_EQ(shell(run, kProgram + " export svg --view --scale 25.4 PLAN.#03 -o view.svg", &out), 0) << out;
+  ASSERT_EQ(shell(run, kProgram + " export pdf --view --no-frame --paper 406.4x304.8mm PLAN.#03 -o view.pdf", &out), 0)
+      << out;
+  // One drawing unit is an inch: 40 dots an inch give the screen's 40 pixels a unit.
+  ASSERT_EQ(shell(run, "rsvg-convert --dpi-x 40 --dpi-y 40 view.svg -o svg.png && "
+                       "convert svg.png -background white -flatten -colorspace Gray svg.pgm",
+                  &out),
+            0)
+      << out;
+  ASSERT_EQ(shell(run, "pdftoppm -r 40 -gray -singlefile view.pdf pdf", &out), 0) << out;
+  int w = 0, h = 0;
+  std::vector<uint8_t> screen;
+  ASSERT_TRUE(platform::readIndexedPng(run.path("screen.png"), w, h, screen));
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  for (const char* name : {"svg.pgm", "pdf.pgm"}) {
+    Grey g;
+    ASSERT_TRUE(readPgm(run.path(name), g)) << name;
+    ASSERT_EQ(g.width, w) << name;
+    ASSERT_EQ(g.height, h) << name;
+    const Mismatch m = compare(w, h, screen, g);
+    EXPECT_GT(m.lit, 3000) << name;
+    EXPECT_EQ(m.litWithoutInk, 0) << name << ": of " << m.lit << " lit pixels";
+    EXPECT_EQ(m.inkWithoutLit, 0) << name << ": of " << m.ink << " ink pixels";
+  }
+}
+
+TEST(ExportCli, PrintAsPdfSendsThePageThatExportMakes) {
+  if (!std::filesystem::exists(test::dataDir() + "/c1-a.mnu")) GTEST_SKIP() << "the picture pages have not been built";
+  ProgramRun run;
+  writeFixture(run, "PLAN.#03");
+  const std::string load = "key Enter\nwait 5\nclick " + test::menuRow(1) + "\nwait 20\nclick left 20 8\nwait 20\n";
+  const std::string print = "click " + test::menuRow(3) + "\nwait 5\ntype ACME\nkey Down\ntype PRESS\nkey Down\n";
+  const std::string quit = "click " + test::menuRow(25) + "\nwait 100\n";
+  // The drawing, then the reports (the form's last answer Y).
+  ASSERT_EQ(run.run(load + print + "key Enter\nwait 3000\n" + print + "key Down\nkey Down\nkey Down\nkey Y\nkey Enter\nwait 3000\n" + quit,
+                    "--printer=job.pdf --print-as=pdf", false),
+            0)
+      << run.output();
+  const std::string jobs = test::readFile(run.path("job.pdf"));
+  const size_t second = jobs.find("%PDF", 1);
+  ASSERT_NE(second, std::string::npos);
+  std::ofstream(run.path("page.pdf"), std::ios::binary) << jobs.substr(0, second);
+  std::ofstream(run.path("reports.pdf"), std::ios::binary) << jobs.substr(second);
+  std::string out;
+  ASSERT_EQ(shell(run, kProgram + " export pdf --view --title COMPANY=ACME,TITLE=PRESS PLAN.#03 -o export.pdf", &out), 0)
+      << out;
+  EXPECT_TRUE(test::readFile(run.path("export.pdf")) == jobs.substr(0, second));
+  ASSERT_EQ(shell(run, "pdfinfo page.pdf | grep -E '^(Pages|Page size)' && pdfinfo reports.pdf | grep -E '^Pages'", &out),
+            0);
+  EXPECT_EQ(out,
+            "Pages:           1\n"
+            "Page size:       841.89 x 595.276 pts (A4)\n"
+            "Pages:           2\n");
 }

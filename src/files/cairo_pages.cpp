@@ -1,0 +1,230 @@
+// Pages drawn with cairo. Coordinates are mapped to the page here (not by
+// a cairo transform), so that the line width and the dash lengths stay in
+// page units whatever a picture's scale.
+#include "files/cairo_pages.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <numbers>
+#include <regex>
+
+#include "platform/screen.h"
+
+namespace vx::files {
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double kRadians = std::numbers::pi / 180.0;
+constexpr int kLargestImage_px = 20000;
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void setColor(cairo_t* cr, int color, const PageStyle& st) {
+  if (!st.screenColors) {
+    const double v = color == 0 ? 1.0 : 0.0;
+    cairo_set_source_rgb(cr, v, v, v);
+    return;
+  }
+  const uint32_t rgb = platform::kEgaPalette[color & 15];
+  cairo_set_source_rgb(cr, double(rgb >> 16 & 255) / 255, double(rgb >> 8 & 255) / 255, double(rgb & 255) / 255);
+}
+
+// The dash lengths of a 16-bit pattern (bit 15 first), in page units of
+// `bit` a bit, starting with a dash (of length 0 when the pattern starts
+// with a gap). Empty for a solid pattern.
+std::vector<double> dashes(uint16_t pattern, double bit) {
+  std::vector<double> out;
+  if (pattern == 0xFFFF) return out;
+  bool on = true;
+  int run = 0;
+  for (int b = 15; b >= 0; --b) {
+    const bool lit = (pattern >> b) & 1;
+    if (lit != on) {
+      out.push_back(run * bit);
+      on = lit;
+      run = 0;
+    }
+    ++run;
+  }
+  out.push_back(run * bit);
+  if (out.size() % 2) out.push_back(0);  // ends in a dash: a gap of nothing closes the period
+  return out;
+}
+
+// Maps drawing units to page points for one part.
+struct Mapping {
+  double scale, x0, y0, ox, oy;  // page = (ox + scale (x - x0), oy + scale (y0 - y))
+  double x(double u) const { return ox + scale * (u - x0); }
+  double y(double v) const { return oy + scale * (y0 - v); }
+};
+
+Mapping mappingFor(const PagePart& p) {
+  const double w = std::max(1e-6, double(p.region.width())), h = std::max(1e-6, double(p.region.height()));
+  const double s = std::min(p.width_mm / w, p.height_mm / h) * kPointsPerMm;
+  // Centred in the rectangle.
+  const double left = p.x_mm * kPointsPerMm + (p.width_mm * kPointsPerMm - s * w) / 2;
+  const double top = p.y_mm * kPointsPerMm + (p.height_mm * kPointsPerMm - s * h) / 2;
+  return {s, double(p.region.xmin), double(p.region.ymax), left, top};
+}
+
+void drawPart(cairo_t* cr, const PagePart& part, const PageStyle& st) {
+  if (!part.picture || !part.region.any) return;
+  const Mapping m = mappingFor(part);
+  const double width = st.lineWidth_mm * kPointsPerMm;
+  const double bit = st.patternBit_units * m.scale;
+  cairo_save(cr);
+  if (part.clip) {
+    cairo_rectangle(cr, part.x_mm * kPointsPerMm, part.y_mm * kPointsPerMm, part.width_mm * kPointsPerMm,
+                    part.height_mm * kPointsPerMm);
+    cairo_clip(cr);
+  }
+  const Picture& pic = *part.picture;
+  uint16_t dashedFor = 0xFFFF;
+  cairo_set_dash(cr, nullptr, 0, 0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (const Picture::Item& it : pic.items) {
+    if (it.kind == Picture::Kind::Fill) {
+      setColor(cr, it.color, st);
+      for (uint32_t r = it.first; r < it.first + it.count; ++r) {
+        const Picture::Run& run = pic.runs[r];
+        cairo_rectangle(cr, m.x(run.x), m.y(run.y + run.h), run.w * m.scale, run.h * m.scale);
+      }
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+      cairo_fill(cr);
+      continue;
+    }
+    if (it.kind == Picture::Kind::Point) {
+      setColor(cr, it.color, st);
+      cairo_rectangle(cr, m.x(it.x1) - width / 2, m.y(it.y1) - width / 2, width, width);
+      cairo_fill(cr);
+      continue;
+    }
+    if (it.pattern == 0) continue;  // an empty pattern draws nothing
+    if (it.pattern != dashedFor) {
+      const std::vector<double> d = dashes(it.pattern, bit);
+      cairo_set_dash(cr, d.data(), int(d.size()), 0);
+      cairo_set_line_cap(cr, d.empty() ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+      dashedFor = it.pattern;
+    }
+    setColor(cr, it.color, st);
+    // A stroke in colour 0 erases (the gap of a hop): a little wider than
+    // the stroke it covers.
+    cairo_set_line_width(cr, it.color == 0 ? width * 1.6 : width);
+    switch (it.kind) {
+      case Picture::Kind::Line:
+        cairo_move_to(cr, m.x(it.x1), m.y(it.y1));
+        cairo_line_to(cr, m.x(it.x2), m.y(it.y2));
+        break;
+      case Picture::Kind::Circle:
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, m.x(it.x1), m.y(it.y1), it.r * m.scale, 0, 2 * std::numbers::pi);
+        cairo_close_path(cr);
+        break;
+      case Picture::Kind::Arc:
+        // Counter-clockwise with y upward is clockwise on the page.
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, m.x(it.x1), m.y(it.y1), it.r * m.scale, -it.a1 * kRadians, -it.a2 * kRadians);
+        break;
+      default:
+        break;
+    }
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+void paintBackground(cairo_t* cr, const Page& page, const PageStyle& st) {
+  if (st.screenColors) cairo_set_source_rgb(cr, 0, 0, 0);
+  else cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, 0, 0, page.width_mm * kPointsPerMm, page.height_mm * kPointsPerMm);
+  cairo_fill(cr);
+}
+
+void drawPage(cairo_t* cr, const Page& page, const PageStyle& st) {
+  paintBackground(cr, page, st);
+  for (const PagePart& part : page.parts) drawPart(cr, part, st);
+}
+
+bool finish(cairo_t* cr, cairo_surface_t* s, std::string& error) {
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(s);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(s);
+  cairo_surface_destroy(s);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = std::string("cairo: ") + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+double partScale_mmPerUnit(const PagePart& part) { return mappingFor(part).scale / kPointsPerMm; }
+
+std::optional<std::string> svgFile(const Page& page, const PageStyle& style, std::string& error) {
+  std::string out;
+  cairo_surface_t* s = cairo_svg_surface_create_for_stream(appendBytes, &out, page.width_mm * kPointsPerMm,
+                                                           page.height_mm * kPointsPerMm);
+  cairo_svg_surface_restrict_to_version(s, CAIRO_SVG_VERSION_1_1);
+  cairo_t* cr = cairo_create(s);
+  drawPage(cr, page, style);
+  if (!finish(cr, s, error)) return std::nullopt;
+  // Surface ids come from a counter of the whole process: made the same
+  // for every file, so that the output depends on the drawing alone.
+  static const std::regex surfaceId("id=\"surface[0-9]+\"");
+  return std::regex_replace(out, surfaceId, "id=\"surface1\"");
+}
+
+std::optional<std::string> pdfFile(const std::vector<Page>& pages, const PageStyle& style, std::string& error) {
+  std::string out;
+  const double w0 = pages.empty() ? 210 : pages[0].width_mm, h0 = pages.empty() ? 297 : pages[0].height_mm;
+  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(appendBytes, &out, w0 * kPointsPerMm, h0 * kPointsPerMm);
+  // No dates: the same drawing gives the same file.
+  cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATE_DATE, "2000-01-01T00:00:00Z");
+  cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "vellumax");
+  cairo_t* cr = cairo_create(s);
+  for (const Page& page : pages) {
+    cairo_pdf_surface_set_size(s, page.width_mm * kPointsPerMm, page.height_mm * kPointsPerMm);
+    drawPage(cr, page, style);
+    cairo_show_page(cr);
+  }
+  if (!finish(cr, s, error)) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> pngFile(const Page& page, double dpi, const PageStyle& style, std::string& error) {
+  const double pxPerPt = dpi / 72.0;
+  const int w = int(std::ceil(page.width_mm * kPointsPerMm * pxPerPt - 1e-6));
+  const int h = int(std::ceil(page.height_mm * kPointsPerMm * pxPerPt - 1e-6));
+  if (w < 1 || h < 1 || w > kLargestImage_px || h > kLargestImage_px) {
+    error = "the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels (at most " + std::to_string(kLargestImage_px) + " a side): use a smaller --dpi or --scale";
+    return std::nullopt;
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, pxPerPt, pxPerPt);
+  drawPage(cr, page, style);
+  cairo_surface_flush(s);
+  std::string out;
+  cairo_status_t status = cairo_status(cr);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(s, appendBytes, &out);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = std::string("cairo: ") + cairo_status_to_string(status);
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace vx::files

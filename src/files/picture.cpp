@@ -1,0 +1,180 @@
+// The recorded picture: strokes kept as they come, fills found as the
+// regions the outline strokes of their border colour close off.
+#include "files/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vx::files {
+
+namespace {
+
+constexpr double kDegrees = std::numbers::pi / 180.0;
+
+Box circleBox(float x, float y, float r) {
+  Box b;
+  b.add(x - r, y - r);
+  b.add(x + r, y + r);
+  return b;
+}
+
+bool overlaps(const Box& a, const Box& b) {
+  return a.any && b.any && a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
+}
+
+}  // namespace
+
+void Box::add(float x, float y) {
+  if (!any) {
+    xmin = xmax = x;
+    ymin = ymax = y;
+    any = true;
+    return;
+  }
+  xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+  ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+}
+
+void Box::add(const Box& b) {
+  if (!b.any) return;
+  add(b.xmin, b.ymin);
+  add(b.xmax, b.ymax);
+}
+
+void PictureSink::addStroke(const Picture::Item& item, const Box& box) {
+  byColor_[item.color].push_back(uint32_t(picture_.items.size()));
+  picture_.items.push_back(item);
+  if (item.color != 0) picture_.bounds.add(box);
+}
+
+void PictureSink::line(float x1, float y1, float x2, float y2, const render::StrokeStyle& s) {
+  Box b;
+  b.add(x1, y1);
+  b.add(x2, y2);
+  addStroke({Picture::Kind::Line, uint8_t(s.color & 15), s.pattern, x1, y1, x2, y2, 0, 0, 0, 0, 0}, b);
+}
+
+void PictureSink::point(float x, float y, int color) {
+  Box b;
+  b.add(x, y);
+  addStroke({Picture::Kind::Point, uint8_t(color & 15), 0xFFFF, x, y, x, y, 0, 0, 0, 0, 0}, b);
+}
+
+void PictureSink::circle(float x, float y, float r, const render::StrokeStyle& s) {
+  addStroke({Picture::Kind::Circle, uint8_t(s.color & 15), s.pattern, x, y, x, y, std::fabs(r), 0, 360, 0, 0},
+            circleBox(x, y, std::fabs(r)));
+}
+
+void PictureSink::arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& s) {
+  addStroke({Picture::Kind::Arc, uint8_t(s.color & 15), s.pattern, x, y, x, y, std::fabs(r), a1, a2, 0, 0},
+            circleBox(x, y, std::fabs(r)));
+}
+
+void PictureSink::fill(float x, float y, int border, int color) {
+  // A small window at a fine grid first (the fills of symbol details), a
+  // wider one at a coarser grid for large or scaled symbols.
+  if (fillRegion(x, y, border & 15, color & 15, 1.0f / 256, 64)) return;
+  if (fillRegion(x, y, border & 15, color & 15, 1.0f / 128, 128)) return;
+  if (fillRegion(x, y, border & 15, color & 15, 1.0f / 32, 128)) return;
+  ++openFills_;
+}
+
+// Floods the grid of 2 half x 2 half cells of size `cell` centred on the
+// fill's point. False when the flood reaches the window's edge.
+bool PictureSink::fillRegion(float x, float y, int border, int color, float cell, int half) {
+  const int n = 2 * half;
+  const double x0 = double(x) - double(half) * cell, y0 = double(y) - double(half) * cell;
+  Box window;
+  window.add(float(x0), float(y0));
+  window.add(float(x0 + n * double(cell)), float(y0 + n * double(cell)));
+  grid_.assign(size_t(n) * size_t(n), 0);
+  auto mark = [&](double px, double py) {
+    const int i = int(std::floor((px - x0) / cell)), j = int(std::floor((py - y0) / cell));
+    if (unsigned(i) < unsigned(n) && unsigned(j) < unsigned(n)) grid_[size_t(j) * size_t(n) + size_t(i)] = 1;
+  };
+  // Every stroke of the border colour drawn so far, sampled at a third of
+  // a cell, so that its cells join up (an eight-connected wall stops a
+  // four-connected flood).
+  const double step = cell / 3.0;
+  for (uint32_t k : byColor_[border]) {
+    const Picture::Item& it = picture_.items[k];
+    Box b;
+    if (it.kind == Picture::Kind::Fill) continue;
+    if (it.kind == Picture::Kind::Line || it.kind == Picture::Kind::Point) {
+      b.add(it.x1, it.y1);
+      b.add(it.x2, it.y2);
+    } else {
+      b = circleBox(it.x1, it.y1, it.r);
+    }
+    if (!overlaps(b, window)) continue;
+    if (it.kind == Picture::Kind::Line || it.kind == Picture::Kind::Point) {
+      const double dx = double(it.x2) - it.x1, dy = double(it.y2) - it.y1;
+      const int steps = int(std::ceil(std::hypot(dx, dy) / step)) + 1;
+      for (int s = 0; s <= steps; ++s) mark(it.x1 + dx * s / steps, it.y1 + dy * s / steps);
+    } else {
+      double a1 = it.a1, a2 = it.a2;
+      if (it.kind == Picture::Kind::Circle) a1 = 0, a2 = 360;
+      if (a2 < a1) a2 += 360;
+      const double sweep = (a2 - a1) * kDegrees;
+      const int steps = int(std::ceil(sweep * it.r / step)) + 1;
+      for (int s = 0; s <= steps; ++s) {
+        const double a = a1 * kDegrees + sweep * s / steps;
+        mark(it.x1 + it.r * std::cos(a), it.y1 + it.r * std::sin(a));
+      }
+    }
+  }
+  const int si = half, sj = half;
+  if (grid_[size_t(sj) * size_t(n) + size_t(si)] != 0) return true;  // on the outline: nothing to fill
+  // Flood (2 = inside), four-connected.
+  stack_.clear();
+  stack_.push_back(sj * n + si);
+  grid_[size_t(sj) * size_t(n) + size_t(si)] = 2;
+  while (!stack_.empty()) {
+    const int p = stack_.back();
+    stack_.pop_back();
+    const int i = p % n, j = p / n;
+    if (i == 0 || j == 0 || i == n - 1 || j == n - 1) return false;
+    for (int q : {p - 1, p + 1, p - n, p + n}) {
+      if (grid_[size_t(q)] == 0) {
+        grid_[size_t(q)] = 2;
+        stack_.push_back(q);
+      }
+    }
+  }
+  // Grown by one cell into the outline, as runs of cells along each row.
+  Picture::Item item{Picture::Kind::Fill, uint8_t(color), 0xFFFF, x, y, x, y, 0, 0, 0,
+                     uint32_t(picture_.runs.size()), 0};
+  for (int j = 1; j < n - 1; ++j) {
+    int i = 0;
+    while (i < n) {
+      auto inside = [&](int a) {
+        const size_t p = size_t(j) * size_t(n) + size_t(a);
+        return grid_[p] == 2 || (grid_[p] == 1 && (grid_[p - 1] == 2 || grid_[p + 1] == 2 || grid_[p - size_t(n)] == 2 ||
+                                                     grid_[p + size_t(n)] == 2));
+      };
+      if (i == 0 || i == n - 1 || !inside(i)) {
+        ++i;
+        continue;
+      }
+      const int start = i;
+      while (i < n - 1 && inside(i)) ++i;
+      picture_.runs.push_back({float(x0 + start * double(cell)), float(y0 + j * double(cell)),
+                               float((i - start) * double(cell)), cell});
+      ++item.count;
+    }
+  }
+  if (item.count > 0) {
+    Box b;
+    for (uint32_t r = item.first; r < item.first + item.count; ++r) {
+      b.add(picture_.runs[r].x, picture_.runs[r].y);
+      b.add(picture_.runs[r].x + picture_.runs[r].w, picture_.runs[r].y + picture_.runs[r].h);
+    }
+    // A painted region is no outline for later fills: only strokes are.
+    picture_.items.push_back(item);
+    if (item.color != 0) picture_.bounds.add(b);
+  }
+  return true;
+}
+
+}  // namespace vx::files

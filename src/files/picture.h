@@ -1,0 +1,79 @@
+// A drawing as vector entities, recorded from the renderer through its
+// entity sink: the strokes in drawing order with their colour and line
+// pattern, points, and the regions the symbols' flood fills paint, found
+// as closed outlines. The SVG, PDF and PNG writers draw from it, so one
+// redraw serves any number of pages and the page can be fitted to the
+// picture's bounds before anything is drawn.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/entity_sink.h"
+
+namespace vx::files {
+
+// A rectangle in drawing units (y upward).
+struct Box {
+  bool any = false;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  void add(float x, float y);
+  void add(const Box& b);
+  float width() const { return xmax - xmin; }
+  float height() const { return ymax - ymin; }
+};
+
+struct Picture {
+  enum class Kind : uint8_t { Line, Circle, Arc, Point, Fill };
+  // One entity. Line: (x1, y1)-(x2, y2). Circle: centre (x1, y1), radius r.
+  // Arc: the same, from angle a1 to a2 degrees counter-clockwise. Point:
+  // (x1, y1). Fill: the rectangles runs[first .. first + count).
+  struct Item {
+    Kind kind;
+    uint8_t color;  // 0..15
+    uint16_t pattern;
+    float x1, y1, x2, y2;
+    float r, a1, a2;
+    uint32_t first, count;
+  };
+  struct Run {
+    float x, y, w, h;  // lower-left corner and size
+  };
+  std::vector<Item> items;
+  std::vector<Run> runs;
+  Box bounds;  // of every stroke and fill (not of colour 0, which only erases)
+};
+
+// The sink that records a picture. Fills: the region around the fill's
+// point that the strokes of the border colour recorded so far close off,
+// found on a fine grid (1/256 unit, then 1/64 unit over a wider window)
+// and kept as horizontal runs of cells grown by one cell, so that they
+// meet the outline's strokes. A fill whose region is not closed within
+// the wider window (on the screen it would flood far beyond the symbol)
+// is left out.
+class PictureSink : public render::EntitySink {
+ public:
+  void line(float x1, float y1, float x2, float y2, const render::StrokeStyle& style) override;
+  void point(float x, float y, int color) override;
+  void circle(float x, float y, float r, const render::StrokeStyle& style) override;
+  void arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& style) override;
+  void fill(float x, float y, int border, int color) override;
+
+  Picture& picture() { return picture_; }
+  // Fills left out because their region was not closed.
+  int openFills() const { return openFills_; }
+
+ private:
+  void addStroke(const Picture::Item& item, const Box& box);
+  bool fillRegion(float x, float y, int border, int color, float cell, int half);
+
+  Picture picture_;
+  // Strokes by colour, for the fills: indices into picture_.items.
+  std::vector<uint32_t> byColor_[16];
+  int openFills_ = 0;
+  // The flood fill's work space, kept between fills.
+  std::vector<uint8_t> grid_;
+  std::vector<int> stack_;
+};
+
+}  // namespace vx::files

@@ -174,8 +174,11 @@ Machine::Machine(const MachineOptions& o, std::unique_ptr<Backend> b)
       backend_(b ? std::move(b) : makeHeadlessBackend()),
       screen_(o.adapter),
       dos_(o.workDir, o.dataDirs),
-      printer_(makePrinterPort(o.printerDestination.empty() ? dos_.pathForWrite("LPT1.PRN")
-                                                            : o.printerDestination)) {
+      // The default file is the working folder's own: never one elsewhere
+      // that a symbolic link of that name points to.
+      printer_(makePrinterPort(o.printerDestination.empty() ? dos_.pathForWrite("LPT1.PRN") : o.printerDestination,
+                               o.printerDestination.empty())) {
+  printer_->setWaitHook([this] { keepResponsive(); });
   mouseX_ = screen_.width() / 2;
   mouseY_ = screen_.height() / 2;
   startNs_ = now_ns();
@@ -539,6 +542,16 @@ void Machine::poll(PollKind kind) {
     quitPending_ = true;
     throw QuitRequest{};
   }
+}
+
+void Machine::keepResponsive() {
+  if (gSignalled) quitPending_ = true;
+  if (backend_->realWindow()) {
+    present();
+    applyHost(backend_->pumpFor(0));
+    if (gSignalled) quitPending_ = true;
+  }
+  if (quitPending_) throw QuitRequest{};
 }
 
 void Machine::present(bool force) {

@@ -183,6 +183,11 @@ class Machine {
   // The autosave interval in clock ticks after the default is applied; 0: off.
   uint64_t autosaveInterval() const;
 
+  // Called while the program waits on something outside (the printer
+  // port's destination): takes in window events and presents a changed
+  // screen, without counting a poll or advancing a script; throws
+  // QuitRequest when a close or a signal asks to end the run.
+  void keepResponsive();
   // Presents the screen now if it changed (also called by the polls).
   void present(bool force = false);
   // Polls seen so far (mouse samples plus keyboard reads).

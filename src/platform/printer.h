@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +31,18 @@ class PrinterPort {
   // Ends the job without delivering it and hands its bytes over (the
   // command-line export writes them to a file of its own choosing).
   std::vector<uint8_t> takeJob();
+  // Called about every 20 ms while a job waits for its destination (a FIFO
+  // without a reader, a busy device, a print command), so that the window
+  // stays alive; it may throw (a quit) to give the job up. Destinations
+  // that cannot take a job within a few seconds give the printer message.
+  void setWaitHook(std::function<void()> hook) { hook_ = std::move(hook); }
   // Every job delivered so far (recording port only; others keep none).
   const std::vector<std::vector<uint8_t>>& jobs() const { return jobs_; }
 
  protected:
   virtual std::string deliver(const std::vector<uint8_t>& job) = 0;
   std::vector<std::vector<uint8_t>> jobs_;
+  std::function<void()> hook_;
 
  private:
   std::vector<uint8_t> job_;
@@ -44,7 +51,10 @@ class PrinterPort {
 };
 
 // "path" appends to a file; "|command" pipes to a command (through /bin/sh).
-std::unique_ptr<PrinterPort> makePrinterPort(const std::string& destination);
+// With noFollow the file is not opened through a symbolic link (the
+// default "LPT1.PRN" of the working folder; a path the user named is the
+// user's choice).
+std::unique_ptr<PrinterPort> makePrinterPort(const std::string& destination, bool noFollow = false);
 std::unique_ptr<PrinterPort> makeRecordingPort();
 
 }  // namespace vx::platform

@@ -169,8 +169,8 @@ void blockLoad(Context& c, const std::string& name, int mode) {
     if (waitForPress(c, ix, iy) == kRightButton) return;
     waitRelease(c);
   }
-  std::optional<std::string> text = c.machine.dos().readFile(name);
-  if (!text) return;
+  std::optional<std::string> text = c.machine.dos().readFile(name, files::kLargestFile);
+  if (!text || text->size() > files::kLargestFile) return;  // larger than any block: damaged
   files::Block b;
   if (files::parseBlock(*text, b) != files::BlockOutcome::Read) return;
   insertBlock(d, b, ix, iy);

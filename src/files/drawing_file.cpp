@@ -235,6 +235,20 @@ LoadOutcome parseDrawing(const std::string& text, model::Drawing& d) {
   return LoadOutcome::Loaded;
 }
 
+namespace {
+
+// A file too large to hold a drawing: refused as damaged when it starts as
+// a drawing file, left alone otherwise (as any file that is not one).
+LoadOutcome corruptedIfDrawing(const std::string& start, model::Drawing& d) {
+  ValueReader r(start.substr(0, 64));
+  const std::optional<double> version = r.first();
+  if (!version || *version != 150) return LoadOutcome::NotDrawing;
+  d.clear();
+  return LoadOutcome::Corrupted;
+}
+
+}  // namespace
+
 bool writable(const model::Drawing& d) {
   if (d.lastInstanceNumber < 0 || d.lastInstanceNumber > model::kMaxInstanceNumber) return false;
   if (d.instanceCount < 0 || d.instanceCount > d.instanceCapacity || d.nodeCount < 0 ||
@@ -287,9 +301,10 @@ bool saveDrawing(Context& c, const std::string& name) {
 
 LoadOutcome loadDrawingFile(Context& c, const std::string& name) {
   if (name.empty()) return LoadOutcome::NotDrawing;
-  std::optional<std::string> text = c.machine.dos().readFile(name);
+  std::optional<std::string> text = c.machine.dos().readFile(name, kLargestFile);
   if (!text) return LoadOutcome::Missing;
-  const LoadOutcome r = parseDrawing(*text, c.drawing);
+  // Larger than any tables could need: damaged, and not read any further.
+  const LoadOutcome r = text->size() > kLargestFile ? corruptedIfDrawing(*text, c.drawing) : parseDrawing(*text, c.drawing);
   if (r == LoadOutcome::Corrupted) showCorrupted(c);
   return r;
 }

@@ -29,6 +29,11 @@ enum class LoadOutcome {
 // Reads file text into the drawing (the pure part of loadDrawing, no screen).
 LoadOutcome parseDrawing(const std::string& text, model::Drawing& d);
 
+// The most bytes a drawing or block file of the largest tables could need,
+// with room to spare (blanks, long numbers, long texts). A larger file is
+// damaged; only this much of it is ever read.
+inline constexpr size_t kLargestFile = 4096 + 1365 * 1024 + 4 * 1365 * 512;
+
 // True when drawingText of the drawing gives a file that parseDrawing
 // loads whole: every value finite in single precision, the three running
 // checksums finite, the last instance number one that can be counted on,

@@ -164,6 +164,29 @@ std::vector<std::string> Dos::search(const std::string& mask) const {
 
 std::optional<std::string> Dos::readFile(const std::string& name) const { return readWhole(resolve(name)); }
 
+std::optional<std::string> Dos::readFile(const std::string& name, size_t maxBytes) const {
+  const std::string path = resolve(name);
+  if (path.empty()) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string out;
+  // One byte past the limit tells a file that is too large.
+  const size_t want = maxBytes + 1;
+  char buf[65536];
+  while (out.size() < want) {
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, want - out.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return out;
+}
+
 std::optional<std::string> Dos::readSupport(const std::string& name) const { return readWhole(findSupport(name)); }
 
 namespace {

@@ -42,6 +42,9 @@ class Dos {
   std::vector<std::string> search(const std::string& mask) const;
 
   std::optional<std::string> readFile(const std::string& name) const;
+  // The same, reading at most maxBytes + 1 bytes: a result longer than
+  // maxBytes says the file is larger (and no more of it was read).
+  std::optional<std::string> readFile(const std::string& name, size_t maxBytes) const;
   std::optional<std::string> readSupport(const std::string& name) const;
   // Writes the whole file through a temporary in the same folder, flushed
   // and renamed over the old one.

@@ -6,7 +6,10 @@
 // file loads again, and the grid and the redraw end whatever the view.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -255,4 +258,37 @@ TEST(HostileValues, PastedNumbersBeyondSinglePrecisionAreRefused) {
   c.state.clipboard = "3E38";
   files::editTextAndHeight(c, r);
   EXPECT_EQ(c.drawing.instances.scale[size_t(r)], 3e38f);
+}
+
+// A file far larger than any tables could need (1 GB, sparse) named like a
+// drawing or a block is refused after reading only what a drawing could
+// hold: as damaged when it starts as a drawing, not inserted as a block.
+// The largest drawing the program writes stays well within the bound.
+TEST(HostileValues, FilesLargerThanAnyTablesAreRefused) {
+  model::Drawing full;
+  full.allocate(model::kMaxInstances);
+  for (int i = 1; i <= model::kMaxInstances; ++i) {
+    test::appendInstance(full, 1 + i % 400, -123456.789f * float(i), 0.000123f * float(i), -1, 4, 15, 0.0625f);
+    model::appendRecord(full.textStore, float(i), std::string(20, 'W') + model::kSep1 + std::string(8, 'M'));
+  }
+  for (int n = 1; n <= full.nodeCapacity(); ++n) test::appendNode(full, -55, -98765.4321f * float(n), 1.0f / float(n));
+  for (int w = 1; w <= full.nodeCapacity(); ++w) full.appendWire(w, full.nodeCapacity() + 1 - w, 13);
+  EXPECT_LT(files::drawingText(full).size() * 2, files::kLargestFile);
+
+  test::Harness h;
+  Context& c = h.ctx();
+  for (const char* name : {"HUGE.#00", "HUGE.CIR"}) {
+    const std::string path = h.workDir() + "/" + name;
+    std::ofstream(path, std::ios::binary) << (name[5] == '#' ? "150\r\n" : "151\r\n-1,0\r\n\"\"\r\n-2,0\r\n-3,0\r\n");
+    ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+  }
+  test::appendInstance(c.drawing, 5, 2, 3);
+  const model::Drawing before = c.drawing;
+  h.script("click left 320 240\n");
+  edit::blockLoad(c, "HUGE.CIR", 2);
+  EXPECT_EQ(c.drawing.instanceCount, before.instanceCount);
+  h.script("key Enter\n");
+  EXPECT_EQ(files::loadDrawingFile(c, "HUGE.#00"), files::LoadOutcome::Corrupted);
+  EXPECT_EQ(c.screen.textAt(1, 1, 29), " FILE CORRUPTED, CANNOT LOAD ");
+  EXPECT_EQ(c.drawing.instanceCount, 0);
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "edit/place.h"
 #include "files/dialogs.h"
@@ -232,4 +233,68 @@ TEST(QuitCopies, LeftoversOfACrashedRunAreKeptOrCleared) {
   // LOAD lists it.
   const std::vector<std::string> listed = c.machine.dos().search("*.#*");
   EXPECT_NE(std::find(listed.begin(), listed.end(), "RECOVER.#01"), listed.end());
+}
+
+namespace {
+
+// Runs the program as an unprivileged user (uid and gid 65534) in `dir`
+// with the environment given; nullopt when this machine cannot do that
+// (not root, no setpriv).
+std::optional<int> runAsNobody(const std::string& dir, const std::string& env, const std::string& script) {
+  if (geteuid() != 0 || std::system("command -v setpriv >/dev/null 2>&1") != 0) return std::nullopt;
+  std::ofstream(dir + "/run.vxs", std::ios::binary) << script;
+  const std::string cmd = "cd '" + dir + "' && env -u XDG_STATE_HOME " + env +
+                          " setpriv --reuid=65534 --regid=65534 --clear-groups timeout 120 '" VX_PROGRAM
+                          "' --headless --script=run.vxs --data-dir='" VX_BINARY_DIR "/data' >out.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  if (rc == -1 || !WIFEXITED(rc)) return -1;
+  return WEXITSTATUS(rc);
+}
+
+}  // namespace
+
+// A read-only working folder, as an unprivileged user: LOAD shows and
+// picks a drawing (the safety copy goes to the state folder), QUIT.###
+// goes to the state folder and the exit status is 0; with no state folder
+// and no temporary folder to write in, the status says no copy was kept.
+TEST(QuitCopies, ReadOnlyFolderAsAnUnprivilegedUser) {
+  std::string tmpl = (fs::temp_directory_path() / "vx-readonly-XXXXXX").string();
+  const std::string top = mkdtemp(tmpl.data());
+  ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+  const std::string work = top + "/work", home = top + "/home", tmp = top + "/tmp";
+  fs::create_directories(work);
+  fs::create_directories(home);
+  fs::create_directories(tmp);
+  ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+  model::Drawing plan;
+  plan.allocate(100);
+  test::appendInstance(plan, 5, 2, 3);
+  test::appendInstance(plan, 6, 4, 3);
+  std::ofstream(work + "/PLAN.#00", std::ios::binary) << files::drawingText(plan);
+  const std::string load =
+      "key Enter\nwait 2\nclick 580 8\nwait 5\nmove 50 5\nwait 5\nclick 50 5\nwait 5\n";  // LOAD, pick PLAN.#00
+
+  const std::optional<int> rc = runAsNobody(work, "HOME='" + home + "' TMPDIR='" + tmp + "'", load);
+  if (!rc) {
+    std::error_code ec;
+    fs::remove_all(top, ec);
+    GTEST_SKIP() << "cannot run as an unprivileged user here (needs root and setpriv)";
+  }
+  const std::string out = test::readFile(work + "/out.txt");
+  EXPECT_EQ(*rc, 0) << out;
+  const std::string state = home + "/.local/state/vellumax";
+  std::vector<std::string> copies;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(state, ec)) copies.push_back(e.path().string());
+  ASSERT_EQ(copies.size(), 1u) << out;  // the quit copy; the safety copy is gone
+  EXPECT_NE(copies[0].find("/QUIT-"), std::string::npos);
+  EXPECT_EQ(loaded(copies[0]).instanceCount, 2) << "the picked drawing";
+  EXPECT_NE(out.find("QUIT.### SAVED AS " + copies[0]), std::string::npos) << out;
+
+  // Nowhere to write: no home, a temporary folder the user cannot write in.
+  const std::optional<int> lost = runAsNobody(work, "HOME=/nonexistent TMPDIR='" + tmp + "'", load);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(*lost, 4) << test::readFile(work + "/out.txt");
+  EXPECT_NE(test::readFile(work + "/out.txt").find("QUIT.### NOT SAVED"), std::string::npos);
+  fs::remove_all(top, ec);
 }

@@ -80,7 +80,13 @@ void blockSave(Context& c, const std::string& name) {
       const int a = d.wires.fromNode[size_t(wr)], e = d.wires.toNode[size_t(wr)];
       if (listed(a) && listed(e)) b.wires.push_back({double(a), double(e), d.wires.lineClass[size_t(wr)]});
     }
-    const platform::WriteResult res = c.machine.dos().writeFile(name, files::blockText(b));
+    const std::string text = files::blockText(b);
+    // A running sum past single precision would be written as 0 and the
+    // block refused as damaged when read back: such a block is not written.
+    const bool sound = std::isfinite(b.computed[0]) && std::isfinite(b.computed[1]) && std::isfinite(b.computed[2]);
+    const platform::WriteResult res =
+        sound ? c.machine.dos().writeFile(name, text)
+              : platform::WriteResult{false, "CANNOT WRITE " + name + ": VALUES OUT OF RANGE"};
     if (!res.ok) files::showFileMessage(c, " " + res.message + " ");
   }
   c.flags.renderMode = model::RenderMode::Place;

@@ -324,6 +324,13 @@ TEST(EditKeys, UndoPointsTakeThemReadersSeeTheDosCharacter) {
   EXPECT_EQ(m.takeEditKey(), EditKey::NoKey);
 }
 
+// Alt+Enter is the window's key: headless it does nothing, and the program
+// never reads it (a form would take it for Enter).
+TEST(EditKeys, AltEnterNeverReachesTheProgram) {
+  vx::test::Harness h(withScript("key Alt+Enter\nkey a\nwait 5"));
+  EXPECT_EQ(h.machine().readKey(), "a");
+}
+
 TEST(EditKeys, WheelStepsReachTheNextMouseSample) {
   vx::test::Harness h(withScript("wheel up 3 100 120\nwheel down\nwait 5"));
   Machine& m = h.machine();

@@ -5,7 +5,7 @@ JOBS  ?= $(or $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS))),$(shell nproc))
 # Further options for the configure step of the main build.
 CMAKE_FLAGS ?=
 
-.PHONY: all install-deps build run test check bench fuzz clean
+.PHONY: all install-deps build run test check bench fuzz clean web web-test
 
 all: build
 
@@ -28,6 +28,8 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 	$(MAKE) --no-print-directory check
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web-test; \
+	  else echo "web-test skipped: Emscripten (emcc) is not installed"; fi
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= build-asan
@@ -48,8 +50,22 @@ fuzz: install-deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vx_fuzzers
 	FUZZ_FORK=$(FUZZ_FORK) bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The program in a web page (Emscripten), into $(WEB_BUILD): index.html,
+# vellumax.js/.wasm and the support data of the native build packed beside.
+# Debian's emcc finds its node modules only through NODE_PATH.
+WEB_BUILD ?= build-web
+EMCC_ENV = NODE_PATH=/usr/share/nodejs
+web: build
+	$(EMCC_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DVX_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
+	$(EMCC_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page in headless chromium, compared with the native program.
+web-test: web
+	node tests/web/web_test.js $(abspath $(WEB_BUILD)) $(abspath $(BUILD))
+
 bench: build
 	$(BUILD)/vellumax_bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -10,14 +10,28 @@ pkgs=(
   python3 python3-ezdxf libdime-dev dime libdxflib-dev
   xvfb xdotool x11-utils imagemagick poppler-utils librsvg2-bin
   clang-14 libclang-rt-14-dev
+  emscripten chromium
 )
+# The web page's test runs in node; a node from elsewhere brings its own npm.
+command -v node >/dev/null 2>&1 || pkgs+=(nodejs)
+command -v npm >/dev/null 2>&1 || pkgs+=(npm)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "installing: ${missing[*]}"
-SUDO=
-[ "$(id -u)" -ne 0 ] && SUDO=sudo
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "installing: ${missing[*]}"
+  SUDO=
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The node modules of the web page's test (puppeteer-core, which drives
+# the system chromium and downloads no browser), exactly as the lock file
+# pins them; again only when the lock file changed.
+web_test="$(dirname "$0")/../tests/web"
+if [ ! -f "$web_test/node_modules/.package-lock.json" ] ||
+   [ "$web_test/package-lock.json" -nt "$web_test/node_modules/.package-lock.json" ]; then
+  (cd "$web_test" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi

@@ -40,22 +40,11 @@ char* significantChars(char* out, double magnitude, int digits) {
   char buf[96];
   // The exact binary value's correctly rounded digits, as d.ddddde[+-]xx;
   // the exponent is that of the rounded value.
-#if defined(__EMSCRIPTEN__)
-  // The web build's standard library has no floating-point to_chars; its C
-  // library's printf converts the exact binary value with the same rounding.
-  const int len = std::snprintf(buf, sizeof buf, "%.*e", digits - 1, m);
-  if (len <= 0 || len >= int(sizeof buf)) {
-    *out = '0';
-    return out + 1;
-  }
-  const char* const end = buf + len;
-#else
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::scientific, digits - 1);
   if (ec != std::errc()) {
     *out = '0';
     return out + 1;
   }
-#endif
   char d[48];
   int n = 0;
   const char* p = buf;

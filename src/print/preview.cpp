@@ -84,6 +84,46 @@ RasterPage assemble(const std::vector<DotCanvas>& pages, int xs, int ys, double 
 
 // --- PCL ------------------------------------------------------------------
 
+// One value-parameter pair of a parameterised PCL command: ESC, the group
+// character `group` (0x21..0x2F), an optional lower-case parameterised
+// character `kind`, the value and the parameter character, lower case.
+struct PclPair {
+  uint8_t group = 0, kind = 0, param = 0;
+  long value = 0;
+};
+
+// Reads the PCL command that follows an ESC at `i - 1`, leaving `i` after it:
+// every pair up to the upper-case terminator goes to `pair` at once, with
+// `i` after its parameter character, so that a pair announcing data (ESC *
+// b # W) can take it. A two-character command (ESC E and the like) has no
+// pairs; a job cut short ends the command.
+template <class OnPair>
+void readPclCommand(const std::vector<uint8_t>& job, size_t& i, OnPair pair) {
+  const size_t n = job.size();
+  if (i >= n) return;
+  const uint8_t g = job[i++];
+  if (g < 0x21 || g > 0x2F) return;
+  uint8_t k = 0;
+  if (i < n && job[i] >= 0x60 && job[i] <= 0x7E) k = job[i++];
+  for (;;) {
+    std::string value;
+    while (i < n && (std::isdigit(job[i]) || job[i] == '+' || job[i] == '-' || job[i] == '.')) value += char(job[i++]);
+    if (i >= n) break;
+    const uint8_t p = job[i++];
+    const bool last = p >= 0x40 && p <= 0x5E;
+    const uint8_t param = uint8_t(last ? p + 0x20 : p);
+    pair(PclPair{g, k, param, value.empty() ? 0 : std::strtol(value.c_str(), nullptr, 10)});
+    if (last || p < 0x60 || p > 0x7E) break;
+  }
+}
+
+// The bytes of data a pair takes after its parameter character (the dots
+// of a raster row), no more than the job still holds.
+size_t pclDataBytes(const PclPair& c, size_t left) {
+  if (c.group == '*' && c.kind == 'b' && c.param == 'w') return size_t(std::clamp(c.value, 0L, long(left)));
+  return 0;
+}
+
 RasterPage rasterizePcl(const std::vector<uint8_t>& job) {
   std::vector<DotCanvas> pages(1);
   int resolution = 75;
@@ -102,29 +142,19 @@ RasterPage rasterizePcl(const std::vector<uint8_t>& job) {
       if (pageMarked || !pages.back().rows.empty()) newPage();
       continue;
     }
-    if (b != kEsc || i >= n) continue;
-    uint8_t g = job[i++];
-    if (g < 0x21 || g > 0x2F) continue;  // two-character commands (ESC E and the like) change nothing here
-    uint8_t k = 0;
-    if (i < n && job[i] >= 0x60 && job[i] <= 0x7E) k = job[i++];
-    // Value-parameter pairs up to the upper-case terminator.
-    for (;;) {
-      std::string value;
-      while (i < n && (std::isdigit(job[i]) || job[i] == '+' || job[i] == '-' || job[i] == '.')) value += char(job[i++]);
-      if (i >= n) break;
-      uint8_t p = job[i++];
-      const bool last = p >= 0x40 && p <= 0x5E;
-      const uint8_t param = uint8_t(last ? p + 0x20 : p);
-      const long v = value.empty() ? 0 : std::strtol(value.c_str(), nullptr, 10);
-      if (g == '*' && k == 't' && param == 'r' && v > 0) resolution = int(v);
+    if (b != kEsc) continue;
+    readPclCommand(job, i, [&](const PclPair& c) {
+      const long v = c.value;
+      if (c.group != '*') return;
+      if (c.kind == 't' && c.param == 'r' && v > 0) resolution = int(v);
       // Start of raster graphics marks the page even before its first row.
-      if (g == '*' && k == 'r' && param == 'a') pageMarked = true;
-      if (g == '*' && k == 'b' && param == 'y') {
+      if (c.kind == 'r' && c.param == 'a') pageMarked = true;
+      if (c.kind == 'b' && c.param == 'y') {
         row = std::min(row + std::clamp(v, 0L, long(kMaxRows)), long(kMaxRows));
         pages.back().touchRow(int(row) - 1);
       }
-      if (g == '*' && k == 'b' && param == 'w') {
-        const size_t count = size_t(std::clamp(v, 0L, long(n - i)));
+      if (c.kind == 'b' && c.param == 'w') {
+        const size_t count = pclDataBytes(c, n - i);
         for (size_t j = 0; j < count; ++j)
           for (int bit = 0; bit < 8; ++bit)
             if (job[i + j] & (0x80 >> bit)) pages.back().set(int(std::min(j, size_t(kMaxColumns))) * 8 + bit, int(row));
@@ -134,8 +164,7 @@ RasterPage rasterizePcl(const std::vector<uint8_t>& job) {
         row = std::min(row + 1, long(kMaxRows));
         pageMarked = true;
       }
-      if (last || p < 0x60 || p > 0x7E) break;
-    }
+    });
   }
   if (pages.size() > 1 && pages.back().rows.empty() && !pageMarked) pages.pop_back();
   return assemble(pages, 1, 1, resolution, resolution);
@@ -233,13 +262,64 @@ RasterPage rasterizeEscP(const std::vector<uint8_t>& job, const PreviewOptions& 
 
 bool printableOutsideCommands(uint8_t b) { return b >= 32 && b != 127; }
 
+// A PCL command starts at `i`: ESC and one of "*&E%(".
+bool pclCommandAt(const std::vector<uint8_t>& job, size_t i) {
+  return job[i] == kEsc && i + 1 < job.size() && std::string("*&E%(").find(char(job[i + 1])) != std::string::npos;
+}
+
+// Whether the ESC at `i`, met inside a PCL job, begins an ESC/P one: PCL
+// commands are ESC E (reset) and the parameterised ones, whose second byte
+// is 0x21..0x2F.
+bool escPAfterPcl(const std::vector<uint8_t>& job, size_t i) {
+  if (i + 1 >= job.size()) return false;
+  const uint8_t next = job[i + 1];
+  return next != 'E' && (next < 0x21 || next > 0x2F);
+}
+
+// Whether the ESC at `i`, met inside an ESC/P job, begins a PCL one: ESC *
+// and ESC & followed by a small letter (in ESC/P a bit image mode or a
+// character definition follows, never a letter).
+bool pclAfterEscP(const std::vector<uint8_t>& job, size_t i) {
+  return i + 2 < job.size() && (job[i + 1] == '*' || job[i + 1] == '&') && job[i + 2] >= 0x60 && job[i + 2] <= 0x7E;
+}
+
+// Moves `i` from behind an ESC past the PCL command and its data.
+void skipPclCommand(const std::vector<uint8_t>& job, size_t& i) {
+  readPclCommand(job, i, [&](const PclPair& c) { i += pclDataBytes(c, job.size() - i); });
+}
+
+// Moves `i` from behind an ESC past the ESC/P command and its data.
+void skipEscPCommand(const std::vector<uint8_t>& job, size_t& i) {
+  const size_t n = job.size();
+  if (i >= n) return;
+  auto skip = [&](size_t count) { i += std::min(count, n - i); };
+  auto arg = [&]() -> size_t { return i < n ? job[i++] : 0; };
+  const uint8_t c = job[i++];
+  switch (c) {
+    case '3': case 'A': case 'J': skip(1); break;
+    case 'K': case 'L': case 'Y': case 'Z': {
+      const size_t n1 = arg(), n2 = arg();
+      skip(n1 + 256 * n2);
+      break;
+    }
+    case '*': {
+      const size_t m = arg(), n1 = arg(), n2 = arg();
+      skip((n1 + 256 * n2) * (m >= 32 ? 3 : 1));
+      break;
+    }
+    default:
+      if (takesOneByte(c)) skip(1);
+      break;
+  }
+}
+
 // The end of the raster job that starts at `i` (an ESC): the first byte
 // that a printer would print as a character, outside every command and its
 // data, or the first command of the other printer language (a file may
 // collect the jobs of runs for different printers), or the end of the
 // file. The commands are read as the rasterisers read them, so the bytes
 // of an image are never taken for text.
-size_t pclJobEnd(const std::vector<uint8_t>& job, size_t i) {
+size_t rasterJobEnd(const std::vector<uint8_t>& job, size_t i, bool pcl) {
   const size_t n = job.size();
   bool started = false;
   while (i < n) {
@@ -249,66 +329,11 @@ size_t pclJobEnd(const std::vector<uint8_t>& job, size_t i) {
       ++i;
       continue;
     }
-    // PCL commands are ESC E (reset) and the parameterised ones, whose
-    // second byte is 0x21..0x2F; anything else begins an ESC/P job.
-    const uint8_t next = i + 1 < n ? job[i + 1] : 0;
-    if (started && i + 1 < n && next != 'E' && (next < 0x21 || next > 0x2F)) return i;
+    if (started && (pcl ? escPAfterPcl(job, i) : pclAfterEscP(job, i))) return i;
     started = true;
-    if (++i >= n) break;
-    const uint8_t g = job[i++];
-    if (g < 0x21 || g > 0x2F) continue;
-    uint8_t k = 0;
-    if (i < n && job[i] >= 0x60 && job[i] <= 0x7E) k = job[i++];
-    for (;;) {
-      std::string value;
-      while (i < n && (std::isdigit(job[i]) || job[i] == '+' || job[i] == '-' || job[i] == '.')) value += char(job[i++]);
-      if (i >= n) break;
-      const uint8_t p = job[i++];
-      const bool last = p >= 0x40 && p <= 0x5E;
-      const uint8_t param = uint8_t(last ? p + 0x20 : p);
-      const long v = value.empty() ? 0 : std::strtol(value.c_str(), nullptr, 10);
-      if (g == '*' && k == 'b' && param == 'w') i += size_t(std::clamp(v, 0L, long(n - i)));
-      if (last || p < 0x60 || p > 0x7E) break;
-    }
-  }
-  return n;
-}
-
-size_t escPJobEnd(const std::vector<uint8_t>& job, size_t i) {
-  const size_t n = job.size();
-  bool started = false;
-  auto skip = [&](size_t count) { i += std::min(count, n - i); };
-  auto arg = [&]() -> size_t { return i < n ? job[i++] : 0; };
-  while (i < n) {
-    const uint8_t b = job[i];
-    if (b != kEsc) {
-      if (printableOutsideCommands(b)) return i;
-      ++i;
-      continue;
-    }
-    // ESC * and ESC & followed by a small letter are PCL (in ESC/P a bit
-    // image mode or a character definition follows, never a letter).
-    const bool pcl = i + 2 < n && (job[i + 1] == '*' || job[i + 1] == '&') && job[i + 2] >= 0x60 && job[i + 2] <= 0x7E;
-    if (started && pcl) return i;
-    started = true;
-    if (++i >= n) break;
-    const uint8_t c = job[i++];
-    switch (c) {
-      case '3': case 'A': case 'J': skip(1); break;
-      case 'K': case 'L': case 'Y': case 'Z': {
-        const size_t n1 = arg(), n2 = arg();
-        skip(n1 + 256 * n2);
-        break;
-      }
-      case '*': {
-        const size_t m = arg(), n1 = arg(), n2 = arg();
-        skip((n1 + 256 * n2) * (m >= 32 ? 3 : 1));
-        break;
-      }
-      default:
-        if (takesOneByte(c)) skip(1);
-        break;
-    }
+    ++i;
+    if (pcl) skipPclCommand(job, i);
+    else skipEscPCommand(job, i);
   }
   return n;
 }
@@ -460,9 +485,7 @@ bool writeGreyPng(const std::string& path, RasterPage p) {
 
 JobKind classifyJob(const std::vector<uint8_t>& job) {
   for (size_t i = 0; i < job.size(); ++i) {
-    if (job[i] != kEsc) continue;
-    if (i + 1 < job.size() && std::string("*&E%(").find(char(job[i + 1])) != std::string::npos) return JobKind::Pcl;
-    return JobKind::EscP;
+    if (job[i] == kEsc) return pclCommandAt(job, i) ? JobKind::Pcl : JobKind::EscP;
   }
   return JobKind::Text;
 }
@@ -483,8 +506,7 @@ std::vector<std::vector<uint8_t>> splitJobs(const std::vector<uint8_t>& file) {
   while (i < n) {
     size_t end;
     if (file[i] == kEsc) {
-      const bool pcl = i + 1 < n && std::string("*&E%(").find(char(file[i + 1])) != std::string::npos;
-      end = pcl ? pclJobEnd(file, i) : escPJobEnd(file, i);
+      end = rasterJobEnd(file, i, pclCommandAt(file, i));
     } else {
       end = size_t(std::find(file.begin() + std::ptrdiff_t(i), file.end(), kEsc) - file.begin());
     }

@@ -46,6 +46,24 @@ bool readGreyPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& 
   return png_image_finish_read(&img, nullptr, grey.data(), 0, nullptr) != 0;
 }
 
+// Runs the printpreview tool on the arguments (each quoted), `tail` added
+// to the command as it stands; the exit status.
+int runTool(const std::vector<std::string>& args, const std::string& tail = "") {
+  std::string command = "'" VX_BINARY_DIR "/printpreview'";
+  for (const auto& a : args) command += " '" + a + "'";
+  return std::system((command + tail).c_str());
+}
+
+// The PNG at `path` is `page`, pixel for pixel, black dots on white.
+void expectPngIs(const std::string& path, const print::RasterPage& page) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> grey;
+  ASSERT_TRUE(readGreyPng(path, w, h, grey));
+  ASSERT_EQ(w, page.width);
+  ASSERT_EQ(h, page.height);
+  for (size_t i = 0; i < grey.size(); ++i) ASSERT_EQ(grey[i], page.dots[i] ? 0 : 255) << i;
+}
+
 }  // namespace
 
 TEST_F(Preview, LaserJobGivesBackTheScreenTurnedOnPaper) {
@@ -116,28 +134,21 @@ TEST_F(Preview, ToolWritesThePngAndTheText) {
   const std::string jobPath = h.workDir() + "/LPT1.PRN";
   const auto& job = c.machine.printer().pendingJob();
   test::writeText(jobPath, test::jobString(job));
-  const std::string tool = VX_BINARY_DIR "/printpreview";
-  ASSERT_EQ(std::system(("'" + tool + "' '" + jobPath + "'").c_str()), 0);
-  int w = 0, hgt = 0;
-  std::vector<uint8_t> grey;
-  ASSERT_TRUE(readGreyPng(jobPath + ".png", w, hgt, grey));
-  const auto page = print::rasterizeJob(job);
-  ASSERT_EQ(w, page.width);
-  ASSERT_EQ(hgt, page.height);
-  for (size_t i = 0; i < grey.size(); ++i) ASSERT_EQ(grey[i], page.dots[i] ? 0 : 255) << i;
+  ASSERT_EQ(runTool({jobPath}), 0);
+  expectPngIs(jobPath + ".png", print::rasterizeJob(job));
 
   // A parts report comes out as its text, page breaks kept.
   c.machine.printer().endJob();
   printPartsReports(c);
   test::writeText(jobPath, test::jobString(c.machine.printer().pendingJob()));
-  ASSERT_EQ(std::system(("'" + tool + "' '" + jobPath + "' '" + h.workDir() + "/report.txt'").c_str()), 0);
+  ASSERT_EQ(runTool({jobPath, h.workDir() + "/report.txt"}), 0);
   const std::string text = test::readFile(h.workDir() + "/report.txt");
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_EQ(text.substr(0, text.find('\n')), std::string(30, ' ') + "PARTS LIST" + std::string(21, ' ') + "page    1");
   EXPECT_NE(text.find(std::string(79, '-') + "\f\n"), std::string::npos);
 
-  EXPECT_NE(std::system(("'" + tool + "' '" + h.workDir() + "/missing' 2>/dev/null").c_str()), 0);
-  EXPECT_NE(std::system(("'" + tool + "' --pins=7 '" + jobPath + "' 2>/dev/null").c_str()), 0);
+  EXPECT_NE(runTool({h.workDir() + "/missing"}, " 2>/dev/null"), 0);
+  EXPECT_NE(runTool({"--pins=7", jobPath}, " 2>/dev/null"), 0);
 }
 
 TEST_F(Preview, PrintPreviewFilesAreNumberedBesideTheJob) {
@@ -233,13 +244,8 @@ TEST_F(Preview, EveryJobOfAFileIsShownInTurn) {
   // The tool writes that picture for the file, under the file's name.
   const std::string jobPath = h.workDir() + "/LPT1.PRN";
   test::writeText(jobPath, test::jobString(file));
-  const std::string tool = VX_BINARY_DIR "/printpreview";
-  ASSERT_EQ(std::system(("'" + tool + "' '" + jobPath + "'").c_str()), 0);
-  int w = 0, hgt = 0;
-  std::vector<uint8_t> grey;
-  ASSERT_TRUE(readGreyPng(jobPath + ".png", w, hgt, grey));
-  EXPECT_EQ(w, both.width);
-  EXPECT_EQ(hgt, both.height);
+  ASSERT_EQ(runTool({jobPath}), 0);
+  expectPngIs(jobPath + ".png", both);
 }
 
 TEST_F(Preview, ATextJobAsAPngIsItsPagesInTheScreenFont) {
@@ -273,15 +279,9 @@ TEST_F(Preview, ATextJobAsAPngIsItsPagesInTheScreenFont) {
   // under any other name it stays text.
   const std::string jobPath = h.workDir() + "/REPORT.PRN";
   test::writeText(jobPath, test::jobString(report));
-  const std::string tool = VX_BINARY_DIR "/printpreview";
-  ASSERT_EQ(std::system(("'" + tool + "' '" + jobPath + "' '" + h.workDir() + "/out.PNG'").c_str()), 0);
-  int w = 0, hgt = 0;
-  std::vector<uint8_t> grey;
-  ASSERT_TRUE(readGreyPng(h.workDir() + "/out.PNG", w, hgt, grey));
-  ASSERT_EQ(w, pages.width);
-  ASSERT_EQ(hgt, pages.height);
-  for (size_t i = 0; i < grey.size(); ++i) ASSERT_EQ(grey[i], pages.dots[i] ? 0 : 255) << i;
-  ASSERT_EQ(std::system(("'" + tool + "' '" + jobPath + "'").c_str()), 0);
+  ASSERT_EQ(runTool({jobPath, h.workDir() + "/out.PNG"}), 0);
+  expectPngIs(h.workDir() + "/out.PNG", pages);
+  ASSERT_EQ(runTool({jobPath}), 0);
   EXPECT_EQ(test::readFile(jobPath + ".txt"), text);
 }
 

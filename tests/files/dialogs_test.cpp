@@ -87,26 +87,35 @@ TEST(AttributeForms, ARunEndingInTheFormKeepsTheRecord) {
   EXPECT_EQ(c.drawing.textStore, store);
 }
 
+// The text form on an instance of height 0.25: the text record is always
+// written, the height field read into the instance's scale.
 TEST(AttributeForms, TextAndHeight) {
-  test::Harness h(rigOptions("type VALVE 1\nkey Down\nkey Ctrl+F3\ntype 0.5\nkey Enter\n"));
-  Context& c = h.ctx();
-  const int r = instanceNumbered(c, 7, 200);
-  c.drawing.instances.scale[size_t(r)] = 0.25f;
-  files::editTextAndHeight(c, r);
-  EXPECT_EQ(c.drawing.textStore, rec(" 7", "VALVE 1"));
-  EXPECT_FLOAT_EQ(c.drawing.instances.scale[size_t(r)], 0.5f);
-}
-
-TEST(AttributeForms, TextFormShowsTheHeightAndAlwaysWrites) {
-  // Ctrl+F4 copies the height field as shown into the clipboard.
-  test::Harness h(rigOptions("key Down\nkey Ctrl+F4\nkey Ctrl+F3\nkey Enter\n"));
-  Context& c = h.ctx();
-  const int r = instanceNumbered(c, 3, 200);
-  c.drawing.instances.scale[size_t(r)] = 0.25f;
-  files::editTextAndHeight(c, r);
-  EXPECT_EQ(c.state.clipboard, ".25   ");
-  EXPECT_EQ(c.drawing.textStore, rec(" 3", ""));  // the empty text is written too
-  EXPECT_EQ(c.drawing.instances.scale[size_t(r)], 0.0f);  // an empty height gives 0
+  struct Case {
+    const char* what;
+    const char* script;
+    int number;
+    std::string store;      // after
+    float scale;            // after
+    std::string clipboard;  // after
+  };
+  const std::vector<Case> cases = {
+      {"text typed, height replaced", "type VALVE 1\nkey Down\nkey Ctrl+F3\ntype 0.5\nkey Enter\n", 7,
+       rec(" 7", "VALVE 1"), 0.5f, ""},
+      // Ctrl+F4 copies the height field as shown into the clipboard.
+      {"the height shown; the empty text written too, an empty height gives 0",
+       "key Down\nkey Ctrl+F4\nkey Ctrl+F3\nkey Enter\n", 3, rec(" 3", ""), 0.0f, ".25   "},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::Harness h(rigOptions(k.script));
+    Context& c = h.ctx();
+    const int r = instanceNumbered(c, k.number, 200);
+    c.drawing.instances.scale[size_t(r)] = 0.25f;
+    files::editTextAndHeight(c, r);
+    EXPECT_EQ(c.state.clipboard, k.clipboard);
+    EXPECT_EQ(c.drawing.textStore, k.store);
+    EXPECT_EQ(c.drawing.instances.scale[size_t(r)], k.scale);
+  }
 }
 
 TEST(AttributeForms, ScreenUnderTheFormComesBack) {

@@ -504,12 +504,17 @@ def _(s):
     s.seg(0, 0.375, 0, -0.125).pin(MAIN, 0, 0.375)
 
 
+def capsule(s, half=0.125, r=0.15):
+    """The rounded vessel of accumulators and gas bottles, port below."""
+    s.arc(0, half, r, 0, 180)
+    s.arc(0, -half, r, 180, 360)
+    s.seg(-r, half, -r, -half)
+    s.seg(r, -half, r, half)
+
+
 @sym(125, "accumulator", "03-supply")
 def _(s):
-    s.arc(0, 0.125, 0.15, 0, 180)
-    s.arc(0, -0.125, 0.15, 180, 360)
-    s.seg(-0.15, 0.125, -0.15, -0.125)
-    s.seg(0.15, -0.125, 0.15, 0.125)
+    capsule(s)
     s.seg(-0.15, 0, 0.15, 0)
     s.tri((0, 0.2), (-0.05, 0.11), (0.05, 0.11), False)
     s.seg(0, -0.275, 0, -0.375).pin(MAIN, 0, -0.375)
@@ -1364,6 +1369,15 @@ def pushbar(s, nc=False):
     s.seg(0, y, 0, 0.22)
 
 
+def changeover(s):
+    """A changeover contact, the common terminal on the left."""
+    s.seg(-0.375, 0, -0.125, 0)
+    s.seg(-0.125, 0, 0.125, 0.1)
+    s.P((0.375, 0.125), (0.125, 0.125))
+    s.P((0.375, -0.125), (0.125, -0.125), (0.125, -0.05))
+    s.pin(ELEC, -0.375, 0).pin(ELEC, 0.375, 0.125).pin(ELEC, 0.375, -0.125)
+
+
 def eldef(n, name, fn):
     define(n, name, "11-electrical", fn)
 
@@ -1510,11 +1524,7 @@ def _(s):
 
 @sym(176, "changeover contact", "11-electrical")
 def _(s):
-    s.seg(-0.375, 0, -0.125, 0)
-    s.seg(-0.125, 0, 0.125, 0.1)
-    s.P((0.375, 0.125), (0.125, 0.125))
-    s.P((0.375, -0.125), (0.125, -0.125), (0.125, -0.05))
-    s.pin(ELEC, -0.375, 0).pin(ELEC, 0.375, 0.125).pin(ELEC, 0.375, -0.125)
+    changeover(s)
 
 
 @sym(177, "reed switch", "11-electrical")
@@ -1633,13 +1643,18 @@ def _(s):
     s.arrow(0.0, 0.3, 0.1, 0.21, head=0.05)
 
 
-def sensor3(s, mark):
-    s.box(-0.15, -0.15, 0.15, 0.15)
-    s.P((-0.15, 0), (-0.05, 0.1), (0.05, 0), (-0.05, -0.1), (-0.15, 0))
+def three_wire(s):
+    """The leads of a three-wire sensor box: supply either side, signal below."""
     s.seg(-0.15, 0, -0.375, 0)
     s.seg(0.15, 0, 0.375, 0)
     s.seg(0, -0.15, 0, -0.25)
     s.pin(ELEC, -0.375, 0).pin(ELEC, 0.375, 0).pin(ELEC, 0, -0.25)
+
+
+def sensor3(s, mark):
+    s.box(-0.15, -0.15, 0.15, 0.15)
+    s.P((-0.15, 0), (-0.05, 0.1), (0.05, 0), (-0.05, -0.1), (-0.15, 0))
+    three_wire(s)
     if mark:
         s.glyphs(mark, 0.06, -0.05, 0.08)
 

@@ -245,10 +245,7 @@ def _(s):
 
 @sym(228, "bladder accumulator", "20-hydraulics")
 def _(s):
-    s.arc(0, 0.125, 0.15, 0, 180)
-    s.arc(0, -0.125, 0.15, 180, 360)
-    s.seg(-0.15, 0.125, -0.15, -0.125)
-    s.seg(0.15, -0.125, 0.15, 0.125)
+    capsule(s)
     s.arc(0, 0.1, 0.1, 180, 360)
     s.tri((0, 0.2), (-0.05, 0.11), (0.05, 0.11), False)
     s.seg(0, -0.275, 0, -0.375).pin(MAIN, 0, -0.375)
@@ -1454,14 +1451,6 @@ def _(s):
 
 
 # ------------------------------------------- further fluid-power symbols
-def capsule(s, half=0.125, r=0.15):
-    """The rounded vessel of accumulators and gas bottles, port below."""
-    s.arc(0, half, r, 0, 180)
-    s.arc(0, -half, r, 180, 360)
-    s.seg(-r, half, -r, -half)
-    s.seg(r, -half, r, half)
-
-
 @sym(381, "accumulator, spring loaded", "28-fluid")
 def _(s):
     capsule(s)
@@ -1571,12 +1560,6 @@ def _(s):
 # ------------------------------------------- further control devices
 # Ladder style like the electrical control devices 151-199: horizontal,
 # terminals at x +-0.375 (changeover contacts: the common one on the left).
-def changeover(s):
-    s.seg(-0.375, 0, -0.125, 0)
-    s.seg(-0.125, 0, 0.125, 0.1)
-    s.P((0.375, 0.125), (0.125, 0.125))
-    s.P((0.375, -0.125), (0.125, -0.125), (0.125, -0.05))
-    s.pin(ELEC, -0.375, 0).pin(ELEC, 0.375, 0.125).pin(ELEC, 0.375, -0.125)
 
 
 @sym(391, "timed contact, normally open, opening delayed", "29-control")
@@ -1640,10 +1623,7 @@ def _(s):
     s.box(-0.15, -0.15, 0.15, 0.15)
     s.glyphs("P", -0.12, -0.06, 0.12)
     s.arrow(0.0, -0.1, 0.11, 0.1, head=0.04)
-    s.seg(-0.15, 0, -0.375, 0)
-    s.seg(0.15, 0, 0.375, 0)
-    s.seg(0, -0.15, 0, -0.25)
-    s.pin(ELEC, -0.375, 0).pin(ELEC, 0.375, 0).pin(ELEC, 0, -0.25)
+    three_wire(s)
 
 
 @sym(400, "proportional solenoid", "29-control")

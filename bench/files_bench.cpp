@@ -25,7 +25,9 @@
 #include "render/symbols.h"
 #include "render/text.h"
 #include "render/view.h"
+#include "shell/browser.h"
 #include "shell/context.h"
+#include "shell/pointer.h"
 
 namespace fs = std::filesystem;
 using namespace vx;
@@ -210,6 +212,82 @@ void BM_LoadFullDrawing_PlainFromChars(benchmark::State& st) {
   st.counters["values"] = double(count);
 }
 BENCHMARK(BM_LoadFullDrawing_PlainFromChars)->Unit(benchmark::kMillisecond);
+
+// LOAD's browser over 26 copies of the full drawing, driven by a script:
+// the pointer on the first two names (two previews worked out), then on 24
+// more names (each worked out), or back and forth over the first two (each
+// shown again from what was kept). Each step's cost is the difference from
+// the first two alone, divided by 24.
+struct BrowserFiles {
+  std::string dir;
+  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<Context> ctx;
+  BrowserFiles() {
+    std::string tmpl = (fs::temp_directory_path() / "vx-bench-browse-XXXXXX").string();
+    dir = mkdtemp(tmpl.data()) ? tmpl : ".";
+    const std::string text = files::drawingText(full().ctx->drawing);
+    for (int i = 0; i < 26; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "/F%02d.#00", i);
+      std::ofstream(dir + name, std::ios::binary) << text;
+    }
+    platform::MachineOptions mo;
+    mo.workDir = dir;
+    mo.dataDirs = {VX_BUILD_DATA_DIR};
+    machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
+    ctx = std::make_unique<Context>(*machine);
+    Context& c = *ctx;
+    c.drawing.allocate(1365);
+    machine->screen().setMode(12);
+    render::geometryForMode(12, c.geometry);
+    if (auto a = machine->dos().loadMemoryImage("piecea.hyd")) c.library.setStarts(*a);
+    if (auto b = machine->dos().loadMemoryImage("pieceb.hyd")) c.library.setWords(*b);
+    render::loadFont(c, 0);
+    mouseReset(c);
+  }
+  ~BrowserFiles() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+BrowserFiles& browserFiles() {
+  static BrowserFiles f;
+  return f;
+}
+
+// The list's cell of name i (rows of 16 pixels, columns of 24 names).
+std::string cellOf(int i) { return "move " + std::to_string((i / 24) * 104 + 20) + " " + std::to_string((i % 24) * 16 + 8) + "\n"; }
+
+void browse(benchmark::State& st, const std::string& steps) {
+  BrowserFiles& b = browserFiles();
+  for (auto _ : st) {
+    std::string error;
+    if (!b.machine->loadScriptText("release\n" + steps + "click right\n", error)) {
+      st.SkipWithError(error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(browseFiles(*b.ctx, "*.#*"));
+  }
+  if (b.ctx->drawing.instanceCount != 1365) st.SkipWithError("the previews did not load the drawing");
+}
+
+void BM_BrowserTwoPreviews(benchmark::State& st) { browse(st, cellOf(0) + cellOf(1)); }
+BENCHMARK(BM_BrowserTwoPreviews)->Unit(benchmark::kMillisecond);
+
+void BM_BrowserTwoPreviewsAnd24New(benchmark::State& st) {
+  std::string steps = cellOf(0) + cellOf(1);
+  for (int i = 2; i < 26; ++i) steps += cellOf(i);
+  browse(st, steps);
+}
+BENCHMARK(BM_BrowserTwoPreviewsAnd24New)->Unit(benchmark::kMillisecond);
+
+void BM_BrowserTwoPreviewsAnd24Again(benchmark::State& st) {
+  std::string steps = cellOf(0) + cellOf(1);
+  for (int i = 0; i < 24; ++i) steps += cellOf(i % 2);
+  browse(st, steps);
+}
+BENCHMARK(BM_BrowserTwoPreviewsAnd24Again)->Unit(benchmark::kMillisecond);
 
 void BM_DxfExportFullDrawing(benchmark::State& st) {
   Context& c = *full().ctx;

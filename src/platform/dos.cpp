@@ -187,6 +187,13 @@ std::optional<std::string> Dos::readFile(const std::string& name, size_t maxByte
   return out;
 }
 
+std::optional<FileStamp> Dos::stamp(const std::string& name) const {
+  const std::string p = resolve(name);
+  struct stat st;
+  if (p.empty() || ::stat(p.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec)};
+}
+
 std::optional<std::string> Dos::readSupport(const std::string& name) const { return readWhole(findSupport(name)); }
 
 namespace {

@@ -22,6 +22,14 @@ struct WriteResult {
   std::string message;  // one line for the user when !ok
 };
 
+// What tells one version of a file from another for a reader that keeps
+// what it parsed: the size in bytes and the time of the last change.
+struct FileStamp {
+  int64_t size = 0;
+  int64_t modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class Dos {
  public:
   Dos(std::string workDir, std::vector<std::string> dataDirs);
@@ -45,6 +53,9 @@ class Dos {
   // The same, reading at most maxBytes + 1 bytes: a result longer than
   // maxBytes says the file is larger (and no more of it was read).
   std::optional<std::string> readFile(const std::string& name, size_t maxBytes) const;
+  // The stamp of the file of that bare name in the working folder; nullopt
+  // when there is none (or it cannot be examined).
+  std::optional<FileStamp> stamp(const std::string& name) const;
   std::optional<std::string> readSupport(const std::string& name) const;
   // Writes the whole file through a temporary in the same folder, flushed
   // and renamed over the old one.

@@ -66,6 +66,112 @@ void redrawMiniature(Context& c, SavedDisplay& saved) {
   saved.zoomShrunk = false;
 }
 
+// What the preview of a drawing file gave, kept for the rest of the browse
+// so that the pointer coming back to the file neither parses nor redraws
+// it again: the stamp of the file it came from, the part of the drawing a
+// load sets (the view, the counts and the rows in use), and the preview's
+// pixels.
+struct Preview {
+  platform::FileStamp stamp;
+  model::ViewState view;
+  int lastInstanceNumber = 0, instanceCount = 0, nodeCount = 0, wireCount = 0;
+  model::InstanceTable instances;
+  model::NodeTable nodes;
+  model::WireTable wires;
+  std::string textStore;
+  std::vector<uint8_t> pixels;  // the preview viewport as a screen-image block
+};
+
+// Previews kept at most (each holds a copy of the rows of one drawing).
+constexpr size_t kPreviewsKept = 32;
+
+template <class T>
+std::vector<T> rowsOf(const std::vector<T>& column, int count) {
+  return std::vector<T>(column.begin(), column.begin() + std::min<ptrdiff_t>(ptrdiff_t(count) + 1, ptrdiff_t(column.size())));
+}
+template <class T>
+void putRows(const std::vector<T>& rows, std::vector<T>& column) {
+  std::copy_n(rows.begin(), std::min(rows.size(), column.size()), column.begin());
+}
+
+Preview keep(const model::Drawing& d, const platform::FileStamp& stamp, std::vector<uint8_t> pixels) {
+  Preview p;
+  p.stamp = stamp;
+  p.view = d.view;
+  p.lastInstanceNumber = d.lastInstanceNumber;
+  p.instanceCount = d.instanceCount;
+  p.nodeCount = d.nodeCount;
+  p.wireCount = d.wireCount;
+  const auto& in = d.instances;
+  p.instances = {rowsOf(in.symbol, d.instanceCount), rowsOf(in.flip, d.instanceCount),
+                 rowsOf(in.rotation, d.instanceCount), rowsOf(in.color, d.instanceCount),
+                 rowsOf(in.x, d.instanceCount), rowsOf(in.y, d.instanceCount),
+                 rowsOf(in.scale, d.instanceCount), rowsOf(in.number, d.instanceCount)};
+  p.nodes = {rowsOf(d.nodes.kind, d.nodeCount), rowsOf(d.nodes.x, d.nodeCount), rowsOf(d.nodes.y, d.nodeCount)};
+  p.wires = {rowsOf(d.wires.fromNode, d.wireCount), rowsOf(d.wires.toNode, d.wireCount),
+             rowsOf(d.wires.lineClass, d.wireCount)};
+  p.textStore = d.textStore;
+  p.pixels = std::move(pixels);
+  return p;
+}
+
+// The drawing as loading the file again would leave it: the same fields,
+// the same rows.
+void restore(const Preview& p, model::Drawing& d) {
+  d.view = p.view;
+  d.lastInstanceNumber = p.lastInstanceNumber;
+  d.instanceCount = p.instanceCount;
+  d.nodeCount = p.nodeCount;
+  d.wireCount = p.wireCount;
+  auto& in = d.instances;
+  putRows(p.instances.symbol, in.symbol);
+  putRows(p.instances.flip, in.flip);
+  putRows(p.instances.rotation, in.rotation);
+  putRows(p.instances.color, in.color);
+  putRows(p.instances.x, in.x);
+  putRows(p.instances.y, in.y);
+  putRows(p.instances.scale, in.scale);
+  putRows(p.instances.number, in.number);
+  putRows(p.nodes.kind, d.nodes.kind);
+  putRows(p.nodes.x, d.nodes.x);
+  putRows(p.nodes.y, d.nodes.y);
+  putRows(p.wires.fromNode, d.wires.fromNode);
+  putRows(p.wires.toNode, d.wires.toNode);
+  putRows(p.wires.lineClass, d.wires.lineClass);
+  d.textStore = p.textStore;
+}
+
+// Shows the preview of the drawing file `name` and says how its load went:
+// from what was kept when the file is as it was then, else loaded, drawn
+// and kept. The preview viewport is set.
+files::LoadOutcome previewDrawing(Context& c, SavedDisplay& saved, std::vector<std::pair<std::string, Preview>>& kept,
+                                  const std::string& name) {
+  const std::optional<platform::FileStamp> stamp = c.machine.dos().stamp(name);
+  auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == name; });
+  if (stamp && it != kept.end() && it->second.stamp == *stamp && c.drawing.instanceCapacity >= it->second.instanceCount &&
+      c.drawing.nodeCapacity() >= std::max(it->second.nodeCount, it->second.wireCount)) {
+    restore(it->second, c.drawing);
+    c.screen.put(0, 0, it->second.pixels);
+    return files::LoadOutcome::Loaded;
+  }
+  if (it != kept.end()) kept.erase(it);
+  const files::LoadOutcome outcome = files::loadDrawingFile(c, name);
+  // A file that gave no drawing (empty, not a drawing, damaged, too large)
+  // shows nothing: what memory holds then is the previous preview, or a
+  // part of one, never this file.
+  if (outcome != files::LoadOutcome::Loaded) {
+    c.screen.clear();
+    return outcome;
+  }
+  redrawMiniature(c, saved);
+  std::vector<uint8_t> pixels = c.screen.capture(0, 0, c.geometry.screenWidth - 1, c.geometry.bottomRow);
+  if (stamp && !pixels.empty()) {
+    if (kept.size() >= kPreviewsKept) kept.erase(kept.begin());
+    kept.emplace_back(name, keep(c.drawing, *stamp, std::move(pixels)));
+  }
+  return outcome;
+}
+
 }  // namespace
 
 BrowseResult browseFilesDetailed(Context& c, const std::string& mask) {
@@ -101,6 +207,7 @@ BrowseResult browseFilesDetailed(Context& c, const std::string& mask) {
   c.screen.clear();
 
   showPointer(c);
+  std::vector<std::pair<std::string, Preview>> previews;  // the drawings previewed, oldest first
   int rememberedRow = 0, rememberedCol = 0;
   int b = 0, x = 0, y = 0;
   do {
@@ -120,12 +227,7 @@ BrowseResult browseFilesDetailed(Context& c, const std::string& mask) {
           render::zoomAll(c);
           redrawMiniature(c, *saved);
         } else {
-          result.lastOutcome = files::loadDrawingFile(c, name);
-          // A file that gave no drawing (empty, not a drawing, damaged, too
-          // large) shows nothing: what memory holds then is the previous
-          // preview, or a part of one, never this file.
-          if (result.lastOutcome == files::LoadOutcome::Loaded) redrawMiniature(c, *saved);
-          else c.screen.clear();
+          result.lastOutcome = previewDrawing(c, *saved, previews, name);
         }
       } else {
         c.screen.clear();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "files/block_file.h"
 #include "files/drawing_file.h"
 #include "platform/machine.h"
+#include "platform/png_file.h"
 #include "shell/app.h"
 #include "shell/load_commands.h"
 #include "shell/pointer.h"
@@ -169,6 +171,44 @@ TEST(Browser, RememberedCellIsNotPreviewedUntilThePointerComesBack) {
             "");
   EXPECT_EQ(b.c().drawing.lastInstanceNumber, 11);
   EXPECT_TRUE(b.previewShowsSomething());
+}
+
+// A file previewed again within one browse comes from what its first
+// preview kept: the same picture and the same drawing as reading it anew.
+TEST(Browser, AFilePreviewedAgainShowsAndLoadsWhatItDidTheFirstTime) {
+  Browser b;
+  b.write("A.#00", b.drawing(1, 2, 2, 11));
+  b.write("B.#00", b.drawing(2, 5, 5, 22));
+  b.write("C.#00", "hello\r\n");
+  b.browse("*.#*", "move " + cell(2, 0) + "\nmove " + cell(0, 0) + "\nwait 2\nscreenshot first.png\nmove " +
+                       cell(1, 0) + "\nwait 2\nscreenshot b.png\nmove " + cell(2, 0) + "\nmove " + cell(0, 0) +
+                       "\nwait 2\nscreenshot again.png\nclick right\n");
+  int w1 = 0, h1 = 0, w2 = 0, h2 = 0, w3 = 0, h3 = 0;
+  std::vector<uint8_t> first, again, other;
+  ASSERT_TRUE(platform::readIndexedPng(b.path("first.png"), w1, h1, first));
+  ASSERT_TRUE(platform::readIndexedPng(b.path("again.png"), w2, h2, again));
+  ASSERT_TRUE(platform::readIndexedPng(b.path("b.png"), w3, h3, other));
+  EXPECT_TRUE(first == again) << "the preview shown again differs from the first";
+  EXPECT_FALSE(first == other);
+  EXPECT_TRUE(b.previewShowsSomething());
+  model::Drawing fresh;
+  fresh.allocate(b.c().drawing.instanceCapacity);
+  ASSERT_EQ(files::parseDrawing(*b.c().machine.dos().readFile("A.#00"), fresh), files::LoadOutcome::Loaded);
+  EXPECT_EQ(files::drawingText(b.c().drawing), files::drawingText(fresh));
+}
+
+// What tells a kept preview from the file as it is now.
+TEST(DosFiles, StampChangesWithTheFile) {
+  Browser b;
+  b.write("A.#00", "150\r\n");
+  const auto one = b.c().machine.dos().stamp("a.#00");
+  ASSERT_TRUE(one.has_value());
+  EXPECT_EQ(one->size, 5);
+  EXPECT_EQ(b.c().machine.dos().stamp("A.#00"), one);
+  b.write("A.#00", "151\r\n");  // the same size, written later
+  fs::last_write_time(b.path("A.#00"), fs::last_write_time(b.path("A.#00")) + std::chrono::seconds(2));
+  EXPECT_NE(b.c().machine.dos().stamp("A.#00"), one);
+  EXPECT_FALSE(b.c().machine.dos().stamp("NONE.#00").has_value());
 }
 
 TEST(Browser, EmptyCellClearsThePreview) {

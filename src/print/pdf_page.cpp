@@ -36,8 +36,8 @@ files::Box box(double x0, double y0, double x1, double y1) {
 
 // Draws with the sink on the canvas, the flags put back after.
 struct SinkOn {
-  SinkOn(Context& c, render::EntitySink& s) : c_(c), was_(c.flags.sink) { c.flags.sink = &s; }
-  ~SinkOn() { c_.flags.sink = was_; }
+  SinkOn(Context& c, render::EntitySink& s) : c_(c), was_(c.canvas.sink) { c.canvas.sink = &s; }
+  ~SinkOn() { c_.canvas.sink = was_; }
   Context& c_;
   render::EntitySink* was_;
 };

@@ -1,6 +1,6 @@
 // Pen-based drawing primitives and the dot grid. Every primitive takes
 // drawing coordinates, maps them through the view to screen pixels and
-// draws with the pen's colour; while the flags carry an entity sink each
+// draws with the pen's colour; while the canvas carries an entity sink each
 // line, box, point, circle, arc and fill also goes to it.
 #include "render/primitives.h"
 
@@ -9,7 +9,6 @@
 #include <numbers>
 
 #include "render/stroker.h"
-#include "shell/context.h"
 
 namespace vx::render {
 
@@ -22,43 +21,43 @@ double arcRadians(float degrees) {
   return double(r);
 }
 
-inline Pixel toPixel(const Context& c, float x, float y) { return ViewMap(c)(x, y); }
+inline Pixel toPixel(const Canvas& c, float x, float y) { return ViewMap(c)(x, y); }
 
 // The pen's colour and line type as a sink receives them.
-inline StrokeStyle penStyle(const Context& c) { return {c.pen.currentColor, c.pen.lineType, c.pen.linePattern}; }
+inline StrokeStyle penStyle(const Canvas& c) { return {c.pen.currentColor, c.pen.lineType, c.pen.linePattern}; }
 
 }  // namespace
 
-void line(Context& c, float x1, float y1, float x2, float y2) { Stroker(c).line(x1, y1, x2, y2); }
+void line(Canvas& c, float x1, float y1, float x2, float y2) { Stroker(c).line(x1, y1, x2, y2); }
 
-void lineBy(Context& c, float dx, float dy) {
+void lineBy(Canvas& c, float dx, float dy) {
   const float x1 = c.pen.penX, y1 = c.pen.penY;
   line(c, x1, y1, x1 + dx, y1 + dy);
 }
 
-void box(Context& c, float x1, float y1, float x2, float y2) {
+void box(Canvas& c, float x1, float y1, float x2, float y2) {
   line(c, x1, y1, x2, y1);
   line(c, x2, y1, x2, y2);
   line(c, x2, y2, x1, y2);
   line(c, x1, y2, x1, y1);
 }
 
-void point(Context& c, float x, float y, int color) {
+void point(Canvas& c, float x, float y, int color) {
   const Pixel p = toPixel(c, x, y);
   c.screen.setPixel(p.x, p.y, color);
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.flags.sink) c.flags.sink->point(x, y, color);
+  if (c.sink) c.sink->point(x, y, color);
 }
 
-void circle(Context& c, float x, float y, float r) {
+void circle(Canvas& c, float x, float y, float r) {
   const Pixel p = toPixel(c, x, y);
-  const double rx = double(c.view().zoom) * r;
-  const double ry = double(c.geometry.yAspect) * c.view().zoom * r;
+  const double rx = double(c.view.zoom) * r;
+  const double ry = double(c.geometry.yAspect) * c.view.zoom * r;
   c.screen.circle(p.x, p.y, rx, ry, c.pen.currentColor);
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.flags.sink) c.flags.sink->circle(x, y, r, penStyle(c));
+  if (c.sink) c.sink->circle(x, y, r, penStyle(c));
 }
 
 float normalizeAngle(float a) {
@@ -72,43 +71,43 @@ ArcAngles arcAngles(float a1, float a2) {
   return {n1, n2, arcRadians(n1), arcRadians(n2)};
 }
 
-void arc(Context& c, float x, float y, const ArcAngles& angles, float r) {
+void arc(Canvas& c, float x, float y, const ArcAngles& angles, float r) {
   const Pixel p = toPixel(c, x, y);
-  const double rx = double(c.view().zoom) * r;
-  const double ry = double(c.geometry.yAspect) * c.view().zoom * r;
+  const double rx = double(c.view.zoom) * r;
+  const double ry = double(c.geometry.yAspect) * c.view.zoom * r;
   c.screen.arc(p.x, p.y, rx, ry, angles.r1, angles.r2, c.pen.currentColor);
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.flags.sink) c.flags.sink->arc(x, y, angles.n1, angles.n2, r, penStyle(c));
+  if (c.sink) c.sink->arc(x, y, angles.n1, angles.n2, r, penStyle(c));
 }
 
-void arcAndCentre(Context& c, float x, float y, const ArcAngles& angles, float r) {
+void arcAndCentre(Canvas& c, float x, float y, const ArcAngles& angles, float r) {
   const Pixel p = toPixel(c, x, y);
-  const double rx = double(c.view().zoom) * r;
-  const double ry = double(c.geometry.yAspect) * c.view().zoom * r;
+  const double rx = double(c.view.zoom) * r;
+  const double ry = double(c.geometry.yAspect) * c.view.zoom * r;
   c.screen.arc(p.x, p.y, rx, ry, angles.r1, angles.r2, c.pen.currentColor);
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.flags.sink) c.flags.sink->arc(x, y, angles.n1, angles.n2, r, penStyle(c));
+  if (c.sink) c.sink->arc(x, y, angles.n1, angles.n2, r, penStyle(c));
   c.screen.setPixel(p.x, p.y, c.pen.currentColor);
-  if (c.flags.sink) c.flags.sink->point(x, y, c.pen.currentColor);
+  if (c.sink) c.sink->point(x, y, c.pen.currentColor);
 }
 
-void arc(Context& c, float x, float y, float a1, float a2, float r) { arc(c, x, y, arcAngles(a1, a2), r); }
+void arc(Canvas& c, float x, float y, float a1, float a2, float r) { arc(c, x, y, arcAngles(a1, a2), r); }
 
-void fill(Context& c, float x, float y, int border) {
+void fill(Canvas& c, float x, float y, int border) {
   const Pixel p = toPixel(c, x, y);
   c.screen.floodFill(p.x, p.y, c.pen.currentColor, border);
-  if (c.flags.sink) c.flags.sink->fill(x, y, border, c.pen.currentColor);
+  if (c.sink) c.sink->fill(x, y, border, c.pen.currentColor);
 }
 
-void drawGrid(Context& c, bool visible, float step, bool snap) {
-  c.snap.snapStep = step;
-  c.snap.snapOn = snap;
-  const float zoom = c.view().zoom;
+void drawGrid(Canvas& c, SnapState& s, bool visible, float step, bool snap) {
+  s.snapStep = step;
+  s.snapOn = snap;
+  const float zoom = c.view.zoom;
   if (!visible || !(step * zoom > 8.0f)) return;
-  const float x0 = step * std::floor(c.view().originX / step);
-  const float y0 = step * std::floor(c.view().originY / step);
+  const float x0 = step * std::floor(c.view.originX / step);
+  const float y0 = step * std::floor(c.view.originY / step);
   const float xEnd = x0 + 660.0f / zoom, yEnd = y0 + 500.0f / zoom;
   // The loops step by repeated addition, as the grid always has. Far from
   // the drawing's origin a step adds less than itself, or nothing, so they

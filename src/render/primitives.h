@@ -1,11 +1,11 @@
 // Pen-based drawing primitives in drawing coordinates, the line types and
 // the dot grid. Every line, box, point, circle, arc and fill also goes to
-// the entity sink while the flags carry one (flags.sink).
+// the canvas's entity sink while it carries one.
 #pragma once
 
 #include <cstdint>
 
-#include "shell/context.h"
+#include "render/canvas.h"
 
 namespace vx::render {
 
@@ -18,32 +18,32 @@ inline constexpr uint16_t kLinePatterns[10] = {0xFFFF, 0x8888, 0xFF18, 0xFFF0, 0
 // The screen pattern of line types 0..9 (type 10 takes the caller's).
 inline uint16_t patternForLineType(int type) { return type >= 0 && type <= 9 ? kLinePatterns[type] : 0xFFFF; }
 
-inline void setColor(Context& c, int color) { c.pen.currentColor = color; }
+inline void setColor(Canvas& c, int color) { c.pen.currentColor = color; }
 // Types 0..9 set their pattern, 10 the given one; any other value changes
 // only lineType.
-inline void setLineType(Context& c, int type, uint16_t pattern = 0) {
+inline void setLineType(Canvas& c, int type, uint16_t pattern = 0) {
   c.pen.lineType = type;
   if (type >= 0 && type <= 9)
     c.pen.linePattern = kLinePatterns[type];
   else if (type == 10)
     c.pen.linePattern = pattern;
 }
-inline void penTo(Context& c, float x, float y) {
+inline void penTo(Canvas& c, float x, float y) {
   c.pen.penX = x;
   c.pen.penY = y;
 }
-inline void penBy(Context& c, float dx, float dy) {
+inline void penBy(Canvas& c, float dx, float dy) {
   c.pen.penX += dx;
   c.pen.penY += dy;
 }
-void line(Context& c, float x1, float y1, float x2, float y2);
-void lineBy(Context& c, float dx, float dy);
+void line(Canvas& c, float x1, float y1, float x2, float y2);
+void lineBy(Canvas& c, float dx, float dy);
 // Sides in the order bottom, right, top, left; the pen ends at (x1, y1).
-void box(Context& c, float x1, float y1, float x2, float y2);
-void point(Context& c, float x, float y, int color);
-void circle(Context& c, float x, float y, float r);
+void box(Canvas& c, float x1, float y1, float x2, float y2);
+void point(Canvas& c, float x, float y, int color);
+void circle(Canvas& c, float x, float y, float r);
 // Counter-clockwise from a1 to a2 degrees (normalised by normalizeAngle).
-void arc(Context& c, float x, float y, float a1, float a2, float r);
+void arc(Canvas& c, float x, float y, float a1, float a2, float r);
 // The angles of an arc made ready once for many arcs of the same shape:
 // normalised as normalizeAngle leaves them, and in radians as the screen
 // takes them.
@@ -53,16 +53,16 @@ struct ArcAngles {
 };
 ArcAngles arcAngles(float a1, float a2);
 // The same as arc(c, x, y, a1, a2, r) for angles = arcAngles(a1, a2).
-void arc(Context& c, float x, float y, const ArcAngles& angles, float r);
+void arc(Canvas& c, float x, float y, const ArcAngles& angles, float r);
 // arc(c, x, y, angles, r) and then point(c, x, y, pen colour), the centre
 // mapped to the screen once.
-void arcAndCentre(Context& c, float x, float y, const ArcAngles& angles, float r);
-void fill(Context& c, float x, float y, int border);
+void arcAndCentre(Canvas& c, float x, float y, const ArcAngles& angles, float r);
+void fill(Canvas& c, float x, float y, int border);
 // 360 stays 360; any other angle a becomes 360 * frac((a + 3600) / 360).
 float normalizeAngle(float a);
 
 // Sets snapStep and snapOn; when visible and step * zoom > 8 pixels draws
 // the dot grid in colour 7.
-void drawGrid(Context& c, bool visible, float step, bool snap);
+void drawGrid(Canvas& c, SnapState& s, bool visible, float step, bool snap);
 
 }  // namespace vx::render

@@ -1,5 +1,6 @@
 // Renderer state shared by the primitives, the text renderer and the symbol
-// interpreter: the pen, the render flags and the loaded stroke font.
+// interpreter: the pen, the render flags, the renderer's work space and
+// program cache, and the loaded stroke font.
 #pragma once
 
 #include <array>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "model/drawing.h"
-#include "render/entity_sink.h"
 
 namespace vx::render {
 
@@ -84,12 +84,13 @@ struct RenderFlags {
   bool showLabels = true;
   bool showHops = true;
   bool gridVisible = false;
-  // While set, every line, box, point, circle, arc, fill and text run also
-  // goes to this output (the DXF export's, for one), and the redraw takes
-  // every instance and wire, not only those in view. Not owned.
-  EntitySink* sink = nullptr;
   // Last position shown by the placement preview ((0, 0) at start-up).
   float previewX = 0, previewY = 0;
+};
+
+// The renderer's own state, kept from one redraw to the next: the redraw's
+// work space and the symbol programs read out of the library.
+struct RendererState {
   RedrawScratch redrawScratch;
   SymbolPrograms programs;
 };

@@ -7,9 +7,9 @@
 
 #include <cmath>
 
+#include "render/canvas.h"
 #include "render/entity_sink.h"
 #include "render/view.h"
-#include "shell/context.h"
 
 namespace vx::render {
 
@@ -31,12 +31,13 @@ inline int nearestPixel(double v) {
 // The view's mapping (worldToScreen), ready for many points.
 class ViewMap {
  public:
-  explicit ViewMap(const Context& c)
-      : zoom_(double(c.view().zoom)),
-        ox_(double(c.view().originX)),
-        oy_(double(c.view().originY)),
-        bottom_(double(c.geometry.bottomRow)),
-        yk_(double(c.geometry.yAspect) * double(c.view().zoom)) {}
+  ViewMap(const ViewState& v, const ScreenGeometry& g)
+      : zoom_(double(v.zoom)),
+        ox_(double(v.originX)),
+        oy_(double(v.originY)),
+        bottom_(double(g.bottomRow)),
+        yk_(double(g.yAspect) * double(v.zoom)) {}
+  explicit ViewMap(const Canvas& c) : ViewMap(c.view, c.geometry) {}
   int px(float x) const { return nearestPixel(zoom_ * (double(x) - ox_)); }
   int py(float y) const { return nearestPixel(bottom_ - yk_ * (double(y) - oy_)); }
   Pixel operator()(float x, float y) const { return {px(x), py(y)}; }
@@ -48,10 +49,10 @@ class ViewMap {
 // Lines as render::line draws them, for one run of strokes under one view.
 class Stroker {
  public:
-  explicit Stroker(Context& c) : Stroker(c, c.flags.sink) {}
+  explicit Stroker(Canvas& c) : Stroker(c, c.sink) {}
   // The same, with the strokes going to `sink` (null: the screen only)
-  // instead of the context's.
-  Stroker(Context& c, EntitySink* sink) : c_(c), map_(c), sink_(sink) {}
+  // instead of the canvas's.
+  Stroker(Canvas& c, EntitySink* sink) : c_(c), map_(c), sink_(sink) {}
   const ViewMap& map() const { return map_; }
 
   void line(float x1, float y1, float x2, float y2) { line(x1, y1, x2, y2, map_(x1, y1), map_(x2, y2)); }
@@ -83,7 +84,7 @@ class Stroker {
     c_.pen.penX = x2;
     c_.pen.penY = y2;
   }
-  Context& c_;
+  Canvas& c_;
   const ViewMap map_;
   EntitySink* const sink_;
 };

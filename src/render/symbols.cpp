@@ -23,6 +23,7 @@
 #include "render/primitives.h"
 #include "render/stroker.h"
 #include "render/text.h"
+#include "platform/mouse.h"
 #include "shell/context.h"
 #include "shell/pointer.h"
 
@@ -148,7 +149,8 @@ const RuleSet& rulesFor(int symbol) {
 }
 
 // Draws the reference label or the attribute texts of an instance.
-void drawLabels(Context& c, int row, int symbol, int flip, int rotation, float x, float y, int color) {
+void drawLabels(Canvas& c, const FontTable& font, const model::Drawing& d, int row, int symbol, int flip, int rotation,
+                float x, float y, int color) {
   const float g = flip == 1 ? 1.0f : flip == -1 ? -2.0f : 0.0f;
   const float angle = float(90 * (rotation - 1));
   const bool known = rotation >= 1 && rotation <= 4;
@@ -160,13 +162,13 @@ void drawLabels(Context& c, int row, int symbol, int flip, int rotation, float x
     px = x + (o.g ? o.dx * g : o.dx);
     py = y + o.dy;
   };
-  const float number = c.drawing.instances.number[size_t(row)];
+  const float number = d.instances.number[size_t(row)];
   const RuleSet& rules = rulesFor(symbol);
   if (rules.label >= 0) {
     const LabelRule& rule = kLabels[rules.label];
     float px, py;
     place(rule.at, px, py);
-    drawText(c, std::string(rule.prefix) + model::numberText(number), px, py, angle, 1.0f / 10.0f, color);
+    drawText(c, font, std::string(rule.prefix) + model::numberText(number), px, py, angle, 1.0f / 10.0f, color);
     return;
   }
   bool haveText = false;
@@ -176,7 +178,7 @@ void drawLabels(Context& c, int row, int symbol, int flip, int rotation, float x
     if (!(rules.texts >> i & 1)) continue;
     const TextRule& rule = kTexts[i];
     if (!haveText) {
-      whole = model::recordText(c.drawing.textStore, number);
+      whole = model::recordText(d.textStore, number);
       parts = model::splitFields(whole, 3);
       haveText = true;
     }
@@ -186,7 +188,7 @@ void drawLabels(Context& c, int row, int symbol, int flip, int rotation, float x
                                                             : parts[2];
     float px, py;
     place(rule.at, px, py);
-    drawText(c, text, px, py, angle, rule.height, color);
+    drawText(c, font, text, px, py, angle, rule.height, color);
   }
 }
 
@@ -211,12 +213,11 @@ bool takePin(std::string& list, int& node) {
 // with its operands, and a stop at the end of the program or where an
 // operation's operands would reach past the last word. Read once, and
 // again whenever the words read or the symbol's bounds have changed.
-const std::vector<SymbolPrograms::Op>& programOf(Context& c, int symbol) {
+const std::vector<SymbolPrograms::Op>& programOf(SymbolPrograms& programs, const model::SymbolLibrary& lib, int symbol) {
   static const std::vector<SymbolPrograms::Op> none;
   constexpr int kLastWord = model::SymbolLibrary::kWordRows;
   if (symbol < 1 || symbol + 1 > model::SymbolLibrary::kStartRows) return none;
-  const auto& lib = c.library;
-  auto& all = c.flags.programs.bySymbol;
+  auto& all = programs.bySymbol;
   if (all.empty()) all.resize(size_t(model::SymbolLibrary::kStartRows) + 1);
   SymbolPrograms::Program& g = all[size_t(symbol)];
   const int16_t start = lib.symbolStart[size_t(symbol)], next = lib.symbolStart[size_t(symbol) + 1];
@@ -267,17 +268,19 @@ const std::vector<SymbolPrograms::Op>& programOf(Context& c, int symbol) {
 // ---------------------------------------------------------------------------
 // The interpreter
 
-void renderInstance(Context& c, int row, int symbol, int flip, int rotation, float x, float y, int color) {
-  if (row < 0 || size_t(row) >= c.drawing.instances.scale.size()) return;
+void renderInstance(Canvas& c, const model::SymbolLibrary& library, const FontTable& font, SymbolPrograms& programs,
+                    const RenderFlags& flags, model::Drawing& d, int row, int symbol, int flip, int rotation, float x,
+                    float y, int color) {
+  if (row < 0 || size_t(row) >= d.instances.scale.size()) return;
   const int savedColor = c.pen.currentColor;
   setColor(c, color);
   penTo(c, x, y);
 
-  auto& nodes = c.drawing.nodes;
+  auto& nodes = d.nodes;
   const int f = flip, r = rotation;
-  const float s = c.drawing.instances.scale[size_t(row)];
-  const bool preview = c.flags.previewMode;
-  const RenderMode mode = c.flags.renderMode;
+  const float s = d.instances.scale[size_t(row)];
+  const bool preview = flags.previewMode;
+  const RenderMode mode = flags.renderMode;
 
   int start = 1;  // where CollectPins looks for the next pin's node
   auto shapeUnits = [&](int v) -> float { return wordUnits(v) * s; };
@@ -307,7 +310,7 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
     penY = c.pen.penY;
   };
 
-  for (const SymbolPrograms::Op& o : programOf(c, symbol)) {
+  for (const SymbolPrograms::Op& o : programOf(programs, library, symbol)) {
     const int op = o.op;
     // Pins and line types leave the pen where it is; anything else but a
     // line may move it.
@@ -335,7 +338,6 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
         penY += v;
       } else {
         const float px = x + u, py = y + v;
-        auto& d = c.drawing;
         switch (mode) {
           case RenderMode::Place:
             if (d.nodeCount < d.nodeCapacity()) {
@@ -394,17 +396,22 @@ void renderInstance(Context& c, int row, int symbol, int flip, int rotation, flo
       }
     } else if (op == 99) {
       if (!preview) {
-        const float number = c.drawing.instances.number[size_t(row)];
+        const float number = d.instances.number[size_t(row)];
         putPen();
-        drawText(c, model::recordText(c.drawing.textStore, number), x, y, float(90 * (r - 1)), s, color);
+        drawText(c, font, model::recordText(d.textStore, number), x, y, float(90 * (r - 1)), s, color);
         takePen();
       }
     }
   }
   putPen();
 
-  if (s == 1.0f && c.flags.showLabels && !preview) drawLabels(c, row, symbol, f, r, x, y, color);
+  if (s == 1.0f && flags.showLabels && !preview) drawLabels(c, font, d, row, symbol, f, r, x, y, color);
   setColor(c, savedColor);
+}
+
+void renderInstance(Context& c, int row, int symbol, int flip, int rotation, float x, float y, int color) {
+  renderInstance(c.canvas, c.library, c.font, c.renderer.programs, c.flags, c.drawing, row, symbol, flip, rotation, x,
+                 y, color);
 }
 
 // ---------------------------------------------------------------------------
@@ -449,7 +456,7 @@ const ArcAngles& upperHalf() {
 
 // The hop of a vertical leg at x over a horizontal leg at y: a gap cut in
 // the vertical leg, a half circle to the right and the crossing point.
-void hopOverHorizontal(Context& c, float x, float y) {
+void hopOverHorizontal(Canvas& c, float x, float y) {
   const int color = c.pen.currentColor, type = c.pen.lineType;
   const uint16_t pattern = c.pen.linePattern;
   setLineType(c, 0);
@@ -460,7 +467,7 @@ void hopOverHorizontal(Context& c, float x, float y) {
   setColor(c, color);
   arcAndCentre(c, x, y, rightHalf(), kHop);
 }
-void hopOverVertical(Context& c, float x, float y) {
+void hopOverVertical(Canvas& c, float x, float y) {
   const int color = c.pen.currentColor, type = c.pen.lineType;
   const uint16_t pattern = c.pen.linePattern;
   setLineType(c, 0);
@@ -718,10 +725,9 @@ class JunctionCounts {
 // drawing order (kind 0: m's vertical leg over k's horizontal leg, 1: m's
 // horizontal leg over k's vertical leg).
 template <typename OnWire, typename OnHop>
-void walkWires(const Context& c, HopSearch search, RedrawScratch& scratch, OnWire onWire, OnHop onHop) {
-  const model::Drawing& d = c.drawing;
-  const CullWindow win = visibleWindow(c.view());
-  const bool all = c.flags.sink != nullptr;
+void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bool all, HopSearch search,
+               RedrawScratch& scratch, OnWire onWire, OnHop onHop) {
+  const CullWindow win = visibleWindow(view);
   // Ends of every wire; a wire whose end names no node is left out.
   std::vector<WireEnds>& ends = scratch.ends;
   ends.assign(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false, false, 0, 0, 0, 0});
@@ -734,7 +740,7 @@ void walkWires(const Context& c, HopSearch search, RedrawScratch& scratch, OnWir
                  d.nodes.kind[size_t(a)] + d.nodes.kind[size_t(b)]);
     if (!std::isfinite(e.x1) || !std::isfinite(e.y1) || !std::isfinite(e.x2) || !std::isfinite(e.y2)) finite = false;
   }
-  const bool hops = c.flags.showHops && c.view().zoom > 25 && d.wireCount > 1;
+  const bool hops = showHops && view.zoom > 25 && d.wireCount > 1;
   // The index needs finite positions; any other drawing takes the plain search.
   std::optional<LegIndex> index;
   if (hops && search == HopSearch::Indexed && finite) index.emplace(ends, scratch);
@@ -772,9 +778,14 @@ std::vector<HopPair> hopPairs(const Context& c, HopSearch search) {
 }
 
 std::vector<HopPair> hopPairs(const Context& c, HopSearch search, RedrawScratch& scratch) {
+  return hopPairs(c.drawing, c.view(), c.flags.showHops, search, scratch);
+}
+
+std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bool showHops, HopSearch search,
+                              RedrawScratch& scratch) {
   std::vector<HopPair> out;
   walkWires(
-      c, search, scratch, [](int, const WireEnds&) {},
+      d, view, showHops, false, search, scratch, [](int, const WireEnds&) {},
       [&](int k, int m, int kind, const WireEnds&, const WireEnds&) { out.push_back({k, m, kind}); });
   return out;
 }
@@ -782,16 +793,21 @@ std::vector<HopPair> hopPairs(const Context& c, HopSearch search, RedrawScratch&
 void redrawAll(Context& c) { redrawAll(c, HopSearch::Indexed); }
 
 void redrawAll(Context& c, HopSearch search) {
-  hidePointer(c);
+  platform::hidePointer(c.machine);
+  redrawAll(c.canvas, c.library, c.font, c.renderer, c.flags, c.snap, c.drawing, search);
+  platform::showPointer(c.machine);
+}
+
+void redrawAll(Canvas& c, const model::SymbolLibrary& library, const FontTable& font, RendererState& state,
+               RenderFlags& flags, SnapState& snap, model::Drawing& d, HopSearch search) {
   c.screen.clear();
-  if (c.flags.renderMode != RenderMode::CollectPins) {
-    drawGrid(c, c.flags.gridVisible, 1.0f / 8.0f, true);
-    drawGrid(c, false, 1.0f / 32.0f, true);
+  if (flags.renderMode != RenderMode::CollectPins) {
+    drawGrid(c, snap, flags.gridVisible, 1.0f / 8.0f, true);
+    drawGrid(c, snap, false, 1.0f / 32.0f, true);
   }
-  c.flags.renderMode = RenderMode::Redraw;
-  const CullWindow win = visibleWindow(c.view());
-  const model::Drawing& d = c.drawing;
-  const bool all = c.flags.sink != nullptr;
+  flags.renderMode = RenderMode::Redraw;
+  const CullWindow win = visibleWindow(c.view);
+  const bool all = c.sink != nullptr;
 
   JunctionCounts junctions(d);
   for (int i = 1; i <= d.instanceCount; ++i) {
@@ -800,20 +816,21 @@ void redrawAll(Context& c, HopSearch search) {
     if (!all && !win.contains(t.x[r], t.y[r])) continue;
     const int symbol = t.symbol[r];
     if (model::isJunction(symbol) && junctions.endsAt(t.x[r], t.y[r]) == 2) continue;
-    renderInstance(c, i, symbol, t.flip[r], t.rotation[r], t.x[r], t.y[r], t.color[r]);
+    renderInstance(c, library, font, state.programs, flags, d, i, symbol, t.flip[r], t.rotation[r], t.x[r], t.y[r],
+                   t.color[r]);
   }
 
   const int savedColor = c.pen.currentColor, savedType = c.pen.lineType;
   const uint16_t savedPattern = c.pen.linePattern;
   Stroker stroke(c);
-  const double hopRx = double(c.view().zoom) * kHop;
-  const double hopRy = double(c.geometry.yAspect) * c.view().zoom * kHop;
+  const double hopRx = double(c.view.zoom) * kHop;
+  const double hopRy = double(c.geometry.yAspect) * c.view.zoom * kHop;
   const ArcAngles &right = rightHalf(), &upper = upperHalf();
   // The two hop shapes, worked out once for all the hops (null: drawn as arcs).
   const auto rightShape = c.screen.smallArc(hopRx, hopRy, right.r1, right.r2);
   const auto upperShape = c.screen.smallArc(hopRx, hopRy, upper.r1, upper.r2);
   walkWires(
-      c, search, c.flags.redrawScratch,
+      d, c.view, flags.showHops, all, search, state.redrawScratch,
       [&](int, const WireEnds& e) {
         setColor(c, 11);
         setLineType(c, e.dashed ? 4 : 0);
@@ -854,18 +871,17 @@ void redrawAll(Context& c, HopSearch search) {
   c.pen.currentColor = savedColor;
   c.pen.lineType = savedType;
   c.pen.linePattern = savedPattern;
-  c.flags.renderMode = RenderMode::Place;
-  showPointer(c);
+  flags.renderMode = RenderMode::Place;
 }
 
 void redrawInto(Context& c, EntitySink& sink) {
   const bool gridWas = c.flags.gridVisible, hopsWas = c.flags.showHops;
-  EntitySink* const sinkWas = c.flags.sink;
+  EntitySink* const sinkWas = c.canvas.sink;
   c.flags.gridVisible = false;
   c.flags.showHops = false;
-  c.flags.sink = &sink;
+  c.canvas.sink = &sink;
   redrawAll(c);
-  c.flags.sink = sinkWas;
+  c.canvas.sink = sinkWas;
   c.flags.gridVisible = gridWas;
   c.flags.showHops = hopsWas;
 }

@@ -4,12 +4,11 @@
 
 #include <vector>
 
+#include "render/canvas.h"
+#include "render/state.h"
+
 namespace vx {
 struct Context;
-namespace render {
-struct RedrawScratch;
-class EntitySink;
-}
 }  // namespace vx
 
 namespace vx::render {
@@ -33,6 +32,13 @@ inline float wordUnits(int v) { return float(double(v) * (1.0 / 1280.0)); }
 //
 // A symbol number outside 1..404, or a program with no words, draws
 // nothing; a program whose operands reach past its last word stops there.
+// On canvas c with the library's programs (read into `programs` once) and
+// the font; the drawing gives the row's scale, number and text and takes
+// the pins.
+void renderInstance(Canvas& c, const model::SymbolLibrary& library, const FontTable& font, SymbolPrograms& programs,
+                    const RenderFlags& flags, model::Drawing& d, int row, int symbol, int flip, int rotation, float x,
+                    float y, int color);
+// The same with the context's tables.
 void renderInstance(Context& c, int row, int symbol, int flip, int rotation, float x, float y, int color);
 
 // How the redraw finds the wires that cross the wire being drawn: through
@@ -52,10 +58,19 @@ std::vector<HopPair> hopPairs(const Context& c, HopSearch search);
 // The same in the work space of `scratch`, kept from call to call as the
 // redraw keeps its own.
 std::vector<HopPair> hopPairs(const Context& c, HopSearch search, RedrawScratch& scratch);
+// The same for a drawing seen through `view`, hops shown or not.
+std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bool showHops, HopSearch search,
+                              RedrawScratch& scratch);
 
-// Clears the screen and draws the grid, every visible instance and wire with hops.
+// Clears the screen and draws the grid, every visible instance and wire
+// with hops, the pointer hidden meanwhile.
 void redrawAll(Context& c);
 void redrawAll(Context& c, HopSearch search);
+// The same on canvas c (every instance and wire while it carries a sink),
+// without the pointer: the grid sets the snap, the redraw keeps its work
+// space in `state`, and the render mode is Place again on return.
+void redrawAll(Canvas& c, const model::SymbolLibrary& library, const FontTable& font, RendererState& state,
+               RenderFlags& flags, SnapState& snap, model::Drawing& d, HopSearch search);
 
 // The drawing for an output beside the screen: one full redraw with every
 // instance and wire, visible or not, going to `sink` as well as to the

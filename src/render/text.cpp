@@ -7,6 +7,7 @@
 
 #include "render/primitives.h"
 #include "render/stroker.h"
+#include "platform/dos.h"
 #include "shell/context.h"
 
 namespace vx::render {
@@ -21,15 +22,17 @@ const char* fontFileName(int number) {
   }
 }
 
-bool loadFont(Context& c, int number) {
-  const auto data = c.machine.dos().loadMemoryImage(fontFileName(number));
+bool loadFont(FontTable& font, platform::Dos& dos, int number) {
+  const auto data = dos.loadMemoryImage(fontFileName(number));
   if (!data) return false;
   // Words in storage order; a short file fills only the start of the table.
   const size_t words = std::min(data->size() / 2, FontTable::kWords);
   for (size_t w = 0; w < words; ++w)
-    c.font.setWord(w, int16_t(uint16_t((*data)[2 * w]) | uint16_t(uint16_t((*data)[2 * w + 1]) << 8)));
+    font.setWord(w, int16_t(uint16_t((*data)[2 * w]) | uint16_t(uint16_t((*data)[2 * w + 1]) << 8)));
   return true;
 }
+
+bool loadFont(Context& c, int number) { return loadFont(c.font, c.machine.dos(), number); }
 
 void FontTable::decode(size_t glyph) const {
   const int ch = kFirst + int(glyph);
@@ -47,7 +50,7 @@ void FontTable::decode(size_t glyph) const {
   anyRead_ = true;
 }
 
-void drawText(Context& c, const std::string& text, float x, float y, float angle, float height, int color) {
+void drawText(Canvas& c, const FontTable& font, const std::string& text, float x, float y, float angle, float height, int color) {
   const int saved = c.pen.currentColor;
   setColor(c, color);
   const float alpha = float(double(angle) * std::numbers::pi / 180.0);
@@ -55,13 +58,13 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
   const float u = height * 0.014f;
   float a = 0;
   // A sink that takes the run as text gets none of its strokes.
-  EntitySink* sink = c.flags.sink;
+  EntitySink* sink = c.sink;
   if (sink && sink->text({text, x, y, height, angle, 1, {color, c.pen.lineType, c.pen.linePattern}})) sink = nullptr;
   Stroker stroke(c, sink);
   for (const char chr : text) {
     const int ch = static_cast<unsigned char>(chr);
     if (ch < FontTable::kFirst || ch > FontTable::kLast) continue;
-    const auto [strokes, n] = c.font.strokes(ch);
+    const auto [strokes, n] = font.strokes(ch);
     float w = 0;
     // Most strokes of a glyph start where the one before ended: that end,
     // already placed and mapped, is taken again.
@@ -91,6 +94,10 @@ void drawText(Context& c, const std::string& text, float x, float y, float angle
     a += w;
   }
   setColor(c, saved);
+}
+
+void drawText(Context& c, const std::string& text, float x, float y, float angle, float height, int color) {
+  drawText(c.canvas, c.font, text, x, y, angle, height, color);
 }
 
 }  // namespace vx::render

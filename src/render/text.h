@@ -3,9 +3,14 @@
 
 #include <string>
 
+#include "render/canvas.h"
+
 namespace vx {
 struct Context;
+namespace platform {
+class Dos;
 }
+}  // namespace vx
 
 namespace vx::render {
 
@@ -14,12 +19,17 @@ namespace vx::render {
 const char* fontFileName(int number);
 // Loads the font's memory image into the font table; false when the file is
 // missing or not a memory image (the table is then left as it was).
+bool loadFont(FontTable& font, platform::Dos& dos, int number);
+// The same into the context's font, from its machine's files.
 bool loadFont(Context& c, int number);
 // Draws text with its baseline starting at (x, y), turned by angle degrees,
 // height in drawing units, in colour (the current colour is restored).
-// Codes outside 32..166 draw nothing and advance nothing. While the flags
-// carry an entity sink, the run is offered to its text() first, and its
+// Codes outside 32..166 draw nothing and advance nothing. While the canvas
+// carries an entity sink, the run is offered to its text() first, and its
 // strokes go to the sink too unless the sink took the run as text.
+void drawText(Canvas& c, const FontTable& font, const std::string& text, float x, float y, float angle, float height,
+              int color);
+// The same on the context's canvas in its font.
 void drawText(Context& c, const std::string& text, float x, float y, float angle, float height, int color);
 
 }  // namespace vx::render

@@ -250,8 +250,8 @@ int startUp(Context& c) {
   render::loadFont(c, 0);
 
   // Snapping starts on with a step of 1/32; no grid is drawn.
-  render::drawGrid(c, c.flags.gridVisible, 1.0f / 8.0f, true);
-  render::drawGrid(c, false, 1.0f / 32.0f, true);
+  render::drawGrid(c, c.snap, c.flags.gridVisible, 1.0f / 8.0f, true);
+  render::drawGrid(c, c.snap, false, 1.0f / 32.0f, true);
   showPointer(c);
 
   c.flags.gridVisible = false;

@@ -1,6 +1,7 @@
 // The program's whole state, created once in main and passed down: the
-// machine, the drawing, the library and font, the view geometry and snap,
-// the pen and render flags, and the shell's own program state.
+// machine, the drawing, the library and font, the canvas (screen, view,
+// geometry, pen, sink), the snap, the render flags and the renderer's own
+// state, and the shell's own program state.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "edit/history.h"
 #include "model/drawing.h"
 #include "platform/machine.h"
+#include "render/canvas.h"
 #include "render/state.h"
 #include "render/view.h"
 
@@ -72,16 +74,22 @@ struct RollBacks {
 };
 
 struct Context {
-  explicit Context(platform::Machine& m) : machine(m), screen(m.screen()) {}
+  explicit Context(platform::Machine& m) : machine(m), screen(m.screen()), canvas(m.screen(), drawing.view) {}
+  // The canvas and the references below point into this object.
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
   platform::Machine& machine;
   platform::Screen& screen;
   model::Drawing drawing;
   model::SymbolLibrary library;
   render::FontTable font;
-  render::ScreenGeometry geometry;
+  render::Canvas canvas;
+  render::ScreenGeometry& geometry = canvas.geometry;
   render::SnapState snap;
-  render::PenState pen;
+  render::PenState& pen = canvas.pen;
   render::RenderFlags flags;
+  render::RendererState renderer;
   DosOptions options;
   ProgramState state;
   edit::History history;
@@ -92,6 +100,9 @@ struct Context {
 
   model::ViewState& view() { return drawing.view; }
   const model::ViewState& view() const { return drawing.view; }
+  // The context stands for its canvas where a primitive wants one.
+  operator render::Canvas&() { return canvas; }
+  operator const render::Canvas&() const { return canvas; }
 };
 
 // Registers an undo step for the work in progress of one procedure (see

@@ -6,44 +6,12 @@
 
 namespace vx {
 
-int mouseReset(Context& c) {
-  platform::MouseRegs r;
-  r.ax = 0;
-  c.machine.mouseCall(r);
-  return r.ax == 0 ? 0 : r.bx;
-}
-
-void showPointer(Context& c) {
-  platform::MouseRegs r;
-  r.ax = 1;
-  c.machine.mouseCall(r);
-}
-
-void hidePointer(Context& c) {
-  platform::MouseRegs r;
-  r.ax = 2;
-  c.machine.mouseCall(r);
-}
-
-void readMouse(Context& c, int& buttons, int& px, int& py) {
-  platform::MouseRegs r;
-  r.ax = 3;
-  c.machine.mouseCall(r);
-  buttons = r.bx;
-  px = r.cx;
-  py = r.dx;
-}
-
-int mouseButtons(Context& c) {
-  int b, x, y;
-  readMouse(c, b, x, y);
-  return b;
-}
-
-void waitRelease(Context& c) {
-  while (mouseButtons(c) != 0) {
-  }
-}
+int mouseReset(Context& c) { return platform::mouseReset(c.machine); }
+void showPointer(Context& c) { platform::showPointer(c.machine); }
+void hidePointer(Context& c) { platform::hidePointer(c.machine); }
+void readMouse(Context& c, int& buttons, int& px, int& py) { platform::readMouse(c.machine, buttons, px, py); }
+int mouseButtons(Context& c) { return platform::mouseButtons(c.machine); }
+void waitRelease(Context& c) { platform::waitRelease(c.machine); }
 
 void readPointer(Context& c, int& buttons, float& x, float& y) {
   const float oldX = x, oldY = y;

@@ -1,23 +1,22 @@
-// Pointer input through the mouse driver: reset, show, hide, sample, and the
+// Pointer input: the mouse driver's calls on the context's machine, and the
 // snapped drawing position with the coordinate read-out on the status line.
 #pragma once
+
+#include "platform/mouse.h"
 
 namespace vx {
 struct Context;
 
-// Button states as the driver reports them; anything else (both buttons,
-// the middle one) is neither a pick nor a cancel.
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
+using platform::kLeftButton;
+using platform::kNoButton;
+using platform::kRightButton;
 
-// Number of buttons, 0 when no driver answers.
+// The mouse driver's calls (platform/mouse.h) on the context's machine.
 int mouseReset(Context& c);
 void showPointer(Context& c);
 void hidePointer(Context& c);
-// Samples buttons (bit 0 left, bit 1 right) and the pixel position.
 void readMouse(Context& c, int& buttons, int& px, int& py);
 int mouseButtons(Context& c);
-// Polls mouseButtons until no button is down.
 void waitRelease(Context& c);
 // Buttons and the snapped drawing position; x, y hold the previous position
 // on entry. Prints "####.###   ####.###" at row 1, column 62 when it changed.

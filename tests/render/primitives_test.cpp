@@ -133,18 +133,18 @@ TEST_F(Prim, GridIsDrawnAboveEightPixelsAndAlwaysSetsTheSnap) {
   for (const auto& k : cases) {
     c.screen.clear();
     c.view() = {k.zoom, 0, 0};
-    drawGrid(c, k.visible, 1.0f / 8.0f, false);
+    drawGrid(c, c.snap, k.visible, 1.0f / 8.0f, false);
     EXPECT_EQ(c.snap.snapStep, 1.0f / 8.0f);
     EXPECT_FALSE(c.snap.snapOn);
     EXPECT_EQ(test::countColor(c.screen, 7) > 0, k.drawn) << k.zoom;
-    drawGrid(c, false, 1.0f / 32.0f, true);
+    drawGrid(c, c.snap, false, 1.0f / 32.0f, true);
     EXPECT_EQ(c.snap.snapStep, 1.0f / 32.0f);
     EXPECT_TRUE(c.snap.snapOn);
   }
   // At zoom 80 the dots are 10 pixels apart, from the origin's column on.
   c.screen.clear();
   c.view() = {80, 0, 0};
-  drawGrid(c, true, 1.0f / 8.0f, true);
+  drawGrid(c, c.snap, true, 1.0f / 8.0f, true);
   EXPECT_EQ(c.screen.getPixel(0, 470), 7);
   EXPECT_EQ(c.screen.getPixel(10, 470), 7);
   EXPECT_EQ(c.screen.getPixel(5, 470), 0);
@@ -216,7 +216,7 @@ TEST_F(Prim, PrimitivesHitThePixelsOfTheViewMapping) {
 TEST_F(Prim, UnderASinkEachStrokeAndFillReachesItOnce) {
   test::RecordingSink sink;
   line(c, 0, 0, 1, 1);
-  c.flags.sink = &sink;
+  c.canvas.sink = &sink;
   line(c, 0, 0, 1, 1);
   lineBy(c, 1, 0);
   box(c, 0, 0, 2, 1);
@@ -228,8 +228,8 @@ TEST_F(Prim, UnderASinkEachStrokeAndFillReachesItOnce) {
   penTo(c, 5, 5);
   penBy(c, 1, 1);
   fill(c, 5, 5, 3);
-  drawGrid(c, false, 0.5f, true);
-  c.flags.sink = nullptr;
+  drawGrid(c, c.snap, false, 0.5f, true);
+  c.canvas.sink = nullptr;
   line(c, 0, 0, 1, 1);  // nothing once the sink is gone
   EXPECT_EQ(sink.count("line"), 6);
   EXPECT_EQ(sink.count("point"), 1);

@@ -222,5 +222,5 @@ TEST_F(Redraw, LegsSpanningTheWindowAreDrawnAndASinkTakesEveryWire) {
   EXPECT_EQ(sink.count("point"), 0);
   EXPECT_TRUE(c.flags.gridVisible);
   EXPECT_TRUE(c.flags.showHops);
-  EXPECT_EQ(c.flags.sink, nullptr);
+  EXPECT_EQ(c.canvas.sink, nullptr);
 }

@@ -102,9 +102,9 @@ TEST_F(Text, ASinkIsOfferedTheRunBeforeItsStrokes) {
     test::RecordingSink sink;
     sink.takeText = take;
     c.screen.clear();
-    c.flags.sink = &sink;
+    c.canvas.sink = &sink;
     drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);
-    c.flags.sink = nullptr;
+    c.canvas.sink = nullptr;
     const auto withSink = c.screen.pixels();
     c.screen.clear();
     drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);

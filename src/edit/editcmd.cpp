@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit/history.h"
+#include "edit/preview.h"
 #include "files/dialogs.h"
 #include "render/symbols.h"
 #include "shell/context.h"
@@ -57,7 +58,7 @@ void changeInstance(Context& c, int mode, int r) {
     int buttons = 0;
     float px = x, py = y;
     do {
-      render::previewAt(c, symbol, flip, rotation, r, buttons, px, py);
+      previewAt(c, symbol, flip, rotation, r, buttons, px, py);
     } while (buttons != kLeftButton);
     newX = px;
     newY = py;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "edit/history.h"
+#include "edit/preview.h"
 #include "files/dialogs.h"
 #include "render/primitives.h"
 #include "render/symbols.h"
@@ -64,7 +65,7 @@ void placeComponents(Context& c, int symbol) {
   for (;;) {
     // An undo here redraws without the outline, as the command began.
     betweenPicks(c);
-    render::previewAt(c, symbol, c.state.defaultFlip, c.state.defaultRotation, 0, buttons, x, y);
+    previewAt(c, symbol, c.state.defaultFlip, c.state.defaultRotation, 0, buttons, x, y);
     // A full table, or no instance number left to give: the click is ignored.
     if (buttons == kLeftButton && d.instanceCount < d.instanceCapacity &&
         d.lastInstanceNumber >= 0 && d.lastInstanceNumber < model::kMaxInstanceNumber) {

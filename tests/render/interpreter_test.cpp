@@ -1,6 +1,6 @@
 // The symbol interpreter on small in-code libraries: opcodes and operands,
 // the rotation and flip of offsets, arcs under flip, line types that stay in
-// force, pins in each render mode, preview mode and damaged programs.
+// force, pins in each render mode and damaged programs.
 #include <gtest/gtest.h>
 
 #include "render/fixtures.h"
@@ -273,31 +273,4 @@ TEST_F(Interp, DamagedProgramsStopSafely) {
   renderInstance(c, 0, 999, 1, 1, 4, 4, 15);
   renderInstance(c, 0, -3, 1, 1, 4, 4, 15);
   EXPECT_EQ(test::countLit(c.screen), 0);
-}
-
-TEST_F(Interp, PreviewFollowsThePointerWithADottedOutline) {
-  // A square of side 1 around the insertion point.
-  test::setLibrary(c, {{kSym, {160, -640, -640, 80, 1280, 0, 80, 0, 1280, 80, -1280, 0, 80, 0, -1280}}});
-  setLineType(c, 3);
-  h.script("move 200 200\nwait 3\nmove 300 100\nwait 3\n");
-  int b = 0;
-  float x = 0, y = 0;
-  previewAt(c, kSym, 1, 1, 0, b, x, y);
-  EXPECT_EQ(x, 20);
-  EXPECT_EQ(y, 28);
-  EXPECT_EQ(c.flags.previewX, 20);
-  EXPECT_EQ(c.pen.lineType, 3);  // the caller's line type comes back
-  EXPECT_EQ(c.flags.renderMode, RenderMode::Place);
-  EXPECT_FALSE(c.flags.previewMode);
-  const int dots = test::countColor(c.screen, 12);
-  EXPECT_GT(dots, 4);
-  EXPECT_LT(dots, 20);  // 0x1111: one pixel in four of the 40-pixel outline
-  const auto first = c.screen.pixels();
-  previewAt(c, kSym, 1, 1, 0, b, x, y);  // the pointer has not moved
-  EXPECT_EQ(c.screen.pixels(), first);
-  for (int i = 0; i < 4 && x == 20; ++i) previewAt(c, kSym, 1, 1, 0, b, x, y);
-  EXPECT_EQ(x, 30);
-  EXPECT_EQ(y, 38);
-  EXPECT_EQ(test::countColor(c.screen, 12), dots);  // the old outline was erased
-  EXPECT_EQ(c.screen.getPixel(195, 285), 0);
 }

@@ -22,23 +22,13 @@
 
 #include "platform/dos.h"
 #include "platform/printer.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 
 namespace vx::platform {
 
 struct QuitRequest {};
 
-// The port's own edit keys: undo (Ctrl+Z) and redo (Ctrl+Y, Ctrl+Shift+Z).
-// In the keyboard buffer each is its DOS character (Ctrl+Z 26, Ctrl+Y 25)
-// followed by the EditKey as a second byte: readKey hands the program the
-// DOS character alone, so a reader that is no undo point (a form, a dialog)
-// sees exactly the key the DOS program saw, and only takeEditKey sees the
-// command. No DOS key is a two-byte code that does not begin with 0.
-enum class EditKey { NoKey = 0, Undo = 1, Redo = 2 };
-// The buffer entry of an edit key (dosChar 26 or 25).
-std::string editKeyEntry(char dosChar, EditKey k);
-// The edit command of a buffer entry, NoKey for every DOS key.
-EditKey editKeyOf(const std::string& entry);
 struct ScriptFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -107,14 +97,6 @@ std::unique_ptr<Backend> makeHeadlessBackend();
 // A window scaled by `scale` (0: the largest whole scale that fits).
 // Returns null with a message when SDL cannot open a window.
 std::unique_ptr<Backend> makeSdlBackend(int scale, bool fullscreen, std::string& error);
-
-// The DOS key code of a script key name ("F7", "Enter", "Ctrl+D", "a");
-// names are matched without regard to case, a single character stands for
-// itself (code page 437, or UTF-8 converted to it). Empty when unknown.
-std::string keyCodeForName(const std::string& name);
-// UTF-8 text as code page 437 bytes; characters without a code page 437
-// form become '?', bytes that are not valid UTF-8 are kept as they are.
-std::string utf8ToCp437(const std::string& text);
 
 struct MachineOptions {
   Adapter adapter = Adapter::Vga;

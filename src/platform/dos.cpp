@@ -272,10 +272,10 @@ WriteResult Dos::writeFile(const std::string& name, const std::string& content) 
   return writeFileAtomically(pathForWrite(name), content);
 }
 
-std::string userStateFolder() {
-  auto usable = [](const std::string& dir, bool own) {
+std::string userStateFolder(bool create) {
+  auto usable = [create](const std::string& dir, bool own) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    if (create) std::filesystem::create_directories(dir, ec);
     struct stat st;
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     // In a shared folder the folder must be this user's and no one else's.
@@ -291,7 +291,7 @@ std::string userStateFolder() {
   std::string tmp = std::filesystem::temp_directory_path(ec).string();
   if (ec || tmp.empty()) tmp = "/tmp";
   const std::string own = joinPath(tmp, "vellumax-" + std::to_string(::getuid()));
-  if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  if (create && ::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
   return usable(own, true) ? own : std::string();
 }
 

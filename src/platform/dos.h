@@ -82,9 +82,10 @@ WriteResult writeFileAtomically(const std::string& path, const std::string& cont
 // The user's state folder for copies the working folder cannot take:
 // $XDG_STATE_HOME/vellumax, else ~/.local/state/vellumax, else a folder of
 // this user's own in the temporary folder (made private, and taken only
-// when it is a real folder owned by the user). Made when missing; empty
-// when none can be used.
-std::string userStateFolder();
+// when it is a real folder owned by the user). Made when missing (unless
+// `create` is false: then only one that exists counts); empty when none
+// can be used.
+std::string userStateFolder(bool create = true);
 // "PREFIX-YYYYMMDD-HHMMSS" + ext, in local time (a name for a copy kept in
 // the state folder, such as "QUIT-20261225-230512.###").
 std::string timeStampedName(const std::string& prefix, const std::string& ext);

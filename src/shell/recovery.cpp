@@ -70,7 +70,8 @@ bool writeSafetyCopy(Context& c) {
 
 void recoverLeftovers(Context& c) {
   const platform::Dos& dos = c.machine.dos();
-  const std::string state = platform::userStateFolder();
+  // Only a state folder that exists can hold leftovers: none is made here.
+  const std::string state = platform::userStateFolder(false);
   platform::removeStaleTemporaries(dos.workDir(), kStaleTemporary_s);
   if (!state.empty()) platform::removeStaleTemporaries(state, kStaleTemporary_s);
 

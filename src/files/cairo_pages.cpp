@@ -74,6 +74,28 @@ Mapping mappingFor(const PagePart& p) {
   return {s, double(p.region.xmin), double(p.region.ymax), left, top};
 }
 
+// The path of a fill's runs. A region of one run a row, row upon row (the
+// usual symbol fill: a triangle, a dot), becomes one outline through the
+// runs' ends at the middle of each row, whole at the first and last rows;
+// any other region is its runs as rectangles.
+void fillRuns(cairo_t* cr, const Mapping& m, const Picture::Run* runs, uint32_t n) {
+  bool simple = n >= 2;
+  for (uint32_t i = 1; i < n && simple; ++i) simple = std::fabs(runs[i].y - (runs[i - 1].y + runs[i - 1].h)) < runs[i].h * 0.25f;
+  if (!simple) {
+    for (uint32_t i = 0; i < n; ++i)
+      cairo_rectangle(cr, m.x(runs[i].x), m.y(runs[i].y + runs[i].h), runs[i].w * m.scale, runs[i].h * m.scale);
+    return;
+  }
+  const Picture::Run &first = runs[0], &last = runs[n - 1];
+  cairo_move_to(cr, m.x(first.x), m.y(first.y));
+  for (uint32_t i = 0; i < n; ++i) cairo_line_to(cr, m.x(runs[i].x), m.y(runs[i].y + runs[i].h / 2));
+  cairo_line_to(cr, m.x(last.x), m.y(last.y + last.h));
+  cairo_line_to(cr, m.x(last.x + last.w), m.y(last.y + last.h));
+  for (uint32_t i = n; i-- > 0;) cairo_line_to(cr, m.x(runs[i].x + runs[i].w), m.y(runs[i].y + runs[i].h / 2));
+  cairo_line_to(cr, m.x(first.x + first.w), m.y(first.y));
+  cairo_close_path(cr);
+}
+
 void drawPart(cairo_t* cr, const PagePart& part, const PageStyle& st) {
   if (!part.picture || !part.region.any) return;
   const Mapping m = mappingFor(part);
@@ -86,58 +108,82 @@ void drawPart(cairo_t* cr, const PagePart& part, const PageStyle& st) {
     cairo_clip(cr);
   }
   const Picture& pic = *part.picture;
-  uint16_t dashedFor = 0xFFFF;
-  cairo_set_dash(cr, nullptr, 0, 0);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  // Consecutive entities of one look go into one path, painted once: the
+  // order of painting is the drawing order all the same, and a file gets
+  // one drawing operation for many strokes.
+  enum class Pending { None, Stroke, Fill } pending = Pending::None;
+  int pendingColor = -1;
+  uint16_t pendingPattern = 0;
+  bool haveEnd = false;  // the path's current point is the last line's end
+  double endX = 0, endY = 0;
+  auto flush = [&] {
+    if (pending == Pending::Stroke) cairo_stroke(cr);
+    else if (pending == Pending::Fill) cairo_fill(cr);
+    pending = Pending::None;
+    haveEnd = false;
+  };
+  auto fillWith = [&](int color) {
+    if (pending == Pending::Fill && pendingColor == color) return;
+    flush();
+    setColor(cr, color, st);
+    pending = Pending::Fill;
+    pendingColor = color;
+  };
   for (const Picture::Item& it : pic.items) {
     if (it.kind == Picture::Kind::Fill) {
-      setColor(cr, it.color, st);
-      for (uint32_t r = it.first; r < it.first + it.count; ++r) {
-        const Picture::Run& run = pic.runs[r];
-        cairo_rectangle(cr, m.x(run.x), m.y(run.y + run.h), run.w * m.scale, run.h * m.scale);
-      }
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-      cairo_fill(cr);
+      fillWith(it.color);
+      fillRuns(cr, m, pic.runs.data() + it.first, it.count);
       continue;
     }
     if (it.kind == Picture::Kind::Point) {
-      setColor(cr, it.color, st);
+      fillWith(it.color);
       cairo_rectangle(cr, m.x(it.x1) - width / 2, m.y(it.y1) - width / 2, width, width);
-      cairo_fill(cr);
       continue;
     }
     if (it.pattern == 0) continue;  // an empty pattern draws nothing
-    if (it.pattern != dashedFor) {
+    if (pending != Pending::Stroke || pendingColor != it.color || pendingPattern != it.pattern) {
+      flush();
       const std::vector<double> d = dashes(it.pattern, bit);
       cairo_set_dash(cr, d.data(), int(d.size()), 0);
       cairo_set_line_cap(cr, d.empty() ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-      dashedFor = it.pattern;
+      setColor(cr, it.color, st);
+      // A stroke in colour 0 erases (the gap of a hop): a little wider than
+      // the stroke it covers.
+      cairo_set_line_width(cr, it.color == 0 ? width * 1.6 : width);
+      pending = Pending::Stroke;
+      pendingColor = it.color;
+      pendingPattern = it.pattern;
     }
-    setColor(cr, it.color, st);
-    // A stroke in colour 0 erases (the gap of a hop): a little wider than
-    // the stroke it covers.
-    cairo_set_line_width(cr, it.color == 0 ? width * 1.6 : width);
     switch (it.kind) {
-      case Picture::Kind::Line:
-        cairo_move_to(cr, m.x(it.x1), m.y(it.y1));
-        cairo_line_to(cr, m.x(it.x2), m.y(it.y2));
+      case Picture::Kind::Line: {
+        const double x1 = m.x(it.x1), y1 = m.y(it.y1), x2 = m.x(it.x2), y2 = m.y(it.y2);
+        // A solid line that goes on from the last one continues its path
+        // (a pattern restarts at every line, as on the screen).
+        if (!(haveEnd && it.pattern == 0xFFFF && x1 == endX && y1 == endY)) cairo_move_to(cr, x1, y1);
+        cairo_line_to(cr, x2, y2);
+        haveEnd = true;
+        endX = x2, endY = y2;
         break;
+      }
       case Picture::Kind::Circle:
         cairo_new_sub_path(cr);
         cairo_arc(cr, m.x(it.x1), m.y(it.y1), it.r * m.scale, 0, 2 * std::numbers::pi);
         cairo_close_path(cr);
+        haveEnd = false;
         break;
       case Picture::Kind::Arc:
         // Counter-clockwise with y upward is clockwise on the page.
         cairo_new_sub_path(cr);
         cairo_arc_negative(cr, m.x(it.x1), m.y(it.y1), it.r * m.scale, -it.a1 * kRadians, -it.a2 * kRadians);
+        haveEnd = false;
         break;
       default:
         break;
     }
-    cairo_stroke(cr);
   }
+  flush();
   cairo_restore(cr);
 }
 

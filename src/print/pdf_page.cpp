@@ -47,18 +47,13 @@ struct SinkOn {
 files::Picture drawingPicture(Context& c, bool hops, bool labels, int& openFills) {
   files::PictureSink sink;
   const bool gridWas = c.flags.gridVisible, hopsWas = c.flags.showHops, labelsWas = c.flags.showLabels;
-  const model::ViewState viewWas = c.view();
   c.flags.gridVisible = false;
   c.flags.showHops = hops;
   c.flags.showLabels = labels;
-  // The redraw draws hops only above 25 pixels a unit, where the screen
-  // has room for them; on paper there always is.
-  if (hops && !(c.view().zoom > 25)) c.view().zoom = 26;
   {
     SinkOn on(c, sink);
     render::redrawAll(c);
   }
-  c.view() = viewWas;
   c.flags.gridVisible = gridWas;
   c.flags.showHops = hopsWas;
   c.flags.showLabels = labelsWas;
@@ -145,6 +140,8 @@ void addDrawingPage(PageSet& set, std::unique_ptr<files::Picture> drawing, const
   part.width_mm = r.frame ? k * kScreenWidth_px : k * cw;
   part.height_mm = k * ch;
   part.region = region;
+  // Fitted, the whole picture lies inside the area: nothing to cut.
+  part.clip = r.savedView || r.scale_mm > 0;
   if (r.scale_mm > 0) {
     // At the scale asked for, centred on the drawing, cut at the area's edge.
     const double cx = (double(region.xmin) + region.xmax) / 2, cy = (double(region.ymin) + region.ymax) / 2;

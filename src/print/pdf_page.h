@@ -30,8 +30,9 @@ struct PageRequest {
 };
 
 // The drawing as the redraw draws it, recorded (the screen is drawn too
-// and is left showing it). With hops on they are drawn whatever the zoom;
-// labels and attribute texts only with labels on. Counts the fills left
+// and is left showing it). Hops, with hops on, as the redraw draws them:
+// where the saved view has room for them (above 25 pixels a unit); labels
+// and attribute texts only with labels on. Counts the fills left
 // out in openFills.
 files::Picture drawingPicture(Context& c, bool hops, bool labels, int& openFills);
 

@@ -1,0 +1,177 @@
+// Benchmarks of the command-line export: the PDF page of a full drawing
+// (1365 instances, 5460 wires) beside its DXF file in the same run, and
+// the program converting 200 drawings with -j 1, 2, 4 and 8 workers (wall
+// time: the ratio of two runs is the speed-up).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/cairo_pages.h"
+#include "files/drawing_file.h"
+#include "files/dxf.h"
+#include "print/pdf_page.h"
+#include "render/symbols.h"
+#include "render/text.h"
+#include "render/view.h"
+#include "shell/context.h"
+
+namespace fs = std::filesystem;
+using namespace vx;
+
+namespace {
+
+// A program context with the library and font and a drawing of `count`
+// mixed instances on a raster and 4 wires an instance between random nodes.
+struct ExportDrawing {
+  std::string dir;
+  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<Context> ctx;
+
+  explicit ExportDrawing(int count) {
+    std::string tmpl = (fs::temp_directory_path() / "vx-export-bench-XXXXXX").string();
+    dir = mkdtemp(tmpl.data()) ? tmpl : ".";
+    platform::MachineOptions mo;
+    mo.workDir = dir;
+    mo.dataDirs = {VX_BUILD_DATA_DIR};
+    machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
+    ctx = std::make_unique<Context>(*machine);
+    Context& c = *ctx;
+    c.drawing.allocate(1365);
+    machine->screen().setMode(12);
+    render::geometryForMode(12, c.geometry);
+    if (auto a = machine->dos().loadMemoryImage("piecea.hyd")) c.library.setStarts(*a);
+    if (auto b = machine->dos().loadMemoryImage("pieceb.hyd")) c.library.setWords(*b);
+    render::loadFont(c, 0);
+    c.view() = {12.0f, 0, 0};
+    const int symbols[] = {1, 3, 7, 31, 37, 42, 55, 61, 72, 95, 151, 160, 165, 127, 27, 126, 205, 230};
+    model::Drawing& d = c.drawing;
+    for (int i = 1; i <= count; ++i) {
+      d.instanceCount = i;
+      d.lastInstanceNumber = i;
+      d.instances.symbol[i] = int16_t(symbols[i % std::size(symbols)]);
+      d.instances.flip[i] = i % 5 ? 1 : -1;
+      d.instances.rotation[i] = int16_t(1 + i % 4);
+      d.instances.color[i] = int16_t(1 + i % 15);
+      d.instances.x[i] = float(1 + (i - 1) % 39) * 1.25f;
+      d.instances.y[i] = float(1 + (i - 1) / 39) * 1.0f;
+      d.instances.scale[i] = 1;
+      d.instances.number[i] = float(i);
+      c.flags.renderMode = model::RenderMode::Place;
+      render::renderInstance(c, i, d.instances.symbol[i], d.instances.flip[i], d.instances.rotation[i],
+                             d.instances.x[i], d.instances.y[i], d.instances.color[i]);
+    }
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> node(1, std::max(2, d.nodeCount));
+    while (d.wireCount < 4 * count) d.appendWire(node(rng), node(rng), 11);
+  }
+  ~ExportDrawing() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+ExportDrawing& full() {
+  static ExportDrawing f(1365);
+  return f;
+}
+
+void BM_ExportFullDrawing_Dxf(benchmark::State& st) {
+  Context& c = *full().ctx;
+  size_t bytes = 0;
+  for (auto _ : st) {
+    const std::optional<std::string> dxf = files::dxfFileText(c);
+    bytes = dxf ? dxf->size() : 0;
+  }
+  st.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_ExportFullDrawing_Dxf)->Unit(benchmark::kMillisecond);
+
+// What `export pdf` does for one drawing: the recorded redraw, the title
+// block, the page and the PDF file's bytes.
+void BM_ExportFullDrawing_Pdf(benchmark::State& st) {
+  Context& c = *full().ctx;
+  size_t bytes = 0;
+  for (auto _ : st) {
+    int open = 0;
+    auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, true, true, open));
+    const files::Box region = print::pictureRegion(c, *drawing, false);
+    print::PageSet set;
+    print::addDrawingPage(set, std::move(drawing), region, std::make_unique<files::Picture>(print::titleBlockPicture(c)),
+                          print::PageRequest{});
+    std::string error;
+    const std::optional<std::string> pdf = files::pdfFile(set.pages, files::PageStyle{}, error);
+    bytes = pdf ? pdf->size() : 0;
+  }
+  st.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_ExportFullDrawing_Pdf)->Unit(benchmark::kMillisecond);
+
+// 200 drawing files of 300 instances each, written once.
+const std::string& batchFolder() {
+  static ExportDrawing d(300);
+  static const std::string folder = [] {
+    const std::string f = d.dir + "/batch";
+    fs::create_directories(f);
+    const std::string text = files::drawingText(d.ctx->drawing);
+    for (int i = 0; i < 200; ++i) {
+      std::ofstream(f + "/D" + std::to_string(1000 + i) + ".#00", std::ios::binary) << text;
+    }
+    return f;
+  }();
+  return folder;
+}
+
+// The program converting the 200 drawings to PDF with -j N (N the argument).
+void BM_ExportBatch200Pdf(benchmark::State& st) {
+  const std::string folder = batchFolder();
+  const std::string program = VX_PROGRAM_PATH;
+  std::vector<std::string> args = {program, "export", "pdf", "-j", std::to_string(st.range(0)), "-O", folder + "/out"};
+  for (int i = 0; i < 200; ++i) args.push_back(folder + "/D" + std::to_string(1000 + i) + ".#00");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  for (auto _ : st) {
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ) != 0) {
+      st.SkipWithError("cannot start the program");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      st.SkipWithError("the export failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  st.counters["drawings/s"] = benchmark::Counter(200.0 * double(st.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ExportBatch200Pdf)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+// The parts of the PDF export apart: the recorded redraw alone.
+void BM_ExportFullDrawing_PictureOnly(benchmark::State& st) {
+  Context& c = *full().ctx;
+  size_t items = 0;
+  for (auto _ : st) {
+    int open = 0;
+    const files::Picture p = print::drawingPicture(c, true, true, open);
+    items = p.items.size() + p.runs.size();
+  }
+  st.counters["entities"] = double(items);
+}
+BENCHMARK(BM_ExportFullDrawing_PictureOnly)->Unit(benchmark::kMillisecond);
+}  // namespace

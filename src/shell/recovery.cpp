@@ -50,14 +50,41 @@ bool writeQuitCopy(Context& c) {
   return false;
 }
 
-bool writeSafetyCopy(Context& c) {
-  const platform::WriteResult here = files::writeDrawing(c, kBackupFile);
-  if (here.ok) {
-    c.state.backupName = kBackupFile;
+namespace {
+
+// A safety copy that this run did not write (it deletes its own) is a
+// crashed run's drawing: kept under the first free "RECOVER.#NN" of its
+// folder, and told. True when none is left under the safety copy's name.
+bool keepLeftover(Context& c, const std::string& folder) {
+  const platform::Dos there(folder, {});
+  const std::string copy = there.resolve(kBackupFile);
+  if (copy.empty()) return true;
+  for (int n = 0; n <= 99; ++n) {
+    const std::string name = std::string("RECOVER.#") + char('0' + n / 10) + char('0' + n % 10);
+    if (!there.resolve(name).empty()) continue;
+    if (!platform::renameNoReplace(copy, there.pathForWrite(name))) continue;
+    tell(c, "SAFETY COPY OF A CRASHED RUN KEPT AS " +
+                (folder == c.machine.dos().workDir() ? name : there.pathForWrite(name)));
     return true;
   }
+  tell(c, "SAFETY COPY LEFT AS " + copy);
+  return false;
+}
+
+}  // namespace
+
+bool writeSafetyCopy(Context& c) {
+  // A copy found under the name is never written over.
+  platform::WriteResult here{false, "CANNOT WRITE " + std::string(kBackupFile)};
+  if (keepLeftover(c, c.machine.dos().workDir())) {
+    here = files::writeDrawing(c, kBackupFile);
+    if (here.ok) {
+      c.state.backupName = kBackupFile;
+      return true;
+    }
+  }
   const std::string folder = platform::userStateFolder();
-  if (!folder.empty()) {
+  if (!folder.empty() && keepLeftover(c, folder)) {
     const std::string path = inFolder(folder, kBackupFile);
     if (files::writeDrawing(c, path).ok) {
       c.state.backupName = path;
@@ -74,26 +101,8 @@ void recoverLeftovers(Context& c) {
   const std::string state = platform::userStateFolder(false);
   platform::removeStaleTemporaries(dos.workDir(), kStaleTemporary_s);
   if (!state.empty()) platform::removeStaleTemporaries(state, kStaleTemporary_s);
-
-  std::vector<std::string> folders{dos.workDir()};
-  if (!state.empty()) folders.push_back(state);
-  for (const std::string& folder : folders) {
-    const platform::Dos there(folder, {});
-    const std::string copy = there.resolve(kBackupFile);
-    if (copy.empty()) continue;
-    std::string kept;
-    for (int n = 0; n <= 99 && kept.empty(); ++n) {
-      const std::string name = std::string("RECOVER.#") + char('0' + n / 10) + char('0' + n % 10);
-      if (!there.resolve(name).empty()) continue;
-      if (platform::renameNoReplace(copy, there.pathForWrite(name))) kept = name;
-    }
-    if (kept.empty()) {
-      tell(c, "SAFETY COPY LEFT AS " + copy);
-    } else {
-      tell(c, "SAFETY COPY OF A CRASHED RUN KEPT AS " +
-                  (folder == dos.workDir() ? kept : there.pathForWrite(kept)));
-    }
-  }
+  keepLeftover(c, dos.workDir());
+  if (!state.empty()) keepLeftover(c, state);
 }
 
 }  // namespace vx

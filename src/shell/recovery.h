@@ -20,8 +20,10 @@ bool writeQuitCopy(Context& c);
 // Called by LOAD and BLOCK LOAD before the browser previews other files.
 // Writes the safety copy "@@@@@@@@.@@@" in the working folder or, when that
 // cannot take it, in the user's state folder, and sets state.backupName
-// to where it went. When neither takes it, shows the working folder's
-// message with a key wait and returns false (the command must not go on).
+// to where it went. A copy already there (a crashed run's) is first kept as
+// a numbered drawing, as at start-up, never written over. When neither
+// folder takes it, shows the working folder's message with a key wait and
+// returns false (the command must not go on).
 bool writeSafetyCopy(Context& c);
 
 // Called once at start-up, before the main loop. Removes the hidden

@@ -233,6 +233,15 @@ TEST(QuitCopies, LeftoversOfACrashedRunAreKeptOrCleared) {
   // LOAD lists it.
   const std::vector<std::string> listed = c.machine.dos().search("*.#*");
   EXPECT_NE(std::find(listed.begin(), listed.end(), "RECOVER.#01"), listed.end());
+
+  // One that turns up later is kept too before LOAD writes its own.
+  std::ofstream(w + "/@@@@@@@@.@@@", std::ios::binary) << "150\r\nLATER";
+  ASSERT_TRUE(writeSafetyCopy(c));
+  EXPECT_EQ(test::readFile(w + "/RECOVER.#02"), "150\r\nLATER");
+  EXPECT_EQ(c.state.backupName, kBackupFile);
+  EXPECT_EQ(test::readFile(w + "/@@@@@@@@.@@@"), files::drawingText(c.drawing));
+  deleteBackup(c);
+  EXPECT_FALSE(fs::exists(w + "/@@@@@@@@.@@@"));
 }
 
 namespace {

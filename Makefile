@@ -5,7 +5,7 @@ JOBS  ?= $(or $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS))),$(shell nproc))
 # Further options for the configure step of the main build.
 CMAKE_FLAGS ?=
 
-.PHONY: all install-deps build run test check bench fuzz clean web web-test
+.PHONY: all install-deps build run test check bench fuzz clean web web-test web-bench
 
 all: build
 
@@ -63,6 +63,10 @@ web: build
 # The page in headless chromium, compared with the native program.
 web-test: web
 	node tests/web/web_test.js $(abspath $(WEB_BUILD)) $(abspath $(BUILD))
+
+# The page's figures against the native program (README).
+web-bench: web
+	node bench/web_bench.js $(abspath $(WEB_BUILD)) $(abspath $(BUILD))
 
 bench: build
 	$(BUILD)/vellumax_bench

@@ -125,7 +125,11 @@ var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   onFilesChanged: listFiles,
-  onFrameSize: fitCanvas,
+  onFrameSize: () => {
+    // (The first frame is the notice: the benchmark reads when it came.)
+    if (!window.vxFirstFrameAt) window.vxFirstFrameAt = performance.now();
+    fitCanvas();
+  },
   onRunState: (inMainLoop) => {
     if (inMainLoop) {
       say('');

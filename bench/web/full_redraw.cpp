@@ -1,0 +1,119 @@
+// The full redraw of a full drawing, timed the same way in the web page and
+// natively, for the page's share of the native speed: 1365 instances of
+// mixed symbols and 5460 wires that cross often, all in view, with hops and
+// labels. The drawing is made with a random source of its own, so that both
+// builds (two standard libraries) draw the very same picture; each prints
+// the median time of a redraw and a hash of the pixels it drew.
+//
+//   full_redraw DATA_DIR [REDRAWS]      (natively; the page gives /data)
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "render/symbols.h"
+#include "render/text.h"
+#include "render/view.h"
+#include "shell/context.h"
+
+namespace {
+
+using namespace vx;
+
+// A small linear congruential source: the same numbers everywhere.
+struct Lcg {
+  uint64_t s;
+  uint32_t next() {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return uint32_t(s >> 33);
+  }
+  float unit() { return float(next() % 1000000u) / 1000000.0f; }
+  int below(int n) { return int(next() % uint32_t(n)); }
+};
+
+bool makeDrawing(Context& c, platform::Machine& m) {
+  c.drawing.allocate(model::kMaxInstances);
+  m.screen().setMode(12);
+  render::geometryForMode(12, c.geometry);
+  auto a = m.dos().loadMemoryImage("piecea.hyd");
+  auto b = m.dos().loadMemoryImage("pieceb.hyd");
+  if (!a || !b) return false;
+  c.library.setStarts(*a);
+  c.library.setWords(*b);
+  render::loadFont(c, 0);
+  c.view() = {26, 0, 0};
+  auto& d = c.drawing;
+  for (int i = 0; i < model::kMaxInstances; ++i) {
+    int symbol = 1 + (i * 37) % 400;
+    if (symbol == 200) symbol = 201;
+    const size_t r = size_t(++d.instanceCount);
+    d.lastInstanceNumber = int(r);
+    d.instances.symbol[r] = int16_t(symbol);
+    d.instances.flip[r] = int16_t(i % 2 ? -1 : 1);
+    d.instances.rotation[r] = int16_t(1 + (i / 2) % 4);
+    d.instances.color[r] = int16_t(9 + i % 7);
+    d.instances.x[r] = 0.5f + float(i % 39) * 0.625f;
+    d.instances.y[r] = 0.5f + float(i / 39) * 0.5f;
+    d.instances.scale[r] = 1;
+    d.instances.number[r] = float(r);
+    c.flags.renderMode = model::RenderMode::Place;
+    render::renderInstance(c, int(r), symbol, d.instances.flip[r], d.instances.rotation[r], d.instances.x[r],
+                           d.instances.y[r], d.instances.color[r]);
+  }
+  Lcg rng{1365};
+  while (d.nodeCount < d.nodeCapacity()) {
+    const size_t r = size_t(++d.nodeCount);
+    d.nodes.kind[r] = -5;
+    d.nodes.x[r] = std::round((0.2f + rng.unit() * 24.2f) * 32) / 32;
+    d.nodes.y[r] = std::round((0.2f + rng.unit() * 18.0f) * 32) / 32;
+  }
+  const float span = 0.5f;
+  while (d.wireCount < d.nodeCapacity()) {
+    const int n1 = 1 + rng.below(d.nodeCount);
+    int n2 = 1 + rng.below(d.nodeCount);
+    for (int t = 0; t < 5000; ++t, n2 = 1 + rng.below(d.nodeCount)) {
+      const float dx = d.nodes.x[size_t(n1)] - d.nodes.x[size_t(n2)];
+      const float dy = d.nodes.y[size_t(n1)] - d.nodes.y[size_t(n2)];
+      if (n1 != n2 && std::fabs(dx) <= span && std::fabs(dy) <= span) break;
+    }
+    d.appendWire(n1, n2, model::lineClassFor(d.nodes.kind[size_t(n1)] + d.nodes.kind[size_t(n2)]));
+  }
+  c.flags.showHops = true;
+  c.flags.showLabels = true;
+  c.flags.renderMode = model::RenderMode::Redraw;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::MachineOptions mo;
+  mo.workDir = ".";
+  mo.dataDirs = {argc > 1 ? argv[1] : "/data"};
+  const int redraws = argc > 2 ? std::max(3, std::atoi(argv[2])) : 41;
+  platform::Machine machine(mo, platform::makeHeadlessBackend());
+  Context c(machine);
+  if (!makeDrawing(c, machine)) {
+    std::fprintf(stderr, "full_redraw: no symbol library in %s\n", mo.dataDirs[0].c_str());
+    return 1;
+  }
+  render::redrawAll(c);  // warm
+  std::vector<double> ms;
+  for (int i = 0; i < redraws; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    render::redrawAll(c);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  uint64_t hash = 1469598103934665603ull;
+  for (uint8_t p : c.screen.pixels()) hash = (hash ^ p) * 1099511628211ull;
+  std::printf("{\"redraws\": %d, \"median_ms\": %.4f, \"min_ms\": %.4f, \"wires\": %d, \"pixels\": \"%016llx\"}\n",
+              redraws, ms[ms.size() / 2], ms[0], c.drawing.wireCount, static_cast<unsigned long long>(hash));
+  return 0;
+}

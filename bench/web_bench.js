@@ -1,0 +1,65 @@
+// The page's figures, each against its native twin in the same run where
+// there is one: the full redraw of the full drawing in the page and
+// natively (the same drawing, the same pixels, the same timing loop), the
+// page's start-up to the notice, and the CPU an idle page in the side menu
+// takes over 20 s.
+//
+//   node bench/web_bench.js WEB_BUILD NATIVE_BUILD
+'use strict';
+
+const path = require('path');
+const {execFileSync} = require('child_process');
+const puppeteer = require('../tests/web/node_modules/puppeteer-core');
+const {serve} = require('../tests/web/serve.js');
+
+const [webBuild, nativeBuild] = process.argv.slice(2);
+const IDLE_S = Number(process.env.VX_IDLE_SECONDS || 20);
+const REDRAWS = 41;
+
+async function main() {
+  const native = JSON.parse(execFileSync(path.join(nativeBuild, 'tools', 'full_redraw'),
+    [path.join(nativeBuild, 'data'), String(REDRAWS)], {timeout: 300000}).toString());
+  const server = await serve(webBuild);
+  const browser = await puppeteer.launch({executablePath: process.env.VX_CHROMIUM || '/usr/bin/chromium',
+    headless: true, args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions']});
+  try {
+    // The redraw in the page.
+    const bench = await browser.newPage();
+    await bench.goto(server.url + 'bench.html?' + REDRAWS);
+    await bench.waitForFunction(() => window.vxBenchResult, {timeout: 300000});
+    const page = JSON.parse(await bench.evaluate(() => window.vxBenchResult));
+    await bench.close();
+    if (page.pixels !== native.pixels) throw new Error(`the page drew other pixels (${page.pixels}) than native (${native.pixels})`);
+
+    // Start-up to the notice, with an empty working folder.
+    const context = await browser.createBrowserContext();
+    const app = await context.newPage();
+    await app.setViewport({width: 1700, height: 1100});
+    await app.goto(server.url + '?--autosave=0');
+    await app.waitForFunction(() => window.vxFirstFrameAt, {timeout: 60000});
+    const startup = await app.evaluate(() => window.vxFirstFrameAt);
+
+    // The side menu left alone.
+    await app.focus('#vxcanvas');
+    await app.keyboard.press('Enter');
+    await new Promise((r) => setTimeout(r, 2000));
+    const cdp = await app.createCDPSession();
+    await cdp.send('Performance.enable');
+    const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const t0 = await task(), w0 = Date.now();
+    await new Promise((r) => setTimeout(r, IDLE_S * 1000));
+    const busy = await task() - t0, wall = (Date.now() - w0) / 1000;
+
+    console.log(`full redraw of the full drawing (${native.wires} wires, hops and labels, same pixels): ` +
+      `page ${page.median_ms.toFixed(2)} ms, native ${native.median_ms.toFixed(2)} ms (medians of ${REDRAWS}), ` +
+      `page / native = ${(page.median_ms / native.median_ms).toFixed(2)}`);
+    console.log(`start-up of the page to the notice: ${startup.toFixed(0)} ms`);
+    console.log(`idle page in the side menu: ${(100 * busy / wall).toFixed(2)} % of a core over ${wall.toFixed(0)} s ` +
+      `(main-thread task time ${(busy * 1000).toFixed(0)} ms)`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+main().catch((e) => { console.error('web bench: ' + (e.stack || e)); process.exit(1); });

@@ -12,7 +12,7 @@
 #include "edit/place.h"
 #include "model/numtext.h"
 #include "platform/machine.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace {
 

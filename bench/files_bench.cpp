@@ -26,8 +26,8 @@
 #include "render/text.h"
 #include "render/view.h"
 #include "shell/browser.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/context.h"
+#include "edit/pointer.h"
 
 namespace fs = std::filesystem;
 using namespace vx;

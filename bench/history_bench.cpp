@@ -14,7 +14,7 @@
 #include "render/symbols.h"
 #include "render/text.h"
 #include "render/view.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace fs = std::filesystem;
 using namespace vx;

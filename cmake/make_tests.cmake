@@ -1,4 +1,9 @@
-# The top-level Makefile's own rules: job count and a failed configure.
+# Checks of the build itself: the Makefile's rules (job count, a failed
+# configure) and the include order of the layers.
 add_test(NAME MakefileJobsAndFailedConfigure
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/tools/make_test.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(MakefileJobsAndFailedConfigure PROPERTIES TIMEOUT 300)
+
+# The include graph of src/ follows the layers.
+add_test(NAME LayersIncludeOnlyDownward
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/tools/layers_test.py ${CMAKE_SOURCE_DIR})

@@ -14,7 +14,7 @@
 #include "platform/machine.h"
 #include "render/text.h"
 #include "render/view.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace {
 

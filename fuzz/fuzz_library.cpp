@@ -11,7 +11,7 @@
 #include "platform/machine.h"
 #include "render/symbols.h"
 #include "render/view.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vx;

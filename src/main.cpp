@@ -13,7 +13,7 @@
 
 #include "platform/options.h"
 #include "shell/app.h"
-#include "shell/context.h"
+#include "render/context.h"
 #include "shell/export.h"
 
 int main(int argc, char** argv) {

@@ -17,7 +17,7 @@
 #include "platform/options.h"
 #include "platform/web_backend.h"
 #include "shell/app.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace {
 

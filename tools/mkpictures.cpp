@@ -29,7 +29,7 @@
 #include "render/symbols.h"
 #include "render/text.h"
 #include "render/view.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace {
 

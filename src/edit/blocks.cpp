@@ -17,9 +17,9 @@
 #include "files/drawing_file.h"
 #include "model/numtext.h"
 #include "render/symbols.h"
-#include "render/viewcmd.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "edit/viewcmd.h"
+#include "render/context.h"
+#include "edit/pointer.h"
 
 namespace vx::edit {
 
@@ -55,7 +55,7 @@ void blockSave(Context& c, const std::string& name) {
   model::Drawing& d = c.drawing;
   float x1, y1, x2, y2;
   showPrompt(c, kSelectBlock);
-  render::pickTwoPoints(c, 0, x1, y1, x2, y2);
+  pickTwoPoints(c, 0, x1, y1, x2, y2);
 
   showPrompt(c, kSelectInsertion);
   float bx = 0, by = 0;
@@ -186,10 +186,10 @@ void blockMove(Context& c) {
   model::Drawing& d = c.drawing;
   float x1, y1, x2, y2;
   showPrompt(c, kSelectBlock);
-  render::pickTwoPoints(c, 0, x1, y1, x2, y2);
+  pickTwoPoints(c, 0, x1, y1, x2, y2);
   float sx, sy, ex, ey;
   showPrompt(c, kSelectStart);
-  render::pickTwoPoints(c, 1, sx, sy, ex, ey);
+  pickTwoPoints(c, 1, sx, sy, ex, ey);
   const float dx = ex - sx, dy = ey - sy;
 
   hidePointer(c);

@@ -12,8 +12,8 @@
 #include "edit/preview.h"
 #include "files/dialogs.h"
 #include "render/symbols.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/context.h"
+#include "edit/pointer.h"
 
 namespace vx::edit {
 

@@ -10,8 +10,8 @@
 #include "files/dialogs.h"
 #include "render/primitives.h"
 #include "render/symbols.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/context.h"
+#include "edit/pointer.h"
 
 namespace vx::edit {
 

@@ -5,8 +5,8 @@
 
 #include "render/interpreter.h"
 #include "render/primitives.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/context.h"
+#include "edit/pointer.h"
 
 namespace vx::edit {
 

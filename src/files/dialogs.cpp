@@ -13,8 +13,8 @@
 
 #include "files/form.h"
 #include "model/numtext.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/context.h"
+#include "platform/mouse.h"
 
 namespace vx::files {
 
@@ -61,7 +61,7 @@ class AttributeForm {
  public:
   AttributeForm(Context& c, int row, int fieldCount) : c_(c), row_(row) {
     const int h = c.screen.cellHeight();
-    hidePointer(c);
+    platform::hidePointer(c.machine);
     saveX_ = 16;
     saveY_ = rowPx(9, h);
     saved_ = c.screen.capture(16, saveY_, 343, rowPx(14 * fieldCount + 20, h) + 4);
@@ -74,7 +74,7 @@ class AttributeForm {
     putBack_.reset();  // puts the record back unless the form finished
     if (!saved_.empty()) c_.screen.put(saveX_, saveY_, saved_);
     c_.screen.setTextColor(15);
-    showPointer(c_);
+    platform::showPointer(c_.machine);
   }
 
   float number() const { return c_.drawing.instances.number[size_t(row_)]; }
@@ -131,7 +131,7 @@ std::optional<float> singleValue(const std::string& text) {
 
 void askTitleBlock(Context& c) {
   const int h = c.screen.cellHeight();
-  hidePointer(c);
+  platform::hidePointer(c.machine);
   frame(c, 20, rowPx(65, h), 300, rowPx(180, h));
   auto& tb = c.state.titleBlock;
   tb[5].assign(1, 'N');
@@ -142,15 +142,15 @@ void askTitleBlock(Context& c) {
                                {"  Number :", 10, tb[4], 7, 0},
                                {"PART LIST:", 11, tb[5], 1, 0}});
   for (size_t i = 0; i < tb.size(); ++i) tb[i] = out[i];
-  showPointer(c);
+  platform::showPointer(c.machine);
 }
 
 float askZoomFactor(Context& c) {
   const int h = c.screen.cellHeight();
-  hidePointer(c);
+  platform::hidePointer(c.machine);
   frame(c, 20, rowPx(65, h), 230, rowPx(90, h));
   const auto out = runForm(c, {{"Zoom scale  :", 6, " ", 8, 2}});
-  showPointer(c);
+  platform::showPointer(c.machine);
   // A factor beyond single precision is no factor: the view stays.
   return singleValue(out[0]).value_or(0.0f);
 }

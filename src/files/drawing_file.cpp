@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "model/numtext.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::files {
 

@@ -10,7 +10,7 @@
 
 #include "model/numtext.h"
 #include "render/symbols.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::files {
 

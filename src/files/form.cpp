@@ -9,8 +9,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/context.h"
+#include "platform/mouse.h"
 
 namespace vx::files {
 
@@ -263,7 +263,7 @@ done:
 
 void askFileName(Context& c, int mode) {
   const int h = c.screen.cellHeight();
-  hidePointer(c);
+  platform::hidePointer(c.machine);
   const int top = int(std::lround(65.0 * h / 14)), bottom = int(std::lround(90.0 * h / 14));
   c.screen.filledBox(20, top, 230, bottom, 0);
   c.screen.box(20, top, 230, bottom, 15);
@@ -274,7 +274,7 @@ void askFileName(Context& c, int mode) {
   std::vector<FormField> fields{{6, 20, " ", 8, 3}};
   editForm(c, fields);
   c.screen.setTextColor(15);
-  showPointer(c);
+  platform::showPointer(c.machine);
 
   // The field holds only file-name characters (a paste keeps no others);
   // taking the name up to the first character a name cannot hold (no

@@ -8,7 +8,7 @@
 
 #include "render/symbols.h"
 #include "render/text.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::print {
 

@@ -15,7 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
 #include "platform/png_file.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::print {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "render/text.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/context.h"
+#include "platform/mouse.h"
 
 namespace vx::print {
 
@@ -30,7 +30,7 @@ void sendEsc(Context& c, const char* command) {
 // A pixel's screen row in the title block's layout, H the screen height.
 int rowAt(double fraction, int h) { return int(std::lround(fraction * h)); }
 
-bool rightButtonHeld(Context& c) { return mouseButtons(c) == 2; }
+bool rightButtonHeld(Context& c) { return platform::mouseButtons(c.machine) == platform::kRightButton; }
 
 }  // namespace
 

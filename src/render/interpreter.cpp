@@ -15,7 +15,7 @@
 #include "render/primitives.h"
 #include "render/stroker.h"
 #include "render/text.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::render {
 

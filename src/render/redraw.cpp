@@ -21,7 +21,7 @@
 #include "render/interpreter.h"
 #include "render/primitives.h"
 #include "render/stroker.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::render {
 

@@ -8,7 +8,7 @@
 #include "render/primitives.h"
 #include "render/stroker.h"
 #include "platform/dos.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::render {
 

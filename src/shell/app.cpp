@@ -23,12 +23,12 @@
 #include "render/primitives.h"
 #include "render/symbols.h"
 #include "render/text.h"
-#include "render/viewcmd.h"
-#include "shell/context.h"
+#include "edit/viewcmd.h"
+#include "render/context.h"
 #include "shell/load_commands.h"
 #include "shell/menu.h"
 #include "shell/messages.h"
-#include "shell/pointer.h"
+#include "edit/pointer.h"
 #include "shell/recovery.h"
 #include "shell/reports.h"
 
@@ -337,17 +337,17 @@ void dispatch(Context& c, int code) {
     case 1016: edit::editCommand(c, 0); break;   // COLOR
     case 1017: edit::editCommand(c, -1); break;  // DELETE
     case 1018: edit::editCommand(c, 4); break;   // EDIT
-    case 1020: render::pan(c); break;
+    case 1020: edit::pan(c); break;
     case 1021:  // ZOOM ALL
-      render::zoomAll(c);
+      edit::zoomAll(c);
       render::redrawAll(c);
       break;
     case 1022: {  // ZOOM SCALE
       const float factor = files::askZoomFactor(c);
-      render::zoomScale(c, factor);
+      edit::zoomScale(c, factor);
       break;
     }
-    case 1023: render::zoomWindow(c); break;
+    case 1023: edit::zoomWindow(c); break;
     case 1025: quitSave(c); break;
     case 1096:  // F8: hops toggled by the menu
     case 1097:  // F9: labels
@@ -365,7 +365,7 @@ void dispatch(Context& c, int code) {
       edit::stepHistory(c, platform::EditKey::Redo);
       break;
     case kWheelCode:
-      render::zoomAbout(c, c.state.wheelSteps, c.state.wheelX, c.state.wheelY);
+      edit::zoomAbout(c, c.state.wheelSteps, c.state.wheelX, c.state.wheelY);
       break;
     default:
       break;

@@ -12,9 +12,9 @@
 #include "edit/blocks.h"
 #include "files/drawing_file.h"
 #include "render/symbols.h"
-#include "render/viewcmd.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "edit/viewcmd.h"
+#include "render/context.h"
+#include "edit/pointer.h"
 
 namespace vx {
 
@@ -224,7 +224,7 @@ BrowseResult browseFilesDetailed(Context& c, const std::string& mask) {
         if (blocks) {
           edit::blockLoad(c, name, 1);
           result.lastOutcome = files::LoadOutcome::Loaded;
-          render::zoomAll(c);
+          edit::zoomAll(c);
           redrawMiniature(c, *saved);
         } else {
           result.lastOutcome = previewDrawing(c, *saved, previews, name);

@@ -37,8 +37,8 @@
 #include "render/text.h"
 #include "render/view.h"
 #include "shell/app.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/context.h"
+#include "edit/pointer.h"
 #include "shell/reports.h"
 
 namespace vx {

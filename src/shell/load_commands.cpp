@@ -8,8 +8,8 @@
 #include "render/symbols.h"
 #include "shell/app.h"
 #include "shell/browser.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/context.h"
+#include "edit/pointer.h"
 #include "shell/recovery.h"
 
 namespace vx {

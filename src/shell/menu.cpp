@@ -9,8 +9,8 @@
 #include "edit/history.h"
 #include "render/symbols.h"
 #include "shell/app.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/context.h"
+#include "edit/pointer.h"
 
 namespace vx {
 

@@ -10,7 +10,7 @@
 
 #include "files/drawing_file.h"
 #include "platform/dos.h"
-#include "shell/context.h"
+#include "render/context.h"
 #include "shell/load_commands.h"
 
 namespace vx {

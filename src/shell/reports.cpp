@@ -11,7 +11,7 @@
 
 #include "model/drawing.h"
 #include "model/numtext.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/view.h"
-#include "shell/context.h"
+#include "render/context.h"
 #include "support/harness.h"
 
 namespace vx::test::edit {

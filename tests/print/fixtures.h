@@ -10,7 +10,7 @@
 
 #include "render/fixtures.h"
 #include "render/symbols.h"
-#include "shell/context.h"
+#include "render/context.h"
 #include "support/harness.h"
 
 namespace vx::test {

@@ -24,7 +24,7 @@
 #include "files/drawing_file.h"
 #include "platform/machine.h"
 #include "shell/app.h"
-#include "shell/context.h"
+#include "render/context.h"
 #include "shell/menu.h"
 #include "support/harness.h"
 

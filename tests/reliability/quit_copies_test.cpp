@@ -23,7 +23,7 @@
 #include "model/drawing.h"
 #include "platform/machine.h"
 #include "shell/app.h"
-#include "shell/context.h"
+#include "render/context.h"
 #include "shell/load_commands.h"
 #include "shell/recovery.h"
 #include "support/harness.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::test {
 

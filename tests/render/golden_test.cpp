@@ -10,7 +10,7 @@
 #include "model/drawing.h"
 #include "render/fixtures.h"
 #include "render/symbols.h"
-#include "render/viewcmd.h"
+#include "edit/viewcmd.h"
 #include "support/harness.h"
 
 using namespace vx;
@@ -116,7 +116,7 @@ TEST_F(Golden, GridIsLeftOutWhenZoomedFarOut) {
   c.flags.gridVisible = true;
   place(3, 0, 0);
   place(3, 60, 40);
-  zoomAll(c);
+  edit::zoomAll(c);
   redrawAll(c);
   EXPECT_LE(c.view().zoom / 8, 8.0f);
   EXPECT_EQ(test::countColor(c.screen, 7), 0);

@@ -18,7 +18,7 @@
 #include "platform/png_file.h"
 #include "shell/app.h"
 #include "shell/load_commands.h"
-#include "shell/pointer.h"
+#include "edit/pointer.h"
 #include "support/harness.h"
 
 namespace vx {

@@ -16,7 +16,7 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "shell/app.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::test {
 

@@ -6,10 +6,10 @@
 
 #include "platform/dos.h"
 #include "platform/png_file.h"
-#include "shell/context.h"
+#include "render/context.h"
 #include "shell/fixtures.h"
 #include "shell/menu.h"
-#include "shell/pointer.h"
+#include "edit/pointer.h"
 #include "support/harness.h"
 
 namespace vx {

@@ -7,7 +7,7 @@
 
 #include "platform/machine.h"
 #include "shell/app.h"
-#include "shell/context.h"
+#include "render/context.h"
 #include "shell/fixtures.h"
 #include "support/harness.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::test {
 

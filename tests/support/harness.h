@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx::test {
 

@@ -1,9 +1,11 @@
-// Pointer input: the mouse driver's calls on the context's machine, and the
-// snapped drawing position with the coordinate read-out on the status line.
+// Pointer input of the editing commands: the mouse driver's calls on the
+// context's machine, the snapped drawing position with the coordinate
+// read-out on the status line, and the command prompt.
 #pragma once
 
 #include "platform/mouse.h"
 
+// In namespace vx, as the shell's code that calls them.
 namespace vx {
 struct Context;
 

@@ -1,16 +1,18 @@
 // The view commands (zoom all, zoom scale, zoom window, pan) and the
 // two-point rubber band with which the user picks a line or a window.
-#include "render/viewcmd.h"
+#include "edit/viewcmd.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "edit/pointer.h"
+#include "render/context.h"
 #include "render/primitives.h"
-#include "render/symbols.h"
-#include "shell/context.h"
-#include "shell/pointer.h"
+#include "render/redraw.h"
 
-namespace vx::render {
+namespace vx::edit {
+
+using namespace render;
 
 namespace {
 
@@ -147,4 +149,4 @@ void pan(Context& c) {
   redrawAll(c);
 }
 
-}  // namespace vx::render
+}  // namespace vx::edit

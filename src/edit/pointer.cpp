@@ -1,8 +1,8 @@
 // Pointer input.
-#include "shell/pointer.h"
+#include "edit/pointer.h"
 
 #include "model/numtext.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace vx {
 

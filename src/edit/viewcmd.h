@@ -5,7 +5,7 @@ namespace vx {
 struct Context;
 }
 
-namespace vx::render {
+namespace vx::edit {
 
 // Mode 0: a box (returned lower-left first); other modes: a line. A right
 // click cancels and gives both points (0, 0).
@@ -23,4 +23,4 @@ void zoomAbout(Context& c, int steps, int px, int py);
 void zoomWindow(Context& c);
 void pan(Context& c);
 
-}  // namespace vx::render
+}  // namespace vx::edit

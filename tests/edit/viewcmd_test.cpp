@@ -3,11 +3,12 @@
 
 #include "render/fixtures.h"
 #include "render/primitives.h"
-#include "render/viewcmd.h"
+#include "edit/viewcmd.h"
 #include "support/harness.h"
 
 using namespace vx;
 using namespace vx::render;
+using namespace vx::edit;
 
 TEST(ZoomAll, OneInstanceAndAnEmptyDrawing) {
   test::Harness h;

@@ -129,11 +129,24 @@ const std::string& batchFolder() {
   return folder;
 }
 
+// Where the batch's outputs go: a memory file system when there is one, so
+// that the figure is the conversion's and not the disk's (every output is
+// flushed to the disk before it is renamed, and those flushes queue up).
+std::string batchOutput() {
+  std::error_code ec;
+  if (fs::is_directory("/dev/shm", ec)) {
+    std::string tmpl = "/dev/shm/vx-export-bench-XXXXXX";
+    if (mkdtemp(tmpl.data())) return tmpl;
+  }
+  return batchFolder() + "/out";
+}
+
 // The program converting the 200 drawings to PDF with -j N (N the argument).
 void BM_ExportBatch200Pdf(benchmark::State& st) {
   const std::string folder = batchFolder();
+  const std::string out = batchOutput();
   const std::string program = VX_PROGRAM_PATH;
-  std::vector<std::string> args = {program, "export", "pdf", "-j", std::to_string(st.range(0)), "-O", folder + "/out"};
+  std::vector<std::string> args = {program, "export", "pdf", "-j", std::to_string(st.range(0)), "-O", out};
   for (int i = 0; i < 200; ++i) args.push_back(folder + "/D" + std::to_string(1000 + i) + ".#00");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -155,6 +168,8 @@ void BM_ExportBatch200Pdf(benchmark::State& st) {
     }
   }
   posix_spawn_file_actions_destroy(&quiet);
+  std::error_code ec;
+  if (out.rfind("/dev/shm/", 0) == 0) fs::remove_all(out, ec);
   st.counters["drawings/s"] = benchmark::Counter(200.0 * double(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExportBatch200Pdf)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -36,6 +36,7 @@
 #include "render/symbols.h"
 #include "render/text.h"
 #include "render/view.h"
+#include "render/viewcmd.h"
 #include "shell/app.h"
 #include "render/context.h"
 #include "edit/pointer.h"
@@ -366,6 +367,13 @@ Outcome runOne(Worker& w, const ExportRequest& r, const std::string& input, std:
     o.failure = reason;
   } else {
     o.failure = loadInput(*text, c.drawing, isBlock);
+    // A block has no view of its own: the one ZOOM ALL gives it (the start-up
+    // view when that cannot be had).
+    if (o.failure.empty() && isBlock) {
+      c.view() = model::ViewState{};
+      c.view().zoom = 8.0f / 3.0f * 24.5f;
+      render::zoomAll(c);
+    }
   }
   if (r.command == "check") {
     if (!o.failure.empty()) o.text = input + ": " + o.failure + "\n";

@@ -84,12 +84,14 @@ TEST(ExportCli, ADamagedFileAmongGoodOnesIsToldAndTheOthersAreConverted) {
   std::ofstream(run.path("B.#01"), std::ios::binary) << damaged;
   std::ofstream(run.path("C.#02"), std::ios::binary) << "not a drawing\r\n";
   std::string out;
-  EXPECT_EQ(shell(run, kProgram + " export dxf -j 3 -O out A.#00 B.#01 C.#02 QUIT.### MISSING.#05", &out), 3);
+  std::filesystem::copy_file(VX_SOURCE_DIR "/fuzz/corpus/fuzz_block/six.cir", run.path("VALVE.CIR"));
+  EXPECT_EQ(shell(run, kProgram + " export dxf -j 3 -O out A.#00 B.#01 C.#02 QUIT.### MISSING.#05 VALVE.CIR", &out), 3);
   EXPECT_EQ(out,
             "vellumax: B.#01: damaged (checksums or values do not hold)\n"
             "vellumax: C.#02: not a drawing or block file\n"
             "vellumax: MISSING.#05: cannot be read: No such file or directory\n"
-            "vellumax: 2 of 5 converted, 3 unreadable\n");
+            "vellumax: 3 of 6 converted, 3 unreadable\n");
+  EXPECT_NE(test::readFile(run.path("out/VALVE.dxf")).find("ENTITIES\r\n  0\r\nLINE"), std::string::npos);
   EXPECT_TRUE(run.exists("out/A-00.dxf"));
   EXPECT_TRUE(run.exists("out/QUIT.dxf"));
   EXPECT_FALSE(run.exists("out/B-01.dxf"));

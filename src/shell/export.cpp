@@ -36,7 +36,7 @@
 #include "render/symbols.h"
 #include "render/text.h"
 #include "render/view.h"
-#include "render/viewcmd.h"
+#include "edit/viewcmd.h"
 #include "shell/app.h"
 #include "render/context.h"
 #include "edit/pointer.h"
@@ -372,7 +372,7 @@ Outcome runOne(Worker& w, const ExportRequest& r, const std::string& input, std:
     if (o.failure.empty() && isBlock) {
       c.view() = model::ViewState{};
       c.view().zoom = 8.0f / 3.0f * 24.5f;
-      render::zoomAll(c);
+      edit::zoomAll(c);
     }
   }
   if (r.command == "check") {

@@ -51,30 +51,92 @@ void pageEnd(Context& c) { c.machine.printer().printItems({kRule, std::string(1,
 
 }  // namespace
 
-CataloguePart lookUpPart(const std::string& t, const std::string& manufacturer, const std::string& partNumber) {
+namespace {
+
+// What a catalogue line says after the key it begins with: the
+// description up to the next comma, and the cost after it.
+CataloguePart partAfterKey(std::string_view rest) {
   CataloguePart e;
+  const size_t comma = rest.find(',');
+  if (comma == std::string_view::npos) {
+    e.description = std::string(rest);
+  } else {
+    e.description = std::string(rest.substr(0, comma));
+    e.unitCost = model::numericValue(std::string(rest.substr(comma + 1)));
+  }
+  e.found = true;
+  return e;
+}
+
+// The beginning of a text up to and including its second comma; empty
+// when it has fewer.
+std::string_view firstTwoFields(std::string_view s) {
+  const size_t a = s.find(',');
+  if (a == std::string_view::npos) return {};
+  const size_t b = s.find(',', a + 1);
+  if (b == std::string_view::npos) return {};
+  return s.substr(0, b + 1);
+}
+
+}  // namespace
+
+CataloguePart lookUpPart(const std::string& t, const std::string& manufacturer, const std::string& partNumber) {
   const std::string key = manufacturer + "," + partNumber + ",";
   size_t pos = 0;
   while (pos < t.size()) {
     size_t nl = t.find('\n', pos);
     std::string line = t.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, key.size(), key) == 0) {
-      std::string rest = line.substr(key.size());
-      size_t comma = rest.find(',');
-      if (comma == std::string::npos) {
-        e.description = rest;
-      } else {
-        e.description = rest.substr(0, comma);
-        e.unitCost = model::numericValue(rest.substr(comma + 1));
-      }
-      e.found = true;
-      return e;
-    }
+    if (line.compare(0, key.size(), key) == 0) return partAfterKey(std::string_view(line).substr(key.size()));
     if (nl == std::string::npos) break;
     pos = nl + 1;
   }
-  return e;
+  return {};
+}
+
+CatalogueIndex::CatalogueIndex(std::string_view text) {
+  // Every line that begins with a key begins with the key's first two
+  // fields (a key is "manufacturer,part number," and may hold more commas
+  // of its own), so the lines are found by those, in catalogue order.
+  size_t pos = 0;
+  while (pos < text.size() && lines_.size() < kNone / 4) {
+    const size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines_.push_back(line);
+    if (nl == std::string_view::npos) break;
+    pos = nl + 1;
+  }
+  const size_t n = lines_.size();
+  headLength_.resize(n);
+  next_.assign(n, kNone);
+  size_t slots = 16;
+  while (slots < 2 * n) slots *= 2;
+  mask_ = slots - 1;
+  first_.assign(slots, kNone);
+  last_.assign(slots, kNone);
+  for (uint32_t i = 0; i < n; ++i) {
+    const std::string_view head = firstTwoFields(lines_[i]);
+    headLength_[i] = uint32_t(head.size());
+    if (head.empty()) continue;  // fewer than two commas: no key matches it
+    const size_t s = slotOf(head);
+    if (first_[s] == kNone) first_[s] = i;
+    else next_[last_[s]] = i;
+    last_[s] = i;
+  }
+}
+
+size_t CatalogueIndex::slotOf(std::string_view head) const {
+  size_t s = std::hash<std::string_view>{}(head) & mask_;
+  while (first_[s] != kNone && headOf(first_[s]) != head) s = (s + 1) & mask_;
+  return s;
+}
+
+CataloguePart CatalogueIndex::lookUp(const std::string& manufacturer, const std::string& partNumber) const {
+  const std::string key = manufacturer + "," + partNumber + ",";
+  for (uint32_t i = first_[slotOf(firstTwoFields(key))]; i != kNone; i = next_[i])
+    if (lines_[i].substr(0, key.size()) == key) return partAfterKey(lines_[i].substr(key.size()));
+  return {};
 }
 
 bool isElectricalDevice(int symbol) {
@@ -86,6 +148,7 @@ bool isElectricalDevice(int symbol) {
 std::vector<PartsLine> partsLines(const model::Drawing& d, const std::optional<std::string>& catalogue,
                                   bool withReferences) {
   std::vector<PartsLine> out;
+  std::optional<CatalogueIndex> index;  // made at the first part that needs it
   for (int k = 1; k <= d.instanceCount; ++k) {
     PartsLine p;
     p.row = k;
@@ -100,7 +163,8 @@ std::vector<PartsLine> partsLines(const model::Drawing& d, const std::optional<s
     if (isElectricalDevice(p.symbol) && !p.listed) p.reference = text;
     if (!p.listed && !(withReferences && !p.reference.empty())) continue;
     if (p.listed && catalogue) {
-      CataloguePart part = lookUpPart(*catalogue, p.manufacturer, p.partNumber);
+      if (!index) index.emplace(*catalogue);
+      CataloguePart part = index->lookUp(p.manufacturer, p.partNumber);
       p.description = std::move(part.description);
       p.unitCost = part.unitCost;
       p.inCatalogue = part.found;

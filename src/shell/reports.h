@@ -1,8 +1,10 @@
 // The parts list and the purchase order list, printed as text.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -22,6 +24,28 @@ struct CataloguePart {
 };
 CataloguePart lookUpPart(const std::string& catalogue, const std::string& manufacturer,
                          const std::string& partNumber);
+
+// The same lookups over a catalogue read once: its lines indexed by their
+// first two fields, so a report of many parts does not scan the whole
+// catalogue for each. lookUp(m, p) gives exactly what lookUpPart(text, m,
+// p) gives. The text must outlive the index (it is not copied).
+class CatalogueIndex {
+ public:
+  explicit CatalogueIndex(std::string_view text);
+  CataloguePart lookUp(const std::string& manufacturer, const std::string& partNumber) const;
+
+ private:
+  static constexpr uint32_t kNone = ~uint32_t(0);
+  // The slot of a "field,field," beginning: where it is, or the free slot
+  // where it would go (open addressing over a power of two of slots).
+  size_t slotOf(std::string_view head) const;
+  std::string_view headOf(uint32_t line) const { return lines_[line].substr(0, headLength_[line]); }
+  std::vector<std::string_view> lines_;  // without line ends
+  std::vector<uint32_t> headLength_;     // of each line's "field,field," beginning (0: none)
+  std::vector<uint32_t> next_;           // the next line with the same beginning (kNone: none)
+  std::vector<uint32_t> first_, last_;   // per slot: the first and the last line of its beginning
+  size_t mask_ = 0;
+};
 
 namespace model {
 struct Drawing;

@@ -183,3 +183,48 @@ TEST_F(Reports, MissingCatalogueListsEveryPartWithoutPrice) {
   EXPECT_EQ(lines[6], partsRow(1, "Q-1", "QQ", ""));
   EXPECT_EQ(lines[lines.size() - 2], "                                                      TOTAL COST :        0.00");
 }
+
+namespace vx {
+namespace {
+
+// The reports look parts up in an index of the catalogue made once: it
+// must find what a scan of the whole text finds, for keys with commas of
+// their own, equal beginnings, the first of two matching lines, case,
+// CR LF and LF lines, empty fields and lines too short to match.
+TEST(CatalogueIndex, FindsWhatTheScanOfTheTextFinds) {
+  const std::string catalogue =
+      "ME,R-1,Relay,12.50\r\n"
+      "ME,R-1,Second relay,99\r\n"
+      "me,R-1,lower case,1\r\n"
+      "ME,R-1X,Longer number,3\n"
+      "ME,R,-1,odd,4\n"
+      "A,B,C,desc with comma,5\n"
+      "A,B,C\n"
+      ",,empty fields,6\r\n"
+      ",X,,7\n"
+      "NOCOMMA\n"
+      "ONE,comma\n"
+      "ME,V-2,No cost\r\n"
+      "ME,V-3,,\r\r\n"
+      "\n"
+      "ME,LAST,at the end without a line end,8.25";
+  const std::pair<const char*, const char*> keys[] = {
+      {"ME", "R-1"}, {"me", "R-1"}, {"ME", "R-1X"}, {"ME", "R"}, {"ME", "R,-1"}, {"ME,R", "-1"}, {"A", "B"},
+      {"A", "B,C"},  {"A,B", "C"},  {"", ""},       {"", "X"},  {"NOCOMMA", ""},  {"ONE", "comma"}, {"ME", "V-2"},
+      {"ME", "V-3"}, {"ME", "LAST"}, {"ME", ""},    {"", "R-1"}, {"ME", "R-"},    {"X", "Y"}};
+  const CatalogueIndex index(catalogue);
+  for (const auto& [m, p] : keys) {
+    SCOPED_TRACE(std::string(m) + " / " + p);
+    const CataloguePart want = lookUpPart(catalogue, m, p), got = index.lookUp(m, p);
+    EXPECT_EQ(got.found, want.found);
+    EXPECT_EQ(got.description, want.description);
+    EXPECT_EQ(got.unitCost, want.unitCost);
+  }
+  EXPECT_EQ(index.lookUp("ME", "R-1").description, "Relay");  // the first of the two
+  EXPECT_EQ(index.lookUp("ME", "R,-1").description, "odd");
+  EXPECT_FALSE(index.lookUp("me", "r-1").found);
+  EXPECT_FALSE(CatalogueIndex("").lookUp("", "").found);
+}
+
+}  // namespace
+}  // namespace vx

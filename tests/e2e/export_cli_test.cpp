@@ -289,3 +289,22 @@ TEST(ExportCli, PrintAsPdfSendsThePageThatExportMakes) {
             "Page size:       841.89 x 595.276 pts (A4)\n"
             "Pages:           2\n");
 }
+
+TEST(ExportCli, PicturesAreTheSameBytesFromRunToRunAndInABatch) {
+  ProgramRun run;
+  writeFixture(run, "A.#00");
+  writeFixture(run, "B.#01");
+  std::string out;
+  for (const char* f : {"pdf", "svg", "png"}) {
+    const std::string format = f;
+    ASSERT_EQ(shell(run, kProgram + " export " + format + " A.#00 -o one." + format, &out), 0) << out;
+    ASSERT_EQ(shell(run, kProgram + " export " + format + " -j 2 -O batch B.#01 A.#00", &out), 0) << out;
+    const std::string one = test::readFile(run.path("one." + format));
+    EXPECT_GT(one.size(), 1000u) << format;
+    EXPECT_TRUE(one == test::readFile(run.path("batch/A-00." + format))) << format;
+    EXPECT_TRUE(one == test::readFile(run.path("batch/B-01." + format))) << format;
+  }
+  // Several drawings on one PDF: a page each, in the order given.
+  ASSERT_EQ(shell(run, kProgram + " export pdf -o both.pdf A.#00 B.#01 && pdfinfo both.pdf | grep '^Pages'", &out), 0);
+  EXPECT_NE(out.find("Pages:           2"), std::string::npos) << out;
+}

@@ -307,3 +307,37 @@ TEST(QuitCopies, ReadOnlyFolderAsAnUnprivilegedUser) {
   EXPECT_NE(test::readFile(work + "/out.txt").find("QUIT.### NOT SAVED"), std::string::npos);
   fs::remove_all(top, ec);
 }
+
+// A standard error that nobody reads (a pipe whose reader is gone): the
+// notice of where the copy went cannot end the program; the copy is
+// written before the notice, and the run ends with status 0.
+TEST(QuitCopies, ClosedStandardErrorCostsNothing) {
+  std::string tmpl = (fs::temp_directory_path() / "vx-epipe-XXXXXX").string();
+  const std::string dir = mkdtemp(tmpl.data());
+  fs::create_directory(dir + "/QUIT.###");  // the working folder cannot take it
+  std::ofstream(dir + "/run.vxs") << "key Enter\nwait 5\n";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+    execl(VX_PROGRAM, VX_PROGRAM, "--headless", "--script=run.vxs", "--data-dir=" VX_BINARY_DIR "/data",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  std::vector<std::string> copies;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir + "/state/vellumax", ec)) copies.push_back(e.path().string());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(loaded(copies[0]).instanceCount, 0);
+  fs::remove_all(dir, ec);
+}

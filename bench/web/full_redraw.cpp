@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "render/context.h"
 #include "render/symbols.h"
 #include "render/text.h"
 #include "render/view.h"
-#include "shell/context.h"
 
 namespace {
 

@@ -355,13 +355,35 @@ std::string infoText(const std::string& path, const model::Drawing& d, bool isBl
   return out;
 }
 
+// An input drawing or block file: at most what the largest tables could
+// need is read; a larger file is refused without reading the rest.
+std::optional<std::string> readInputFile(const std::string& path, std::string& reason) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    reason = "cannot be read: " + std::string(std::strerror(errno));
+    return std::nullopt;
+  }
+  std::string text(files::kLargestFile + 1, '\0');
+  f.read(text.data(), std::streamsize(text.size()));
+  if (f.bad()) {
+    reason = "cannot be read";
+    return std::nullopt;
+  }
+  text.resize(size_t(f.gcount()));
+  if (text.size() > files::kLargestFile) {
+    reason = "damaged (larger than any drawing could be)";
+    return std::nullopt;
+  }
+  return text;
+}
+
 // Runs one input through the request on the worker: the output bytes, or
 // the reason it failed.
 Outcome runOne(Worker& w, const ExportRequest& r, const std::string& input, std::string& bytes) {
   Outcome o;
   Context& c = w.ctx();
   std::string reason;
-  const std::optional<std::string> text = readWholeFile(input, reason);
+  const std::optional<std::string> text = readInputFile(input, reason);
   bool isBlock = false;
   if (!text) {
     o.failure = reason;

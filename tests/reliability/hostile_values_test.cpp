@@ -6,9 +6,11 @@
 // file loads again, and the grid and the redraw end whatever the view.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -291,4 +293,11 @@ TEST(HostileValues, FilesLargerThanAnyTablesAreRefused) {
   EXPECT_EQ(files::loadDrawingFile(c, "HUGE.#00"), files::LoadOutcome::Corrupted);
   EXPECT_EQ(c.screen.textAt(1, 1, 29), " FILE CORRUPTED, CANNOT LOAD ");
   EXPECT_EQ(c.drawing.instanceCount, 0);
+
+  // The command line's check reads no more of it either.
+  const std::string cmd = "'" VX_PROGRAM "' check '" + h.workDir() + "/HUGE.#00' > '" + h.workDir() + "/check.txt' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) != 0);
+  EXPECT_NE(test::readFile(h.workDir() + "/check.txt").find("larger than any drawing could be"), std::string::npos)
+      << test::readFile(h.workDir() + "/check.txt");
 }

@@ -569,16 +569,22 @@ std::string orderCsv(const model::Drawing& d, const std::optional<std::string>& 
 }
 
 int runSubcommand(const std::vector<std::string>& args, const std::string& exePath) {
+  static const char* const kUsage =
+      "usage: vellumax export dxf|svg|pdf|png|bom|order|print [options] FILE...\n"
+      "       vellumax check FILE...\n"
+      "       vellumax info [--json] FILE...\n"
+      "options: -o FILE, -O DIR, -j N, --printer laser|24|9, --title COMPANY=...,TITLE=...,\n"
+      "  DESCRIPT=...,DATE=...,NUMBER=..., --delimiter C, --paper A4|A3|letter|WxHmm,\n"
+      "  --scale MM, --dpi N, --screen, --screen-colors, --no-hops, --no-labels, --view,\n"
+      "  --no-frame (see docs/export.md)\n";
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   ExportRequest r;
   std::string error;
   if (!parseExportRequest(args, r, error)) {
-    std::fprintf(stderr,
-                 "vellumax: %s\n"
-                 "usage: vellumax export dxf|svg|pdf|png|bom|order|print [options] FILE...\n"
-                 "       vellumax check FILE...\n"
-                 "       vellumax info [--json] FILE...\n"
-                 "see docs/export.md\n",
-                 error.c_str());
+    std::fprintf(stderr, "vellumax: %s\n%s", error.c_str(), kUsage);
     return 1;
   }
   const size_t n = r.inputs.size();

@@ -28,8 +28,6 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 	$(MAKE) --no-print-directory check
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
-	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web-test; \
-	  else echo "web-test skipped: Emscripten (emcc) is not installed"; fi
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= build-asan
@@ -60,7 +58,8 @@ web: build
 	  -DVX_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
 	$(EMCC_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The page in headless chromium, compared with the native program.
+# The page in headless chromium, compared with the native program (ctest
+# runs the same test as WebPage wherever Emscripten is installed).
 web-test: web
 	node tests/web/web_test.js $(abspath $(WEB_BUILD)) $(abspath $(BUILD))
 

@@ -41,13 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return o;
       }(),
       platform::makeHeadlessBackend());
-  static Context c = [] {
-    Context x(m);
-    x.drawing.allocate(15);
+  // Made in place: the context's canvas points into it.
+  static Context c(m);
+  static const bool ready = [] {
+    c.drawing.allocate(15);
     m.screen().setMode(12);
-    render::geometryForMode(12, x.geometry);
-    return x;
+    render::geometryForMode(12, c.geometry);
+    return true;
   }();
+  (void)ready;
   const std::string path = dir + "/txt.fnt";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();

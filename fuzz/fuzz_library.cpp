@@ -16,13 +16,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vx;
   static platform::Machine m(platform::MachineOptions{}, platform::makeHeadlessBackend());
-  static Context c = [] {
-    Context x(m);
-    x.drawing.allocate(15);
+  // Made in place: the context's canvas points into it.
+  static Context c(m);
+  static const bool ready = [] {
+    c.drawing.allocate(15);
     m.screen().setMode(12);
-    render::geometryForMode(12, x.geometry);
-    return x;
+    render::geometryForMode(12, c.geometry);
+    return true;
   }();
+  (void)ready;
   if (size < 2) return 0;
   const int first = 1 + (data[0] | data[1] << 8) % 400;
   data += 2;

@@ -19,7 +19,9 @@ namespace vx::edit {
 
 namespace {
 
-constexpr int kMove = 1, kFlip = 2, kRotate = 3, kScale = 5, kColor = 0, kDelete = -1, kEdit = 4;
+constexpr int kMove = int(EditMode::Move), kFlip = int(EditMode::Flip), kRotate = int(EditMode::Rotate),
+              kScale = int(EditMode::Scale), kColor = int(EditMode::Color), kDelete = int(EditMode::Delete),
+              kEdit = int(EditMode::Edit);
 
 int highlight(int color) { return (color + 6) % 16; }
 
@@ -96,7 +98,8 @@ void changeInstance(Context& c, int mode, int r) {
 
 }  // namespace
 
-void editCommand(Context& c, int mode) {
+void editCommand(Context& c, EditMode editMode) {
+  const int mode = int(editMode);
   model::Drawing& d = c.drawing;
   if (d.instanceCount == 0) return;
   float x = c.flags.previewX, y = c.flags.previewY;

@@ -9,8 +9,10 @@ struct Context;
 
 namespace vx::edit {
 
-// Modes: 1 MOVE, 2 FLIP, 3 ROTATE, 5 SCALE, 0 COLOR, -1 DELETE, 4 EDIT.
-void editCommand(Context& c, int mode);
+// The instance commands of the side menu, by the mode numbers they have
+// always had.
+enum class EditMode { Delete = -1, Color = 0, Move = 1, Flip = 2, Rotate = 3, Edit = 4, Scale = 5 };
+void editCommand(Context& c, EditMode mode);
 
 struct Picked {
   enum Kind { None, Instance, Wire } kind = None;

@@ -31,11 +31,11 @@ void pickTwoPoints(Context& c, int mode, float& x1, float& y1, float& x2, float&
   float px = 0, py = 0;
   for (;;) {
     readPointer(c, b, px, py);
-    if (b == 2) {
+    if (b == kRightButton) {
       x1 = y1 = x2 = y2 = 0;
       return;
     }
-    if (b == 1) break;
+    if (b == kLeftButton) break;
   }
   x1 = px;
   y1 = py;

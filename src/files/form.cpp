@@ -261,7 +261,7 @@ done:
   }
 }
 
-void askFileName(Context& c, int mode) {
+void askFileName(Context& c, FileNameKind kind) {
   const int h = c.screen.cellHeight();
   platform::hidePointer(c.machine);
   const int top = int(std::lround(65.0 * h / 14)), bottom = int(std::lround(90.0 * h / 14));
@@ -290,8 +290,8 @@ void askFileName(Context& c, int mode) {
   // an existing file in other letters is still the one found and replaced.
   for (char& ch : name)
     if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
-  switch (mode) {
-    case 1: {
+  switch (kind) {
+    case FileNameKind::Drawing: {
       std::string chosen;
       for (int n = 0; n <= 99; ++n) {
         chosen = name + ".#" + char('0' + n / 10) + char('0' + n % 10);
@@ -303,9 +303,8 @@ void askFileName(Context& c, int mode) {
       c.state.currentFileName = chosen;  // all taken: the last one, 99
       break;
     }
-    case 2: c.state.currentFileName = name + ".CIR"; break;
-    case 3: c.state.currentFileName = name + ".DXF"; break;
-    default: c.state.currentFileName = name; break;
+    case FileNameKind::Block: c.state.currentFileName = name + ".CIR"; break;
+    case FileNameKind::Dxf: c.state.currentFileName = name + ".DXF"; break;
   }
 }
 

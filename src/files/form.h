@@ -25,8 +25,11 @@ std::string trimLeft(const std::string& s);
 // True when a field of that type accepts the printable character.
 bool fieldAccepts(int type, unsigned char ch);
 
-// Mode 1: first free "NAME.#00".."NAME.#99"; 2: "NAME.CIR"; 3: "NAME.DXF".
-// Sets state.currentFileName (empty when the field was left empty).
-void askFileName(Context& c, int mode);
+// What a file name is asked for, by the dialog's mode numbers.
+enum class FileNameKind { Drawing = 1, Block = 2, Dxf = 3 };
+// Drawing: the first free "NAME.#00".."NAME.#99"; Block: "NAME.CIR"; Dxf:
+// "NAME.DXF". Sets state.currentFileName (empty when the field was left
+// empty).
+void askFileName(Context& c, FileNameKind kind);
 
 }  // namespace vx::files

@@ -291,7 +291,7 @@ void mainLoop(Context& c) {
     dispatch(c, code);
     edit::noteChange(c);
     if (c.afterCommand) c.afterCommand(c);
-    if (code == 1025) return;
+    if (code == kQuitCode) return;
   }
 }
 
@@ -301,61 +301,61 @@ void dispatch(Context& c, int code) {
     return;
   }
   switch (code) {
-    case 1001:  // LOAD
+    case kLoadCode:
       loadCommand(c);
       break;
-    case 1002:  // SAVE
+    case kSaveCode:
       c.machine.discardKey();
-      files::askFileName(c, 1);
+      files::askFileName(c, files::FileNameKind::Drawing);
       if (files::saveDrawing(c, c.state.currentFileName) && !c.state.currentFileName.empty())
         markSaved(c, c.state.currentFileName);
       render::redrawAll(c);
       break;
-    case 1003:  // PRINT
+    case kPrintCode:
       printCommand(c);
       break;
-    case 1005:  // BLOCK LOAD
+    case kBlockLoadCode:
       blockLoadCommand(c);
       break;
-    case 1006:  // BLOCK SAVE
-      files::askFileName(c, 2);
+    case kBlockSaveCode:
+      files::askFileName(c, files::FileNameKind::Block);
       render::redrawAll(c);
       edit::blockSave(c, c.state.currentFileName);
       render::redrawAll(c);
       break;
-    case 1007:  // BLOCK MOVE
+    case kBlockMoveCode:
       edit::blockMove(c);
       render::redrawAll(c);
       break;
-    case 1011:  // LINE
+    case kLineCode:
       if (c.drawing.wireCount < c.drawing.nodeCapacity()) edit::lineCommand(c);
       break;
-    case 1012: edit::editCommand(c, 1); break;   // MOVE
-    case 1013: edit::editCommand(c, 2); break;   // FLIP
-    case 1014: edit::editCommand(c, 3); break;   // ROTATE
-    case 1015: edit::editCommand(c, 5); break;   // SCALE
-    case 1016: edit::editCommand(c, 0); break;   // COLOR
-    case 1017: edit::editCommand(c, -1); break;  // DELETE
-    case 1018: edit::editCommand(c, 4); break;   // EDIT
-    case 1020: edit::pan(c); break;
-    case 1021:  // ZOOM ALL
+    case kMoveCode: edit::editCommand(c, edit::EditMode::Move); break;
+    case kFlipCode: edit::editCommand(c, edit::EditMode::Flip); break;
+    case kRotateCode: edit::editCommand(c, edit::EditMode::Rotate); break;
+    case kScaleCode: edit::editCommand(c, edit::EditMode::Scale); break;
+    case kColorCode: edit::editCommand(c, edit::EditMode::Color); break;
+    case kDeleteCode: edit::editCommand(c, edit::EditMode::Delete); break;
+    case kEditCode: edit::editCommand(c, edit::EditMode::Edit); break;
+    case kPanCode: edit::pan(c); break;
+    case kZoomAllCode:
       edit::zoomAll(c);
       render::redrawAll(c);
       break;
-    case 1022: {  // ZOOM SCALE
+    case kZoomScaleCode: {
       const float factor = files::askZoomFactor(c);
       edit::zoomScale(c, factor);
       break;
     }
-    case 1023: edit::zoomWindow(c); break;
-    case 1025: quitSave(c); break;
-    case 1096:  // F8: hops toggled by the menu
-    case 1097:  // F9: labels
-    case 1099:  // F7: grid
+    case kZoomWindowCode: edit::zoomWindow(c); break;
+    case kQuitCode: quitSave(c); break;
+    case kHopsKeyCode:  // toggled by the menu
+    case kLabelsKeyCode:
+    case kGridKeyCode:
       render::redrawAll(c);
       break;
-    case 1098:  // F10: DXF export
-      files::askFileName(c, 3);
+    case kDxfKeyCode:
+      files::askFileName(c, files::FileNameKind::Dxf);
       files::exportDxf(c, c.state.currentFileName);
       break;
     case kUndoCode:

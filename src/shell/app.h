@@ -51,8 +51,18 @@ void mainLoop(Context& c);
 // Runs one command code as the main loop dispatches it (codes without a
 // command do nothing).
 void dispatch(Context& c, int code);
-// Command codes of the port's own that the side menu leaves: undo and
-// redo (their keys), and the wheel's zoom about the pointer.
+// The command codes the side menu leaves: 1000 + the menu row, the
+// function keys' own, a symbol number 1..400 from the pickers (TEXT gives
+// the text symbol 200), and the port's own from 2001.
+inline constexpr int kLoadCode = 1001, kSaveCode = 1002, kPrintCode = 1003;
+inline constexpr int kBlockLoadCode = 1005, kBlockSaveCode = 1006, kBlockMoveCode = 1007;
+inline constexpr int kComponentsCode = 1008, kCustomSymbolsCode = 1009, kTextCode = 1010, kLineCode = 1011;
+inline constexpr int kMoveCode = 1012, kFlipCode = 1013, kRotateCode = 1014, kScaleCode = 1015;
+inline constexpr int kColorCode = 1016, kDeleteCode = 1017, kEditCode = 1018;
+inline constexpr int kPanCode = 1020, kZoomAllCode = 1021, kZoomScaleCode = 1022, kZoomWindowCode = 1023;
+inline constexpr int kQuitCode = 1025;
+inline constexpr int kHopsKeyCode = 1096, kLabelsKeyCode = 1097, kDxfKeyCode = 1098, kGridKeyCode = 1099;
+// Undo and redo (their keys), and the wheel's zoom about the pointer.
 inline constexpr int kUndoCode = 2001;
 inline constexpr int kRedoCode = 2002;
 inline constexpr int kWheelCode = 2003;

@@ -239,7 +239,7 @@ BrowseResult browseFilesDetailed(Context& c, const std::string& mask) {
   // The display comes back before the release is awaited, as the list and
   // the preview stay on the screen until the caller redraws.
   saved.reset();
-  if (b == 2) return result;
+  if (b == kRightButton) return result;
   waitRelease(c);
   const int row = y / h, col = x / kColumnPx;
   const int index = kRows * col + row;

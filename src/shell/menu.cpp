@@ -58,13 +58,13 @@ void runPicker(Context& c, bool custom) {
       page = asked;
       continue;
     }
-    if (b == 1) {
+    if (b == kLeftButton) {
       waitRelease(c);
       if (x < kPickerWidth && y < kPickerHeight)
         c.state.commandCode = offset + (page - 1) * 25 + (x / kPickerCellWidth + 1) + 5 * (y / kPickerCellHeight);
       break;
     }
-    if (b == 2) break;
+    if (b == kRightButton) break;
     // Both buttons or the middle one: the same page again.
   }
   hidePointer(c);
@@ -141,24 +141,24 @@ void runMenu(Context& c) {
         }
       }
     }
-    if (b == 1) {
+    if (b == kLeftButton) {
       waitRelease(c);
       const int item = x > kMenuLeft ? 1 + y / h : 0;
       if (item > 0 && item < 26) s.printAt(1, 49, kMenuEntries[item - 1]);
       int code = isSeparator(item) ? 0 : 1000 + item;
-      if (f7) code = 1099;
-      if (f10) code = 1098;
-      if (f9) code = 1097;
-      if (f8) code = 1096;
-      if (code == 1010) code = 200;
+      if (f7) code = kGridKeyCode;
+      if (f10) code = kDxfKeyCode;
+      if (f9) code = kLabelsKeyCode;
+      if (f8) code = kHopsKeyCode;
+      if (code == kTextCode) code = model::kTextSymbol;
       c.state.commandCode = code;
-      if (code == 1008 || code == 1009) {
-        runPicker(c, code == 1009);
+      if (code == kComponentsCode || code == kCustomSymbolsCode) {
+        runPicker(c, code == kCustomSymbolsCode);
         return;
       }
       break;
     }
-    if (b == 2) break;
+    if (b == kRightButton) break;
   }
 
   waitRelease(c);

@@ -15,7 +15,10 @@ namespace {
 using namespace vx::test::edit;
 using edit::Picked;
 
-constexpr int kMove = 1, kFlip = 2, kRotate = 3, kScale = 5, kColor = 0, kDelete = -1, kEdit = 4;
+using edit::EditMode;
+constexpr EditMode kMove = EditMode::Move, kFlip = EditMode::Flip, kRotate = EditMode::Rotate,
+                   kScale = EditMode::Scale, kColor = EditMode::Color, kDelete = EditMode::Delete,
+                   kEdit = EditMode::Edit;
 
 class Editing : public ::testing::Test {
  protected:
@@ -29,7 +32,7 @@ class Editing : public ::testing::Test {
     return r;
   }
   // One pick at (x, y) under the command, then the right button.
-  void pickOnce(int mode, float x, float y, const std::string& more = "") {
+  void pickOnce(EditMode mode, float x, float y, const std::string& more = "") {
     h.script(clickAt(c(), x, y) + more + "click right\n");
     edit::editCommand(c(), mode);
   }
@@ -200,8 +203,8 @@ TEST_F(Editing, WiresArePickedOnlyForDelete) {
   addNode(c(), -5, 4, 2);
   addNode(c(), -5, 8, 6);
   c().drawing.appendWire(3, 4, 11);  // corner (8, 2)
-  for (int mode : {kMove, kFlip, kRotate, kScale, kColor, kEdit}) {
-    SCOPED_TRACE(mode);
+  for (EditMode mode : {kMove, kFlip, kRotate, kScale, kColor, kEdit}) {
+    SCOPED_TRACE(int(mode));
     pickOnce(mode, 7.9f, 2.1f);
     EXPECT_EQ(c().drawing.wireCount, 1);
     EXPECT_EQ(c().drawing.instances.x[1], 1);

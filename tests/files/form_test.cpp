@@ -229,7 +229,7 @@ TEST(FileNameDialog, Names) {
     for (const auto& name : k.existing) std::ofstream(fs::path(h.workDir()) / name) << "150\r\n";
     h.ctx().state.currentFileName = "OLD.#00";
     h.ctx().state.clipboard = k.clipboard;
-    files::askFileName(h.ctx(), k.mode);
+    files::askFileName(h.ctx(), files::FileNameKind(k.mode));
     EXPECT_EQ(h.ctx().state.currentFileName, k.expected);
   }
 }
@@ -237,14 +237,14 @@ TEST(FileNameDialog, Names) {
 TEST(FileNameDialog, APastedNameShowsWhatIsUsed) {
   test::Harness h(rigOptions("key Ctrl+F5\nkey Enter\n"));
   h.ctx().state.clipboard = "../../tmp/evil name";
-  files::askFileName(h.ctx(), 1);
+  files::askFileName(h.ctx(), files::FileNameKind::Drawing);
   EXPECT_EQ(h.ctx().screen.textAt(6, 20, 8), "        ");
   EXPECT_EQ(h.ctx().state.currentFileName, "");
 }
 
 TEST(FileNameDialog, FrameAndPrompt) {
   test::Harness h(rigOptions("type AB\nkey Enter\n"));
-  files::askFileName(h.ctx(), 3);
+  files::askFileName(h.ctx(), files::FileNameKind::Dxf);
   const platform::Screen& s = h.ctx().screen;
   EXPECT_EQ(s.textAt(6, 5, 13), "Name of File:");
   EXPECT_EQ(s.textAt(6, 20, 8), "AB      ");

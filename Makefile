@@ -5,7 +5,7 @@ JOBS  ?= $(or $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS))),$(shell nproc))
 # Further options for the configure step of the main build.
 CMAKE_FLAGS ?=
 
-.PHONY: all install-deps build run test check bench fuzz clean web web-test web-bench
+.PHONY: all install-deps build run test headless check bench fuzz clean web web-test web-bench
 
 all: build
 
@@ -26,8 +26,17 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+	$(MAKE) --no-print-directory headless
 	$(MAKE) --no-print-directory check
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+
+# The variant without SDL2 and X11 (-DVX_WINDOW=OFF): the program and the
+# tools, built and run headless.
+HEADLESS_BUILD ?= build-headless
+headless: install-deps
+	cmake -S . -B $(HEADLESS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WINDOW=OFF >/dev/null
+	cmake --build $(HEADLESS_BUILD) -j $(JOBS) --target vellumax vx_data
+	bash tests/tools/headless_build_test.sh $(HEADLESS_BUILD)
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= build-asan

@@ -2,7 +2,9 @@
 # in a build configured with -DVX_FUZZ=ON and clang as the compiler.
 option(VX_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 if(VX_FUZZ)
-  target_compile_options(vellumax_core PUBLIC -fsanitize=fuzzer-no-link)
+  foreach(lib ${VX_LIBRARIES})
+    target_compile_options(${lib} PUBLIC -fsanitize=fuzzer-no-link)
+  endforeach()
   file(GLOB VX_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
   foreach(src ${VX_FUZZ_SOURCES})
     get_filename_component(name ${src} NAME_WE)

@@ -10,7 +10,7 @@
 // drawing, the DXF, the printer job, QUIT.###) are compared byte for byte
 // with the native ones, the print preview shown in the page with the
 // native preview, and a file uploaded into the working folder is looked
-// for again after the page is opened anew.
+// for again after the page is opened anew, then deleted for good.
 //
 //   node web_test.js WEB_BUILD NATIVE_BUILD
 'use strict';
@@ -383,6 +383,18 @@ async function main() {
     const kept = Buffer.from(await again.evaluate(() => Array.from(Module.vxReadFile('OWN.#07'))));
     if (!kept.equals(fs.readFileSync(own))) fail('the uploaded file came back changed after the page was opened again');
     console.log('upload: OWN.#07 still there, unchanged, after the page was opened again');
+
+    // Delete (confirmed), and gone for good.
+    again.on('dialog', (d) => d.accept());
+    await again.click('tr[data-name="OWN.#07"] button:nth-of-type(2)');
+    await waitFor(again, () => !document.querySelector('tr[data-name="OWN.#07"]'), null, 'OWN.#07 off the file list');
+    await waitStored(again, 'the deletion');
+    await again.close();
+    const third = await openPage(browser, url);
+    await waitFor(third, () => !!document.querySelector('tr[data-name="PLAN.#00"]'), null, 'the file list of a third page');
+    if (await third.evaluate(() => !!document.querySelector('tr[data-name="OWN.#07"]')))
+      fail('OWN.#07 came back after it was deleted');
+    console.log('delete: OWN.#07 gone from the working folder, also in a page opened again');
   } finally {
     await browser.close();
     await server.close();

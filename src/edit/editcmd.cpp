@@ -11,6 +11,7 @@
 #include "edit/history.h"
 #include "edit/preview.h"
 #include "files/dialogs.h"
+#include "model/symbol_groups.h"
 #include "render/symbols.h"
 #include "render/context.h"
 #include "edit/pointer.h"
@@ -25,8 +26,12 @@ constexpr int kMove = int(EditMode::Move), kFlip = int(EditMode::Flip), kRotate 
 
 int highlight(int color) { return (color + 6) % 16; }
 
-bool isReferenceSymbol(int s) { return (s >= 151 && s <= 170) || (s >= 175 && s <= 199); }
-bool isStepSymbol(int s) { return s == 127 || s == 128 || s == 133 || s == 137 || s == 138; }
+bool isReferenceSymbol(int s) {
+  return model::inGroup(s, model::kElectricalDevices) || model::inGroup(s, model::kTerminalTags);
+}
+bool isStepSymbol(int s) {
+  return model::inGroup(s, model::kStepChartSteps) || model::inGroup(s, model::kStepChartActions);
+}
 
 void openAttributeForm(Context& c, int row, int symbol) {
   if (symbol == model::kTextSymbol) {

@@ -3,26 +3,16 @@
 #include "render/labels.h"
 
 #include <array>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "model/numtext.h"
+#include "model/symbol_groups.h"
 #include "render/text.h"
 
 namespace vx::render {
 
 namespace {
-
-struct Range {
-  int lo, hi;
-};
-
-bool inRanges(int s, std::initializer_list<Range> ranges) {
-  for (const Range& r : ranges)
-    if (s >= r.lo && s <= r.hi) return true;
-  return false;
-}
 
 // An offset (dx, dy) per rotation 1..4; dx is multiplied by g where marked.
 struct Off {
@@ -33,29 +23,29 @@ struct Off {
 using Offsets = Off[4];
 
 struct LabelRule {
-  std::initializer_list<Range> symbols;
+  model::SymbolGroup symbols;
   const char* prefix;
   Offsets at;
 };
 
 const LabelRule kLabels[] = {
-    {{{1, 5}}, "C", {{0, false, 0.375f}, {-0.375f, true, 0}, {0, false, -0.375f}, {0.375f, true, 0}}},
-    {{{6, 25}}, "PM", {{0.4f, true, 0.25f}, {-0.25f, true, 0.4f}, {-0.4f, true, -0.25f}, {0.25f, true, -0.4f}}},
-    {{{30, 35}}, "CND", {{0, false, 0.35f}, {-0.35f, true, 0}, {0, false, -0.35f}, {0.35f, true, 0}}},
-    {{{36, 40}}, "R", {{0.5f, true, 0.25f}, {-0.25f, true, 0.5f}, {-0.5f, true, -0.25f}, {0.25f, true, -0.5f}}},
-    {{{41, 50}, {111, 112}, {116, 117}, {120, 120}},
+    {model::kCylinders, "C", {{0, false, 0.375f}, {-0.375f, true, 0}, {0, false, -0.375f}, {0.375f, true, 0}}},
+    {model::kPowerUnits, "PM", {{0.4f, true, 0.25f}, {-0.25f, true, 0.4f}, {-0.4f, true, -0.25f}, {0.25f, true, -0.4f}}},
+    {model::kAirPreparation, "CND", {{0, false, 0.35f}, {-0.35f, true, 0}, {0, false, -0.35f}, {0.35f, true, 0}}},
+    {model::kPressureValves, "R", {{0.5f, true, 0.25f}, {-0.25f, true, 0.5f}, {-0.5f, true, -0.25f}, {0.25f, true, -0.5f}}},
+    {model::kFlowValves,
      "F",
      {{0.3f, true, 0.5f}, {-0.5f, true, 0.3f}, {-0.3f, true, -0.5f}, {0.5f, true, -0.3f}}},
-    {{{51, 94}, {96, 99}, {101, 110}},
+    {model::kDirectionalValves,
      "D",
      {{0.5f, true, 0.5f}, {-0.5f, true, 0.5f}, {-0.5f, true, -0.5f}, {0.5f, true, -0.5f}}},
-    {{{95, 95}, {100, 100}, {113, 115}, {118, 119}, {122, 124}},
+    {model::kIndicators,
      "I",
      {{0.4f, true, 0.7f}, {-0.7f, true, 0.4f}, {-0.4f, true, -0.7f}, {0.7f, true, -0.4f}}},
-    {{{129, 129}, {134, 134}, {139, 139}, {143, 144}, {148, 149}},
+    {model::kFluidLogic,
      "FL",
      {{0, false, 0.5f}, {-0.5f, true, 0}, {0, false, -0.5f}, {0.5f, true, 0}}},
-    {{{130, 130}, {135, 135}, {140, 140}, {145, 145}, {150, 150}},
+    {model::kElectronicLogic,
      "EL",
      {{0, false, 0.5f}, {-0.5f, true, 0}, {0, false, -0.5f}, {0.5f, true, 0}}},
 };
@@ -64,38 +54,38 @@ const LabelRule kLabels[] = {
 enum class Field { Whole, First, Second, Third };
 
 struct TextRule {
-  std::initializer_list<Range> symbols;
+  model::SymbolGroup symbols;
   Field field;
   float height;
   Offsets at;
 };
 
 const TextRule kTexts[] = {
-    {{{151, 170}, {175, 177}, {179, 182}, {184, 189}, {191, 194}, {196, 199}},
+    {model::kElectricalDevices,
      Field::Whole,
      1.0f / 8.0f,
      {{-0.15f, true, 0.4f}, {-0.4f, true, -0.15f}, {0.15f, false, -0.4f}, {0.4f, true, 0.15f}}},
-    {{{178, 178}, {183, 183}, {190, 190}, {195, 195}},
+    {model::kTerminalTags,
      Field::Whole,
      1.0f / 10.0f,
      {{-0.1f, false, -0.1f}, {0.1f, false, -0.1f}, {0.1f, false, 0.1f}, {-0.1f, false, 0.1f}}},
-    {{{127, 128}, {133, 133}, {138, 138}},
+    {model::kStepChartSteps,
      Field::First,
      1.0f / 10.0f,
      {{-0.65f, false, -0.1f}, {0.1f, false, -0.65f}, {0.65f, false, 0.1f}, {-0.1f, false, 0.65f}}},
-    {{{127, 128}, {133, 133}, {138, 138}},
+    {model::kStepChartSteps,
      Field::Second,
      1.0f / 12.0f,
      {{0, false, -0.1f}, {0.1f, false, 0}, {0, false, 0.1f}, {-0.1f, false, 0}}},
-    {{{127, 128}},
+    {model::kStepsWithActionBelow,
      Field::Third,
      1.0f / 12.0f,
      {{0, false, -0.45f}, {0.45f, false, 0}, {0, false, 0.45f}, {-0.45f, false, 0}}},
-    {{{138, 138}},
+    {model::kStepsWithActionAbove,
      Field::Third,
      1.0f / 12.0f,
      {{0, false, 0.4f}, {-0.4f, false, 0}, {0, false, -0.4f}, {0.4f, false, 0}}},
-    {{{137, 137}},
+    {model::kStepChartActions,
      Field::Third,
      1.0f / 12.0f,
      {{0.2f, false, -0.1f}, {-0.1f, false, 0.2f}, {-0.2f, false, 0.1f}, {0.1f, false, -0.2f}}},
@@ -116,9 +106,9 @@ const RuleSet& rulesFor(int symbol) {
     std::array<RuleSet, kRuledSymbols> t{};
     for (int s = 0; s < kRuledSymbols; ++s) {
       for (size_t i = 0; i < std::size(kLabels) && t[size_t(s)].label < 0; ++i)
-        if (inRanges(s, kLabels[i].symbols)) t[size_t(s)].label = int(i);
+        if (model::inGroup(s, kLabels[i].symbols)) t[size_t(s)].label = int(i);
       for (size_t i = 0; i < std::size(kTexts); ++i)
-        if (inRanges(s, kTexts[i].symbols)) t[size_t(s)].texts |= 1u << i;
+        if (model::inGroup(s, kTexts[i].symbols)) t[size_t(s)].texts |= 1u << i;
     }
     return t;
   }();

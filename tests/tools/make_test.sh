@@ -4,6 +4,9 @@
 # Usage: make_test.sh SOURCE_DIR
 set -euo pipefail
 src=$1
+# Run as a make of its own, not as part of the make that runs the tests
+# (whose flags and variables would pass down).
+unset MAKEFLAGS MFLAGS MAKELEVEL MAKEOVERRIDES
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }

@@ -27,12 +27,12 @@ using model::History;
 // window's title up to date.
 void noteChange(Context& c);
 
-// Called by the side menu and by the command loops at each poll while they
-// wait for the pick that begins a change: writes the autosave when it is
-// due, and takes an undo or redo key (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z) that
-// waits at the head of the keyboard buffer: the step is undone or redone
-// and the drawing redrawn, or a beep when there is none. Returns the key
-// taken (NoKey: nothing happened).
+// Called by the command loops at each poll while they wait for the pick
+// that begins a change (the side menu does the same through its command
+// codes): writes the autosave when it is due, and takes an undo or redo
+// key (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z) waiting at the head of the keyboard
+// buffer: the step is undone or redone and the drawing redrawn, or a beep
+// when there is none. Returns the key taken (NoKey: nothing happened).
 platform::EditKey betweenPicks(Context& c);
 
 // Undoes or redoes one step and redraws; a beep when there is none. True

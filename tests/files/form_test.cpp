@@ -9,6 +9,7 @@
 #include "files/form.h"
 #include "render/view.h"
 #include "edit/edit_fixture.h"
+#include "support/counting_backend.h"
 #include "support/harness.h"
 
 namespace vx {
@@ -16,20 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using files::FormField;
+using test::CountingBackend;
 using test::edit::rigOptions;
-
-// A headless machine whose beeps are counted.
-class CountingBackend : public platform::Backend {
- public:
-  explicit CountingBackend(int& beeps) : beeps_(beeps) {}
-  platform::HostInput pump(bool) override { return {}; }
-  void present(const platform::Screen&, int, int, bool) override {}
-  void beep() override { ++beeps_; }
-  bool realWindow() const override { return false; }
-
- private:
-  int& beeps_;
-};
 
 struct FormRig {
   int beeps = 0;

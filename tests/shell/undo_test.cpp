@@ -17,6 +17,7 @@
 #include "shell/app.h"
 #include "shell/fixtures.h"
 #include "shell/menu.h"
+#include "support/counting_backend.h"
 #include "support/harness.h"
 
 namespace vx {
@@ -283,19 +284,6 @@ TEST(Autosave, NoneInAScriptRunByDefault) {
   EXPECT_FALSE(std::filesystem::exists(p.path(edit::kAutosaveFile)));
 }
 
-// A backend that counts beeps and keeps the last title.
-class CountingBackend : public platform::Backend {
- public:
-  explicit CountingBackend(int& beeps) : beeps_(beeps) {}
-  platform::HostInput pump(bool) override { return {}; }
-  void present(const platform::Screen&, int, int, bool) override {}
-  void beep() override { ++beeps_; }
-  bool realWindow() const override { return false; }
-
- private:
-  int& beeps_;
-};
-
 // With nothing to undo or redo the keys beep and change nothing; an
 // autosave into a folder that cannot be written says nothing.
 TEST(Undo, NothingToStepBeepsAndAFailedAutosaveIsSilent) {
@@ -303,7 +291,7 @@ TEST(Undo, NothingToStepBeepsAndAFailedAutosaveIsSilent) {
   platform::MachineOptions mo;
   mo.workDir = "/no/such/folder";
   mo.autosaveInterval = 1;
-  platform::Machine m(mo, std::make_unique<CountingBackend>(beeps));
+  platform::Machine m(mo, std::make_unique<test::CountingBackend>(beeps));
   Context c(m);
   c.drawing.allocate(15);
   m.screen().setMode(12);

@@ -1,10 +1,12 @@
 // Code page 437, the character set of the text cells, the drawing files and
 // the printed reports, in Unicode: one table for the glyph builder
-// (tools/cp437font), the keyboard's typed text and the print preview.
+// (tools/cp437font), the keyboard's typed text, the print preview and the
+// exported texts.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace vx::platform {
 
@@ -32,5 +34,28 @@ inline constexpr std::array<uint16_t, 256> kCp437ToUnicode = {
     0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7,
     0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// Appends the UTF-8 bytes of code point `u` (every code point of the table
+// above fits in three bytes).
+inline void appendUtf8(std::string& out, uint16_t u) {
+  if (u < 0x80) {
+    out += char(u);
+  } else if (u < 0x800) {
+    out += char(0xC0 | (u >> 6));
+    out += char(0x80 | (u & 0x3F));
+  } else {
+    out += char(0xE0 | (u >> 12));
+    out += char(0x80 | ((u >> 6) & 0x3F));
+    out += char(0x80 | (u & 0x3F));
+  }
+}
+
+// The code page 437 text `cp437` in UTF-8, every byte through the table
+// above (so control codes become their glyphs and code 0 stays 0).
+inline std::string cp437ToUtf8(const std::string& cp437) {
+  std::string out;
+  for (unsigned char ch : cp437) appendUtf8(out, kCp437ToUnicode[ch]);
+  return out;
+}
 
 }  // namespace vx::platform

@@ -458,19 +458,6 @@ RasterPage stack(const std::vector<RasterPage>& parts) {
   return out;
 }
 
-void appendUtf8(std::string& out, uint16_t u) {
-  if (u < 0x80) {
-    out += char(u);
-  } else if (u < 0x800) {
-    out += char(0xC0 | (u >> 6));
-    out += char(0x80 | (u & 0x3F));
-  } else {
-    out += char(0xE0 | (u >> 12));
-    out += char(0x80 | ((u >> 6) & 0x3F));
-    out += char(0x80 | (u & 0x3F));
-  }
-}
-
 bool writeGreyPng(const std::string& path, RasterPage p) {
   if (p.width <= 0 || p.height <= 0) {  // a job without any graphics: a blank sheet of one pixel
     p.width = p.height = 1;
@@ -564,7 +551,7 @@ std::string jobText(const std::vector<uint8_t>& job) {
     if (b == '\r' || b == 0x7F) continue;
     if (b < 32 && b != '\n' && b != '\f' && b != '\t') continue;
     if (b < 128) out += char(b);
-    else appendUtf8(out, platform::kCp437ToUnicode[b]);
+    else platform::appendUtf8(out, platform::kCp437ToUnicode[b]);
   }
   return out;
 }

@@ -53,24 +53,6 @@ constexpr const char* kPrintInput = "wait 2000000000\n";
 
 // --- text -------------------------------------------------------------------
 
-std::string toUtf8(const std::string& cp437) {
-  std::string out;
-  for (unsigned char ch : cp437) {
-    const unsigned u = platform::kCp437ToUnicode[ch];
-    if (u < 0x80) {
-      out += char(u);
-    } else if (u < 0x800) {
-      out += char(0xC0 | (u >> 6));
-      out += char(0x80 | (u & 0x3F));
-    } else {
-      out += char(0xE0 | (u >> 12));
-      out += char(0x80 | ((u >> 6) & 0x3F));
-      out += char(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
-
 std::string trim(const std::string& s) {
   const size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return {};
@@ -85,7 +67,7 @@ std::string money(double v) { return trim(model::formatTemplate("##############.
 
 void csvField(std::string& row, const std::string& text, char delimiter, bool first) {
   if (!first) row += delimiter;
-  const std::string t = toUtf8(text);
+  const std::string t = platform::cp437ToUtf8(text);
   if (t.find_first_of(std::string("\"\r\n") + delimiter) == std::string::npos) {
     row += t;
     return;
@@ -106,7 +88,7 @@ std::string csvRow(const std::vector<std::string>& fields, char delimiter) {
 
 std::string jsonString(const std::string& cp437) {
   std::string out = "\"";
-  for (char ch : toUtf8(cp437)) {
+  for (char ch : platform::cp437ToUtf8(cp437)) {
     const unsigned char u = static_cast<unsigned char>(ch);
     if (ch == '"' || ch == '\\') {
       out += '\\';
@@ -351,7 +333,7 @@ std::string infoText(const std::string& path, const model::Drawing& d, bool isBl
                   double(e.ymax));
     out += buf;
   }
-  for (const std::string& t : texts) out += "  text " + toUtf8(t) + "\n";
+  for (const std::string& t : texts) out += "  text " + platform::cp437ToUtf8(t) + "\n";
   return out;
 }
 

@@ -10,17 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "files/cairo_pages.h"
 #include "files/drawing_file.h"
 #include "files/dxf.h"
+#include "full_drawing.h"
 #include "print/pdf_page.h"
-#include "render/symbols.h"
-#include "render/text.h"
-#include "render/view.h"
 #include "shell/context.h"
 
 namespace fs = std::filesystem;
@@ -28,58 +25,8 @@ using namespace vx;
 
 namespace {
 
-// A program context with the library and font and a drawing of `count`
-// mixed instances on a raster and 4 wires an instance between random nodes.
-struct ExportDrawing {
-  std::string dir;
-  std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<Context> ctx;
-
-  explicit ExportDrawing(int count) {
-    std::string tmpl = (fs::temp_directory_path() / "vx-export-bench-XXXXXX").string();
-    dir = mkdtemp(tmpl.data()) ? tmpl : ".";
-    platform::MachineOptions mo;
-    mo.workDir = dir;
-    mo.dataDirs = {VX_BUILD_DATA_DIR};
-    machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
-    ctx = std::make_unique<Context>(*machine);
-    Context& c = *ctx;
-    c.drawing.allocate(1365);
-    machine->screen().setMode(12);
-    render::geometryForMode(12, c.geometry);
-    if (auto a = machine->dos().loadMemoryImage("piecea.hyd")) c.library.setStarts(*a);
-    if (auto b = machine->dos().loadMemoryImage("pieceb.hyd")) c.library.setWords(*b);
-    render::loadFont(c, 0);
-    c.view() = {12.0f, 0, 0};
-    const int symbols[] = {1, 3, 7, 31, 37, 42, 55, 61, 72, 95, 151, 160, 165, 127, 27, 126, 205, 230};
-    model::Drawing& d = c.drawing;
-    for (int i = 1; i <= count; ++i) {
-      d.instanceCount = i;
-      d.lastInstanceNumber = i;
-      d.instances.symbol[i] = int16_t(symbols[i % std::size(symbols)]);
-      d.instances.flip[i] = i % 5 ? 1 : -1;
-      d.instances.rotation[i] = int16_t(1 + i % 4);
-      d.instances.color[i] = int16_t(1 + i % 15);
-      d.instances.x[i] = float(1 + (i - 1) % 39) * 1.25f;
-      d.instances.y[i] = float(1 + (i - 1) / 39) * 1.0f;
-      d.instances.scale[i] = 1;
-      d.instances.number[i] = float(i);
-      c.flags.renderMode = model::RenderMode::Place;
-      render::renderInstance(c, i, d.instances.symbol[i], d.instances.flip[i], d.instances.rotation[i],
-                             d.instances.x[i], d.instances.y[i], d.instances.color[i]);
-    }
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> node(1, std::max(2, d.nodeCount));
-    while (d.wireCount < 4 * count) d.appendWire(node(rng), node(rng), 11);
-  }
-  ~ExportDrawing() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
-ExportDrawing& full() {
-  static ExportDrawing f(1365);
+bench::MixedDrawing& full() {
+  static bench::MixedDrawing f(1365);
   return f;
 }
 
@@ -116,7 +63,7 @@ BENCHMARK(BM_ExportFullDrawing_Pdf)->Unit(benchmark::kMillisecond);
 
 // 200 drawing files of 300 instances each, written once.
 const std::string& batchFolder() {
-  static ExportDrawing d(300);
+  static bench::MixedDrawing d(300);
   static const std::string folder = [] {
     const std::string f = d.dir + "/batch";
     fs::create_directories(f);

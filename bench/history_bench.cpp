@@ -7,12 +7,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "edit/history.h"
+#include "full_drawing.h"
 #include "render/symbols.h"
-#include "render/text.h"
 #include "render/view.h"
 #include "render/context.h"
 
@@ -21,64 +20,8 @@ using namespace vx;
 
 namespace {
 
-struct FullDrawing {
-  std::string dir;
-  std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<Context> ctx;
-
-  FullDrawing() {
-    std::string tmpl = (fs::temp_directory_path() / "vx-bench-XXXXXX").string();
-    dir = mkdtemp(tmpl.data()) ? tmpl : ".";
-    platform::MachineOptions mo;
-    mo.workDir = dir;
-    mo.dataDirs = {VX_BUILD_DATA_DIR};
-    machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
-    ctx = std::make_unique<Context>(*machine);
-    Context& c = *ctx;
-    c.drawing.allocate(1365);
-    machine->screen().setMode(12);
-    render::geometryForMode(12, c.geometry);
-    if (auto a = machine->dos().loadMemoryImage("piecea.hyd")) c.library.setStarts(*a);
-    if (auto b = machine->dos().loadMemoryImage("pieceb.hyd")) c.library.setWords(*b);
-    render::loadFont(c, 0);
-    c.view() = {12.0f, 0, 0};
-    const int symbols[] = {1, 3, 7, 31, 37, 42, 55, 61, 72, 95, 151, 160, 165, 127, 27, 126, 205, 230};
-    model::Drawing& d = c.drawing;
-    for (int i = 1; i <= 1365; ++i) {
-      d.instanceCount = i;
-      d.lastInstanceNumber = i;
-      d.instances.symbol[i] = int16_t(symbols[i % std::size(symbols)]);
-      d.instances.flip[i] = i % 5 ? 1 : -1;
-      d.instances.rotation[i] = int16_t(1 + i % 4);
-      d.instances.color[i] = int16_t(1 + i % 15);
-      d.instances.x[i] = float(1 + (i - 1) % 39) * 1.25f;
-      d.instances.y[i] = float(1 + (i - 1) / 39) * 1.0f;
-      d.instances.scale[i] = 1;
-      d.instances.number[i] = float(i);
-      c.flags.renderMode = model::RenderMode::Place;
-      render::renderInstance(c, i, d.instances.symbol[i], d.instances.flip[i], d.instances.rotation[i],
-                             d.instances.x[i], d.instances.y[i], d.instances.color[i]);
-    }
-    std::mt19937 rng(7);
-    const int pins = d.nodeCount;
-    while (d.nodeCount < d.nodeCapacity()) {
-      const int n = ++d.nodeCount, from = 1 + (n - 1) % pins;
-      d.nodes.kind[n] = d.nodes.kind[from];
-      d.nodes.x[n] = d.nodes.x[from] + float(n % 7) * 0.0625f + 0.1f;
-      d.nodes.y[n] = d.nodes.y[from] - float(n % 5) * 0.03125f;
-    }
-    std::uniform_int_distribution<int> node(1, std::max(2, d.nodeCount));
-    while (d.wireCount < d.nodeCapacity()) d.appendWire(node(rng), node(rng), 11);
-    for (int i = 1; i <= d.instanceCount; ++i) model::appendRecord(d.textStore, float(i), "S" + std::to_string(i));
-  }
-  ~FullDrawing() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
-FullDrawing& full() {
-  static FullDrawing f;
+bench::FullDrawing& full() {
+  static bench::FullDrawing f;
   return f;
 }
 

@@ -123,15 +123,6 @@ class LegIndex {
     findHops();
   }
 
-  // Calls visit(m, kind) for the earlier wires m < k whose legs cross
-  // those of wire k, in the order of the plain search: by m, and for one m
-  // the vertical-over-horizontal hop first.
-  template <typename Visit>
-  void crossings(int k, Visit visit) const {
-    for (int i = s_.hopStart[size_t(k)]; i < s_.hopStart[size_t(k) + 1]; ++i)
-      visit(s_.hopOrder[size_t(i)] >> 1, s_.hopOrder[size_t(i)] & 1);
-  }
-
  private:
   using Leg = RedrawScratch::Leg;
   using Cells = RedrawScratch::Cells;
@@ -330,6 +321,27 @@ class JunctionCounts {
   std::vector<int> ends_;
 };
 
+// Calls visit(m, kind) for the earlier wires m < k whose legs cross those
+// of wire k, in the order of the plain search (by m, and for one m the
+// vertical-over-horizontal hop first), from the hops the index found.
+template <typename Visit>
+void crossings(const RedrawScratch& s, int k, Visit visit) {
+  for (int i = s.hopStart[size_t(k)]; i < s.hopStart[size_t(k) + 1]; ++i)
+    visit(s.hopOrder[size_t(i)] >> 1, s.hopOrder[size_t(i)] & 1);
+}
+
+// The same ends, bit for bit (the hops found for one are those of the other).
+bool sameEnds(const std::vector<WireEnds>& a, const std::vector<WireEnds>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const WireEnds &p = a[i], &q = b[i];
+    const float pf[8] = {p.x1, p.y1, p.x2, p.y2, p.hlo, p.hlen, p.vlo, p.vlen};
+    const float qf[8] = {q.x1, q.y1, q.x2, q.y2, q.hlo, q.hlen, q.vlo, q.vlen};
+    if (p.valid != q.valid || p.dashed != q.dashed || std::memcmp(pf, qf, sizeof pf) != 0) return false;
+  }
+  return true;
+}
+
 // Walks the wires in table order as the redraw draws them: onWire(k, ends)
 // for each wire that is drawn, then onHop(k, m, kind) for each hop on it in
 // drawing order (kind 0: m's vertical leg over k's horizontal leg, 1: m's
@@ -352,8 +364,13 @@ void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bo
   }
   const bool hops = showHops && view.zoom > 25 && d.wireCount > 1;
   // The index needs finite positions; any other drawing takes the plain search.
-  std::optional<LegIndex> index;
-  if (hops && search == HopSearch::Indexed && finite) index.emplace(ends, scratch);
+  const bool indexed = hops && search == HopSearch::Indexed && finite;
+  if (indexed && !(scratch.hopsFound && sameEnds(scratch.hopsFoundFor, ends))) {
+    scratch.hopsFound = false;
+    const LegIndex found(ends, scratch);  // finds the hops into the scratch
+    scratch.hopsFoundFor = ends;
+    scratch.hopsFound = true;
+  }
 
   for (int k = 1; k <= d.wireCount; ++k) {
     const WireEnds& e = ends[size_t(k)];
@@ -367,8 +384,8 @@ void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bo
     if (!hVisible && !vVisible && !all) continue;
     onWire(k, e);
     if (!hops || k == 1) continue;
-    if (index) {
-      index->crossings(k, [&](int m, int kind) { onHop(k, m, kind, ends[size_t(m)], e); });
+    if (indexed) {
+      crossings(scratch, k, [&](int m, int kind) { onHop(k, m, kind, ends[size_t(m)], e); });
     } else {
       for (int m = 1; m <= k; ++m) {
         const WireEnds& o = ends[size_t(m)];

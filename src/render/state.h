@@ -56,6 +56,12 @@ struct RedrawScratch {
   // The hops of wire k in drawing order, as 2 m + kind:
   // hopOrder[hopStart[k] .. hopStart[k + 1]).
   std::vector<int> hopStart, hopOrder;
+  // The wire ends those hops were found for. The hops follow from the ends
+  // alone, so while a redraw's ends are these, bit for bit (zoom, pan, the
+  // grid, the labels and the instances change none of them), the hops are
+  // not searched again; any change to the wires or their nodes shows here.
+  std::vector<WireEnds> hopsFoundFor;
+  bool hopsFound = false;
 };
 
 // Symbol programs made ready for drawing: each symbol's operations with

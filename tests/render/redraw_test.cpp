@@ -4,6 +4,7 @@
 // pixels of the plain one.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "render/fixtures.h"
@@ -205,6 +206,58 @@ TEST_F(Redraw, IndexedHopsDrawThePixelsOfThePlainSearch) {
   const auto fewer = hopPairs(c, HopSearch::Plain);
   EXPECT_GT(fewer.size(), 10u);
   EXPECT_EQ(hopPairs(c, HopSearch::Indexed, kept), fewer);
+}
+
+// The hops found are kept from one redraw to the next while the wire ends
+// are the same: each kind of change to the wires and their nodes must show
+// in the next search, and changes of the view, the flags or the instances
+// must leave the hops as they are.
+TEST_F(Redraw, KeptHopsFollowEveryChangeOfTheWiresAndTheirNodes) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> g(0, 120), len(-30, 30);
+  for (int w = 0; w < 400; ++w) {
+    const int x = g(rng), y = g(rng);
+    test::addWire(c, float(x) / 8, float(y) / 8, float(x + len(rng)) / 8, float(y + len(rng)) / 8, -5,
+                  w % 4 ? -5 : -15);
+  }
+  c.view() = {40, -0.5f, -0.5f};
+  RedrawScratch& kept = c.renderer.redrawScratch;
+  model::Drawing& d = c.drawing;
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"zoom and pan", [&] { c.view() = {55, -1.25f, 0.5f}; }},
+      {"grid and labels", [&] { c.flags.gridVisible = !c.flags.gridVisible, c.flags.showLabels = !c.flags.showLabels; }},
+      {"an instance added", [&] { test::addInstance(c, 300, 4, 4); }},
+      {"a node moved", [&] { d.nodes.x[7] += 2.5f; }},
+      {"a node moved back by a tiny step", [&] { d.nodes.y[9] = std::nextafter(d.nodes.y[9], 100.0f); }},
+      {"a node's kind (dashed)", [&] { d.nodes.kind[3] = -15; }},
+      {"a wire's end", [&] { d.wires.toNode[20] = d.wires.toNode[21]; }},
+      {"a wire added", [&] { test::addWire(c, 0.5f, 0.5f, 14, 14); }},
+      {"a wire deleted", [&] { d.deleteWireRow(5); }},
+      {"a node row deleted", [&] { d.deleteNodeRow(11); }},
+      {"the wire count lowered", [&] { d.wireCount -= 50; }},
+      {"a wire naming no node", [&] { d.wires.fromNode[30] = 0; }},
+      {"the whole drawing replaced", [&] {
+         model::Drawing other = d;
+         for (int k = 1; k <= other.nodeCount; ++k) other.nodes.x[size_t(k)] *= 0.75f;
+         d = other;
+       }},
+  };
+  for (const Change& ch : changes) {
+    SCOPED_TRACE(ch.what);
+    redrawAll(c);  // finds and keeps the hops of the drawing as it is
+    ch.apply();
+    const auto plain = hopPairs(c, HopSearch::Plain);
+    EXPECT_EQ(hopPairs(c, HopSearch::Indexed, kept), plain);
+    redrawAll(c, HopSearch::Plain);
+    const auto pixels = c.screen.pixels();
+    redrawAll(c);
+    EXPECT_EQ(c.screen.pixels(), pixels);
+  }
 }
 
 TEST_F(Redraw, LegsSpanningTheWindowAreDrawnAndASinkTakesEveryWire) {

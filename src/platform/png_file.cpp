@@ -16,20 +16,50 @@ namespace {
 void pngError(png_structp png, png_const_charp) { std::longjmp(*static_cast<std::jmp_buf*>(png_get_error_ptr(png)), 1); }
 void pngWarning(png_structp, png_const_charp) {}
 
+// A PNG being written: the file and libpng's two structures.
+struct PngWriter {
+  FILE* f = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+};
+
+// Creates `path` and libpng's structures for writing it, with libpng's
+// errors jumping to `jb`; false, with nothing left open, when either fails.
+bool openPngWriter(const std::string& path, std::jmp_buf& jb, PngWriter& w) {
+  w.f = std::fopen(path.c_str(), "wb");
+  if (!w.f) return false;
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jb, pngError, pngWarning);
+  w.info = w.png ? png_create_info_struct(w.png) : nullptr;
+  if (!w.info) {
+    png_destroy_write_struct(&w.png, nullptr);
+    std::fclose(w.f);
+    return false;
+  }
+  return true;
+}
+
+// After an error inside libpng: frees the structures and removes the
+// partly written file.
+void abandonPngWriter(const std::string& path, PngWriter& w) {
+  png_destroy_write_struct(&w.png, &w.info);
+  std::fclose(w.f);
+  std::remove(path.c_str());
+}
+
+// Ends the image and closes the file; false when the close fails.
+bool finishPngWriter(PngWriter& w) {
+  png_write_end(w.png, nullptr);
+  png_destroy_write_struct(&w.png, &w.info);
+  return std::fclose(w.f) == 0;
+}
+
 }  // namespace
 
 bool writeIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels) {
   if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height)) return false;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
   std::jmp_buf jb;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jb, pngError, pngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    std::fclose(f);
-    return false;
-  }
+  PngWriter w;
+  if (!openPngWriter(path, jb, w)) return false;
   // Rows are copied before the jump point so nothing with a destructor is
   // created between setjmp and a possible longjmp.
   std::vector<uint8_t> rowsData(size_t(width) * size_t(height));
@@ -40,21 +70,17 @@ bool writeIndexedPng(const std::string& path, int width, int height, const std::
   for (int i = 0; i < 16; ++i)
     palette[i] = {png_byte(kEgaPalette[i] >> 16), png_byte(kEgaPalette[i] >> 8), png_byte(kEgaPalette[i])};
   if (setjmp(jb)) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::remove(path.c_str());
+    abandonPngWriter(path, w);
     return false;
   }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_init_io(w.png, w.f);
+  png_set_IHDR(w.png, w.info, png_uint_32(width), png_uint_32(height), 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
-  png_set_packing(png);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  png_set_PLTE(w.png, w.info, palette, 16);
+  png_write_info(w.png, w.info);
+  png_set_packing(w.png);
+  png_write_image(w.png, rows.data());
+  return finishPngWriter(w);
 }
 
 bool writeScreenPng(const std::string& path, const Screen& screen) {
@@ -116,31 +142,20 @@ bool readIndexedPng(const std::string& path, int& width, int& height, std::vecto
 bool writeGreyPng(const std::string& path, int width, int height, const std::vector<uint8_t>& grey, double xDpi,
                   double yDpi) {
   if (width <= 0 || height <= 0 || grey.size() < size_t(width) * size_t(height)) return false;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
   std::jmp_buf jb;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jb, pngError, pngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    std::fclose(f);
-    return false;
-  }
+  PngWriter w;
+  if (!openPngWriter(path, jb, w)) return false;
   if (setjmp(jb)) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::remove(path.c_str());
+    abandonPngWriter(path, w);
     return false;
   }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+  png_init_io(w.png, w.f);
+  png_set_IHDR(w.png, w.info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(png, info, png_uint_32(xDpi / 0.0254 + 0.5), png_uint_32(yDpi / 0.0254 + 0.5), PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(&grey[size_t(y) * size_t(width)]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  png_set_pHYs(w.png, w.info, png_uint_32(xDpi / 0.0254 + 0.5), png_uint_32(yDpi / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+  png_write_info(w.png, w.info);
+  for (int y = 0; y < height; ++y) png_write_row(w.png, const_cast<png_bytep>(&grey[size_t(y) * size_t(width)]));
+  return finishPngWriter(w);
 }
 
 }  // namespace vx::platform

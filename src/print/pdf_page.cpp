@@ -34,6 +34,18 @@ files::Box box(double x0, double y0, double x1, double y1) {
   return b;
 }
 
+// A part that lays `picture`, drawn in page millimetres, over the whole
+// page of `pw` x `ph` millimetres, uncut.
+files::PagePart wholePagePart(const files::Picture* picture, double pw, double ph) {
+  files::PagePart p;
+  p.picture = picture;
+  p.region = box(0, 0, pw, ph);
+  p.width_mm = pw;
+  p.height_mm = ph;
+  p.clip = false;
+  return p;
+}
+
 // Draws with the sink on the canvas, the flags put back after.
 struct SinkOn {
   SinkOn(Context& c, render::EntitySink& s) : c_(c), was_(c.canvas.sink) { c.canvas.sink = &s; }
@@ -159,13 +171,7 @@ void addDrawingPage(PageSet& set, std::unique_ptr<files::Picture> drawing, const
     pageLine(fs, ph, x0, y0, x0, y1);
     pageLine(fs, ph, x0, y1, x1, y1);
     *frame = std::move(fs.picture());
-    files::PagePart fp;
-    fp.picture = frame.get();
-    fp.region = box(0, 0, pw, ph);
-    fp.width_mm = pw;
-    fp.height_mm = ph;
-    fp.clip = false;
-    page.parts.push_back(fp);
+    page.parts.push_back(wholePagePart(frame.get(), pw, ph));
     set.pictures.push_back(std::move(frame));
     if (title) {
       files::PagePart tp;
@@ -232,13 +238,7 @@ void addTextPages(PageSet& set, Context& c, const std::string& job, const PageRe
     files::Page page;
     page.width_mm = pw;
     page.height_mm = ph;
-    files::PagePart part;
-    part.picture = pic.get();
-    part.region = box(0, 0, pw, ph);
-    part.width_mm = pw;
-    part.height_mm = ph;
-    part.clip = false;
-    page.parts.push_back(part);
+    page.parts.push_back(wholePagePart(pic.get(), pw, ph));
     set.pictures.push_back(std::move(pic));
     set.pages.push_back(std::move(page));
   }

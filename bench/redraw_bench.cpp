@@ -182,11 +182,15 @@ BENCHMARK(BM_FullRedraw_PlainHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecon
 
 // The hop search alone (what the redraw adds to find the hops, no
 // drawing), in work space kept from one search to the next as the
-// redraw's is.
+// redraw's is; the hops found are forgotten each time, as when the wires
+// have changed (otherwise they are kept and not searched again).
 void BM_HopSearch_Indexed(benchmark::State& st) {
   Fixture& f = fixture(int(st.range(0)));
   render::RedrawScratch scratch;
-  for (auto _ : st) benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Indexed, scratch));
+  for (auto _ : st) {
+    scratch.hopsFound = false;
+    benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Indexed, scratch));
+  }
   report(st, f);
 }
 BENCHMARK(BM_HopSearch_Indexed)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -16,6 +16,7 @@
 #include "render/text.h"
 #include "render/view.h"
 #include "render/context.h"
+#include "redraw_drawing.h"
 
 namespace {
 
@@ -91,27 +92,8 @@ Fixture& fixture(int spanEighths) {
     }
     render::loadFont(c, 0);
 
-    // 1365 instances on a 39 x 35 grid over the view at 26 pixels per unit,
-    // every symbol group, all flips and rotations; placing them makes their nodes.
-    c.view() = {26, 0, 0};
+    bench::placeRedrawInstances(c);
     auto& d = c.drawing;
-    for (int i = 0; i < model::kMaxInstances; ++i) {
-      int symbol = 1 + (i * 37) % 400;
-      if (symbol == 200) symbol = 201;
-      const size_t r = size_t(++d.instanceCount);
-      d.lastInstanceNumber = int(r);
-      d.instances.symbol[r] = int16_t(symbol);
-      d.instances.flip[r] = int16_t(i % 2 ? -1 : 1);
-      d.instances.rotation[r] = int16_t(1 + (i / 2) % 4);
-      d.instances.color[r] = int16_t(9 + i % 7);
-      d.instances.x[r] = 0.5f + float(i % 39) * 0.625f;
-      d.instances.y[r] = 0.5f + float(i / 39) * 0.5f;
-      d.instances.scale[r] = 1;
-      d.instances.number[r] = float(r);
-      c.flags.renderMode = model::RenderMode::Place;
-      render::renderInstance(c, int(r), symbol, d.instances.flip[r], d.instances.rotation[r], d.instances.x[r],
-                             d.instances.y[r], d.instances.color[r]);
-    }
     // Fill the node table with free points where the pins did not.
     std::mt19937 rng(1365);
     std::uniform_real_distribution<float> ux(0.2f, 24.4f), uy(0.2f, 18.2f);

@@ -733,6 +733,7 @@ void Screen::resetViewport() {
 }
 
 void Screen::viewportChanged() {
+  viewportCovered_ = false;
   vw_ = vx2_ - vx1_ + 1;
   vh_ = vy2_ - vy1_ + 1;
   vOrigin_ = size_t(vy1_) * size_t(width_) + size_t(vx1_);

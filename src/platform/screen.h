@@ -148,6 +148,7 @@ class Screen {
   void forgetChanges() {
     changeCount_ = 0;
     lastChange_ = 0;
+    viewportCovered_ = false;
     changes_[0] = ScreenRect{};
   }
 
@@ -164,9 +165,14 @@ class Screen {
   // they cost.
   void touch(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     ++generation_;
+    // After a clear of the viewport (the start of every redraw) a rectangle
+    // holds all of it, and every write through it is clipped to it.
+    if (viewportCovered_) return;
     const ScreenRect& r = changes_[lastChange_];
     if (x1 + vx1_ >= r.x1 && x2 + vx1_ <= r.x2 && y1 + vy1_ >= r.y1 && y2 + vy1_ <= r.y2) return;
     addChange(x1, y1, x2, y2);
+    const ScreenRect& g = changes_[lastChange_];
+    viewportCovered_ = changeCount_ > 0 && g.x1 <= vx1_ && g.y1 <= vy1_ && g.x2 >= vx2_ && g.y2 >= vy2_;
   }
   void touchViewport() { touch(0, 0, vw_ - 1, vh_ - 1); }
   void addChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
@@ -187,6 +193,7 @@ class Screen {
   ScreenRect changes_[kChangeRects];
   int changeCount_ = 0;
   int lastChange_ = 0;  // the rectangle the last write fell in (an empty one when there are none)
+  bool viewportCovered_ = false;  // one of the rectangles holds the whole viewport
   // Kept between flood fills so that each costs only the area it paints.
   std::vector<uint32_t> fillSeen_;  // viewport pixels, the mark of the fill that last reached each
   uint32_t fillMark_ = 0;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <optional>
 #include <string>
 
 #include "render/entity_sink.h"

@@ -74,7 +74,8 @@ void autosaveIfDue(Context& c) {
   }
   c.state.autosaveDueAt = now + interval;
   c.state.autosavedStateId = id;
-  c.machine.dos().writeFile(kAutosaveFile, files::drawingText(c.drawing));  // silent when it cannot
+  // Never a file the reader would refuse (as SAVE); silent when it cannot be written.
+  if (files::writable(c.drawing)) c.machine.dos().writeFile(kAutosaveFile, files::drawingText(c.drawing));
 }
 
 }  // namespace vx::edit

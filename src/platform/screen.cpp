@@ -130,6 +130,32 @@ void Screen::clear() {
 
 // --- changed rectangles ------------------------------------------------------
 
+void Screen::noteWrite(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  ++generation_;
+  // Most writes fall in the rectangle the last one grew.
+  const ScreenRect& r = changes_[lastChange_];
+  if (!(x1 + vx1_ >= r.x1 && x2 + vx1_ <= r.x2 && y1 + vy1_ >= r.y1 && y2 + vy1_ <= r.y2)) addChange(x1, y1, x2, y2);
+  const ScreenRect& g = changes_[lastChange_];
+  quiet_ = changeCount_ > 0 && g.x1 <= vx1_ && g.y1 <= vy1_ && g.x2 >= vx2_ && g.y2 >= vy2_;
+}
+
+void Screen::notedLine(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
+  noteWrite(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  // Noted: drawn now as a write that need not be.
+  const bool quiet = quiet_;
+  quiet_ = true;
+  line(x1, y1, x2, y2, color, mask);
+  quiet_ = quiet;
+}
+
+void Screen::notedShortLine(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
+  noteWrite(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  const bool quiet = quiet_;
+  quiet_ = true;
+  shortLine(x1, y1, x2, y2, color, mask);
+  quiet_ = quiet;
+}
+
 void Screen::addChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   // Writes through the viewport stay inside it.
   x1 = std::max<int64_t>(x1, 0);
@@ -733,7 +759,7 @@ void Screen::resetViewport() {
 }
 
 void Screen::viewportChanged() {
-  viewportCovered_ = false;
+  quiet_ = false;
   vw_ = vx2_ - vx1_ + 1;
   vh_ = vy2_ - vy1_ + 1;
   vOrigin_ = size_t(vy1_) * size_t(width_) + size_t(vx1_);

@@ -136,8 +136,14 @@ class Screen {
 
   // Raw framebuffer (width x height colour indices, row-major).
   const std::vector<uint8_t>& pixels() const { return fb_; }
-  // Bumped by every change; presenters compare it to skip unchanged frames.
-  uint64_t generation() const { return generation_; }
+  // Moves on with every change; presenters compare it to skip unchanged
+  // frames. (Between two readings, writes after the first that a change
+  // rectangle holding the whole viewport already covers move it on once
+  // in all, not once each: that is all a comparison needs.)
+  uint64_t generation() const {
+    quiet_ = false;
+    return generation_;
+  }
   // Where the framebuffer was written since the last forgetChanges: at
   // most kChangeRects rectangles of screen pixels, which may overlap and
   // may hold pixels that kept their colour, but cover every pixel written.
@@ -148,7 +154,7 @@ class Screen {
   void forgetChanges() {
     changeCount_ = 0;
     lastChange_ = 0;
-    viewportCovered_ = false;
+    quiet_ = false;
     changes_[0] = ScreenRect{};
   }
 
@@ -160,20 +166,19 @@ class Screen {
   void drawCell(int row, int col, uint8_t ch);
   void forgetCells(int x1, int y1, int x2, int y2);  // screen pixels, inclusive
   // Notes a write to the pixels from (x1, y1) to (x2, y2), viewport
-  // relative, x1 <= x2 and y1 <= y2, anywhere (clipped here). Most writes
-  // of a redraw fall in the rectangle the last one grew: that test is all
-  // they cost.
+  // relative, x1 <= x2 and y1 <= y2, anywhere (clipped here). After a clear
+  // of the viewport (the start of every redraw) a rectangle holds all of
+  // it, and every write through it is clipped to it: until the generation
+  // is read or the changes are forgotten, such writes cost this one test.
   void touch(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-    ++generation_;
-    // After a clear of the viewport (the start of every redraw) a rectangle
-    // holds all of it, and every write through it is clipped to it.
-    if (viewportCovered_) return;
-    const ScreenRect& r = changes_[lastChange_];
-    if (x1 + vx1_ >= r.x1 && x2 + vx1_ <= r.x2 && y1 + vy1_ >= r.y1 && y2 + vy1_ <= r.y2) return;
-    addChange(x1, y1, x2, y2);
-    const ScreenRect& g = changes_[lastChange_];
-    viewportCovered_ = changeCount_ > 0 && g.x1 <= vx1_ && g.y1 <= vy1_ && g.x2 >= vx2_ && g.y2 >= vy2_;
+    if (!quiet_) noteWrite(x1, y1, x2, y2);
   }
+  void noteWrite(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+  // The lines of a redraw go unnoted (see touch). The others are noted out
+  // of line and then drawn as unnoted ones, so that the common case costs
+  // line and shortLine the test alone.
+  void notedLine(int x1, int y1, int x2, int y2, int color, uint16_t mask);
+  void notedShortLine(int x1, int y1, int x2, int y2, int color, uint16_t mask);
   void touchViewport() { touch(0, 0, vw_ - 1, vh_ - 1); }
   void addChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
   void addScreenChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2);  // screen pixels
@@ -193,7 +198,9 @@ class Screen {
   ScreenRect changes_[kChangeRects];
   int changeCount_ = 0;
   int lastChange_ = 0;  // the rectangle the last write fell in (an empty one when there are none)
-  bool viewportCovered_ = false;  // one of the rectangles holds the whole viewport
+  // One of the rectangles holds the whole viewport, and the generation has
+  // moved on since it was last read.
+  mutable bool quiet_ = false;
   // Kept between flood fills so that each costs only the area it paints.
   std::vector<uint32_t> fillSeen_;  // viewport pixels, the mark of the fill that last reached each
   uint32_t fillMark_ = 0;
@@ -221,9 +228,12 @@ class Screen {
 // Both ends in the viewport is the common case, drawn here; the rest is
 // clipped out of line.
 inline void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
+  if (!quiet_) [[unlikely]] {
+    notedLine(x1, y1, x2, y2, color, mask);
+    return;
+  }
   const int w = vw_, h = vh_;
   const uint8_t c = colorIndex(color);
-  touch(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
   if (unsigned(x1) >= unsigned(w) || unsigned(x2) >= unsigned(w) || unsigned(y1) >= unsigned(h) ||
       unsigned(y2) >= unsigned(h)) {
     clippedLine(x1, y1, x2, y2, c, mask);
@@ -282,6 +292,10 @@ inline void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mas
 }
 
 inline void Screen::shortLine(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
+  if (!quiet_) [[unlikely]] {
+    notedShortLine(x1, y1, x2, y2, color, mask);
+    return;
+  }
   const int dx = x2 - x1, dy = y2 - y1;
   const unsigned w = unsigned(vw_), h = unsigned(vh_);
   // Both ends in the viewport, and one step at most each way (tested
@@ -291,10 +305,9 @@ inline void Screen::shortLine(int x1, int y1, int x2, int y2, int color, uint16_
     line(x1, y1, x2, y2, color, mask);
     return;
   }
-  touch(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  const uint8_t c = colorIndex(color);
   // The first pixel takes the mask's first bit; the end pixel, one step on,
   // the second; a stroke of no length is its first pixel alone.
-  const uint8_t c = colorIndex(color);
   uint8_t* const p = fb_.data() + vOrigin_ + ptrdiff_t(y1) * width_ + x1;
   uint8_t* const q = p + dx + ptrdiff_t(dy) * width_;
   // (Bits as byte masks, without a branch: strokes of no length and of

@@ -497,6 +497,28 @@ TEST(ScreenText, GenerationChangesWithEveryDrawing) {
   g = s.generation();
   s.printAt(1, 1, "x");
   EXPECT_GT(s.generation(), g);
+  // After a clear the change rectangles hold the whole viewport, and
+  // writes through it are not noted one by one: each reading must still
+  // see the writes made since the one before (an idle poll would wait
+  // in the middle of a redraw otherwise).
+  s.setViewport(0, 0, 479, 479);
+  s.clear();
+  for (int i = 0; i < 3; ++i) {
+    g = s.generation();
+    s.line(i, 0, i, 10, 2);
+    EXPECT_GT(s.generation(), g) << "line " << i;
+    g = s.generation();
+    s.shortLine(i, 20, i + 1, 21, 3);
+    EXPECT_GT(s.generation(), g) << "short line " << i;
+    g = s.generation();
+    EXPECT_EQ(s.generation(), g) << "nothing written";
+  }
+  // A smaller viewport inside the cleared one starts afresh.
+  s.setViewport(10, 10, 20, 20);
+  s.forgetChanges();
+  s.setPixel(1, 1, 4);
+  ASSERT_EQ(s.changes().size(), 1u);
+  EXPECT_EQ(s.changes()[0].x1, 11);
 }
 
 // The window converts only the changed rectangles: every pixel a service

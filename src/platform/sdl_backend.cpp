@@ -8,7 +8,9 @@
 // The picture is written into the window's own surface (no renderer, so
 // no software GL where there is no GPU), and a present converts and sends
 // only the rectangles the screen says were written, with the pointer's old
-// and new squares: a pointer move costs two small rectangles.
+// and new squares: a pointer move costs two small rectangles. On X11 an
+// idle pump waits on the display connection itself (x11_guard.h), so that a
+// move wakes the program once.
 //
 // A window that is gone (destroyed by another client, or an X error on
 // it) ends the run as QUIT at the next poll, and is not touched again.
@@ -173,7 +175,8 @@ class SdlBackend : public Backend {
     HostInput in;
     if (!gone()) {
       SDL_Event e;
-      int got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) : SDL_PollEvent(&e);
+      int got = SDL_PollEvent(&e);
+      if (!got && wait_ms > 0) got = waitEvent(e, wait_ms);
       while (got && !gone()) {
         take(e, in);
         got = SDL_PollEvent(&e);
@@ -299,6 +302,15 @@ class SdlBackend : public Backend {
       std::fprintf(stderr, "vellumax: X error on the window: %s; ending as QUIT\n", error.c_str());
     }
     return gone_;
+  }
+
+  // Waits up to wait_ms for the next event when none is pending; 0 when
+  // none came. On X11 the wait is made on the display connection (see
+  // x11_guard.h), elsewhere by SDL.
+  int waitEvent(SDL_Event& e, int wait_ms) {
+    const int ready = x11WaitForInput(wait_ms);
+    if (ready < 0) return SDL_WaitEventTimeout(&e, wait_ms);
+    return ready > 0 ? SDL_PollEvent(&e) : 0;
   }
 
   // The window over its whole display, before it goes full screen. A

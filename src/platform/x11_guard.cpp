@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -93,6 +94,20 @@ bool x11WindowDestroyed(const SDL_Event& e) {
     return false;
   const XEvent& x = e.syswm.msg->msg.x11.event;
   return x.type == DestroyNotify && x.xdestroywindow.display == gDisplay && x.xdestroywindow.window == gWindow;
+}
+
+}  // namespace vx::platform
+
+namespace vx::platform {
+
+int x11WaitForInput(int timeout_ms) {
+  if (!gDisplay || gConnectionLost) return -1;
+  // Events read in with a reply (the present's round trip) wait in Xlib's
+  // queue, not on the connection; requests still buffered go out first.
+  if (XEventsQueued(gDisplay, QueuedAfterFlush) > 0) return 1;
+  pollfd p{ConnectionNumber(gDisplay), POLLIN, 0};
+  const int r = ::poll(&p, 1, timeout_ms);
+  return r < 0 ? 1 : r;  // a signal (EINTR) ends the wait: the poll sees it
 }
 
 }  // namespace vx::platform

@@ -84,6 +84,13 @@ class Backend {
   virtual void setTitle(const std::string& /*title*/) {}
   // Switches between the window and full screen; nothing without a window.
   virtual void toggleFullscreen() {}
+  // What the window has taken in so far, for the tests of its costs (zero
+  // where there is no window).
+  struct Counts {
+    uint64_t events = 0;  // window-system events taken in by the pumps
+    uint64_t wakes = 0;   // waits of the pumps that an event ended
+  };
+  virtual Counts counts() const { return {}; }
 };
 
 // What the window runs when its display connection is lost for good (the

@@ -178,6 +178,7 @@ class SdlBackend : public Backend {
       int got = SDL_PollEvent(&e);
       if (!got && wait_ms > 0) got = waitEvent(e, wait_ms);
       while (got && !gone()) {
+        ++counts_.events;
         take(e, in);
         got = SDL_PollEvent(&e);
       }
@@ -266,6 +267,8 @@ class SdlBackend : public Backend {
 
   uint64_t frameInterval_ns() const override { return frameInterval_; }
 
+  Counts counts() const override { return counts_; }
+
   void setTitle(const std::string& title) override {
     if (!gone()) SDL_SetWindowTitle(window_, title.c_str());
   }
@@ -308,9 +311,11 @@ class SdlBackend : public Backend {
   // none came. On X11 the wait is made on the display connection (see
   // x11_guard.h), elsewhere by SDL.
   int waitEvent(SDL_Event& e, int wait_ms) {
-    const int ready = x11WaitForInput(wait_ms);
-    if (ready < 0) return SDL_WaitEventTimeout(&e, wait_ms);
-    return ready > 0 ? SDL_PollEvent(&e) : 0;
+    int ready = x11WaitForInput(wait_ms);
+    if (ready < 0) ready = SDL_WaitEventTimeout(&e, wait_ms);
+    else if (ready > 0) ready = SDL_PollEvent(&e);
+    if (ready) ++counts_.wakes;
+    return ready;
   }
 
   // The window over its whole display, before it goes full screen. A
@@ -544,6 +549,7 @@ class SdlBackend : public Backend {
   // The window's place and size before it went full screen (Alt+Enter).
   int windowedX_ = SDL_WINDOWPOS_CENTERED, windowedY_ = SDL_WINDOWPOS_CENTERED, windowedW_ = 0, windowedH_ = 0;
   bool gone_ = false;
+  Counts counts_;
 };
 
 }  // namespace

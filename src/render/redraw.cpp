@@ -351,13 +351,13 @@ void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bo
                RedrawScratch& scratch, OnWire onWire, OnHop onHop) {
   const CullWindow win = visibleWindow(view);
   // Ends of every wire; a wire whose end names no node is left out.
-  std::vector<WireEnds>& ends = scratch.ends;
-  ends.assign(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false, false, 0, 0, 0, 0});
+  std::vector<WireEnds>& fresh = scratch.ends;
+  fresh.assign(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false, false, 0, 0, 0, 0});
   bool finite = true;
   for (int k = 1; k <= d.wireCount; ++k) {
     const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
     if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
-    WireEnds& e = ends[size_t(k)];
+    WireEnds& e = fresh[size_t(k)];
     e = wireEnds(d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)],
                  d.nodes.kind[size_t(a)] + d.nodes.kind[size_t(b)]);
     if (!std::isfinite(e.x1) || !std::isfinite(e.y1) || !std::isfinite(e.x2) || !std::isfinite(e.y2)) finite = false;
@@ -365,12 +365,17 @@ void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bo
   const bool hops = showHops && view.zoom > 25 && d.wireCount > 1;
   // The index needs finite positions; any other drawing takes the plain search.
   const bool indexed = hops && search == HopSearch::Indexed && finite;
-  if (indexed && !(scratch.hopsFound && sameEnds(scratch.hopsFoundFor, ends))) {
+  const std::vector<WireEnds>* walked = &fresh;
+  if (indexed && !(scratch.hopsFound && sameEnds(scratch.hopsFoundFor, fresh))) {
     scratch.hopsFound = false;
-    const LegIndex found(ends, scratch);  // finds the hops into the scratch
-    scratch.hopsFoundFor = ends;
+    { const LegIndex found(fresh, scratch); }  // finds the hops into the scratch
+    // The ends kept with the hops are these: swapped in, not copied (the
+    // next walk works out its ends in the other vector).
+    std::swap(scratch.hopsFoundFor, scratch.ends);
+    walked = &scratch.hopsFoundFor;
     scratch.hopsFound = true;
   }
+  const std::vector<WireEnds>& ends = *walked;
 
   for (int k = 1; k <= d.wireCount; ++k) {
     const WireEnds& e = ends[size_t(k)];

@@ -71,6 +71,32 @@ void PictureSink::arc(float x, float y, float a1, float a2, float r, const rende
             circleBox(x, y, std::fabs(r)));
 }
 
+// A shape inside another (the text of a symbol's program) is a shape of
+// its own, and the outer shape's items before and after it are two more:
+// so the symbol's own drawing recurs from instance to instance even where
+// its texts differ.
+void PictureSink::endSegment() {
+  if (shapeOrigins_.empty()) return;
+  const uint32_t end = uint32_t(picture_.items.size());
+  if (end > segmentStart_) {
+    const Picture::Shape& in = shapeOrigins_.back();
+    picture_.shapes.push_back({segmentStart_, end - segmentStart_, in.x, in.y, in.kind});
+  }
+  segmentStart_ = end;
+}
+
+void PictureSink::beginShape(float x, float y, render::EntitySink::Shape kind) {
+  endSegment();
+  shapeOrigins_.push_back({0, 0, x, y, kind});
+  segmentStart_ = uint32_t(picture_.items.size());
+}
+
+void PictureSink::endShape() {
+  if (shapeOrigins_.empty()) return;
+  endSegment();
+  shapeOrigins_.pop_back();
+}
+
 void PictureSink::fill(float x, float y, int border, int color) {
   // A small window at a fine grid first (the fills of symbol details), a
   // wider one at a coarser grid for large or scaled symbols.

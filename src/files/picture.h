@@ -39,8 +39,20 @@ struct Picture {
   struct Run {
     float x, y, w, h;  // lower-left corner and size
   };
+  // The items of one shape the renderer drew (a symbol's program for one
+  // instance, a character of text): items[first .. first + count), with
+  // the shape's origin in drawing units, in drawing order. A shape inside
+  // another splits it: the items before and after the inner one are two
+  // shapes with the outer one's origin. Items outside every shape belong
+  // to none.
+  struct Shape {
+    uint32_t first, count;
+    float x, y;
+    render::EntitySink::Shape kind;
+  };
   std::vector<Item> items;
   std::vector<Run> runs;
+  std::vector<Shape> shapes;
   Box bounds;  // of every stroke and fill (not of colour 0, which only erases)
 };
 
@@ -58,6 +70,8 @@ class PictureSink : public render::EntitySink {
   void circle(float x, float y, float r, const render::StrokeStyle& style) override;
   void arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& style) override;
   void fill(float x, float y, int border, int color) override;
+  void beginShape(float x, float y, render::EntitySink::Shape kind) override;
+  void endShape() override;
 
   Picture& picture() { return picture_; }
   // Fills left out because their region was not closed.
@@ -71,6 +85,11 @@ class PictureSink : public render::EntitySink {
   // Strokes by colour, for the fills: indices into picture_.items.
   std::vector<uint32_t> byColor_[16];
   int openFills_ = 0;
+  // The origins of the shapes the renderer is in, innermost last, and
+  // where the innermost one's present run of items began.
+  void endSegment();
+  std::vector<Picture::Shape> shapeOrigins_;
+  uint32_t segmentStart_ = 0;
   // The flood fill's work space, kept between fills.
   std::vector<uint8_t> grid_;
   std::vector<int> stack_;

@@ -57,6 +57,15 @@ class EntitySink {
     (void)run;
     return false;
   }
+  // Bracket the strokes, points and fills of one shape that recurs
+  // unchanged but for its place: the program of a symbol drawn for one
+  // instance (not its labels), one character of stroke text. (x, y) is the
+  // shape's origin in drawing units. A shape may hold others (the texts of
+  // a symbol's program); every begin is followed by its end. Outputs that
+  // can draw a shape once and repeat it use them; the default ignores them.
+  enum class Shape { Symbol, Character };
+  virtual void beginShape(float x, float y, Shape kind) { (void)x, (void)y, (void)kind; }
+  virtual void endShape() {}
 };
 
 }  // namespace vx::render

@@ -1,5 +1,5 @@
 // The recorded picture's fills: the region a closed outline of the border
-// colour holds, and none where the outline is open.
+// colour holds, and none where the outline is open. Its shapes.
 #include <gtest/gtest.h>
 
 #include "files/picture.h"
@@ -76,4 +76,42 @@ TEST(PictureFill, ACircleAndItsSideOfALineAndNothingOnTheOutline) {
   t.fill(0.5f, 0, 15, 15);  // on the stroke itself: the screen paints nothing either
   EXPECT_EQ(fillArea(t.picture()), 0);
   EXPECT_EQ(t.openFills(), 0);
+}
+
+namespace {
+
+using Shape = render::EntitySink::Shape;
+
+// A symbol of two squares and a text of one character in them, as an
+// instance draws it.
+void symbol(files::PictureSink& s, float x, float y, float character) {
+  s.beginShape(x, y, Shape::Symbol);
+  square(s, x, y, 1, 14);
+  square(s, x + 0.1f, y + 0.1f, 0.8f, 14);
+  s.line(x, y, x + 1, y + 1, in(14));
+  s.beginShape(x + 0.2f, y + 0.2f, Shape::Character);
+  s.line(x + 0.2f, y + 0.2f, x + 0.2f + character, y + 0.4f, in(14));
+  s.endShape();
+  s.line(x + 1, y, x, y + 1, in(14));
+  s.endShape();
+}
+
+}  // namespace
+
+TEST(PictureShapes, ATextInsideASymbolSplitsItAroundTheText) {
+  files::PictureSink s;
+  s.line(0, 0, 5, 5, in(11));  // in no shape
+  symbol(s, 2, 3, 0.1f);
+  const auto& shapes = s.picture().shapes;
+  ASSERT_EQ(shapes.size(), 3u);
+  const uint32_t first[] = {1, 10, 11}, counts[] = {9, 1, 1};
+  const Shape kinds[] = {Shape::Symbol, Shape::Character, Shape::Symbol};
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(shapes[k].first, first[k]) << k;
+    EXPECT_EQ(shapes[k].count, counts[k]) << k;
+    EXPECT_EQ(shapes[k].kind, kinds[k]) << k;
+  }
+  EXPECT_EQ(shapes[1].x, 2.2f);
+  EXPECT_EQ(shapes[2].x, 2.0f);
+  EXPECT_EQ(shapes[2].y, 3.0f);
 }

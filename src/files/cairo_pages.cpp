@@ -7,9 +7,12 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <regex>
+#include <unordered_map>
 
 #include "platform/screen.h"
 
@@ -96,11 +99,208 @@ void fillRuns(cairo_t* cr, const Mapping& m, const Picture::Run* runs, uint32_t 
   cairo_close_path(cr);
 }
 
-void drawPart(cairo_t* cr, const PagePart& part, const PageStyle& st) {
+// Items into paths, consecutive entities of one look into one path painted
+// once: the order of painting is the drawing order all the same, and a
+// file gets one drawing operation for many strokes.
+class PathPainter {
+ public:
+  PathPainter(cairo_t* cr, const Mapping& m, const PageStyle& st)
+      : cr_(cr), m_(m), st_(st), width_(st.lineWidth_mm * kPointsPerMm),
+        bit_(st.patternBit_units * m.scale) {
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  }
+
+  void add(const Picture& pic, const Picture::Item& it) {
+    const Mapping& m = m_;
+    if (it.kind == Picture::Kind::Fill) {
+      fillWith(it.color);
+      fillRuns(cr_, m, pic.runs.data() + it.first, it.count);
+      return;
+    }
+    if (it.kind == Picture::Kind::Point) {
+      fillWith(it.color);
+      cairo_rectangle(cr_, m.x(it.x1) - width_ / 2, m.y(it.y1) - width_ / 2, width_, width_);
+      return;
+    }
+    if (it.pattern == 0) return;  // an empty pattern draws nothing
+    if (pending_ != Pending::Stroke || pendingColor_ != it.color || pendingPattern_ != it.pattern) {
+      flush();
+      const std::vector<double> d = dashes(it.pattern, bit_);
+      cairo_set_dash(cr_, d.data(), int(d.size()), 0);
+      cairo_set_line_cap(cr_, d.empty() ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+      setColor(cr_, it.color, st_);
+      // A stroke in colour 0 erases (the gap of a hop): a little wider than
+      // the stroke it covers.
+      cairo_set_line_width(cr_, it.color == 0 ? width_ * 1.6 : width_);
+      pending_ = Pending::Stroke;
+      pendingColor_ = it.color;
+      pendingPattern_ = it.pattern;
+    }
+    switch (it.kind) {
+      case Picture::Kind::Line: {
+        const double x1 = m.x(it.x1), y1 = m.y(it.y1), x2 = m.x(it.x2), y2 = m.y(it.y2);
+        // A solid line that goes on from the last one continues its path
+        // (a pattern restarts at every line, as on the screen).
+        if (!(haveEnd_ && it.pattern == 0xFFFF && x1 == endX_ && y1 == endY_)) cairo_move_to(cr_, x1, y1);
+        cairo_line_to(cr_, x2, y2);
+        haveEnd_ = true;
+        endX_ = x2, endY_ = y2;
+        break;
+      }
+      case Picture::Kind::Circle:
+        cairo_new_sub_path(cr_);
+        cairo_arc(cr_, m.x(it.x1), m.y(it.y1), it.r * m.scale, 0, 2 * std::numbers::pi);
+        cairo_close_path(cr_);
+        haveEnd_ = false;
+        break;
+      case Picture::Kind::Arc:
+        // Counter-clockwise with y upward is clockwise on the page.
+        cairo_new_sub_path(cr_);
+        cairo_arc_negative(cr_, m.x(it.x1), m.y(it.y1), it.r * m.scale, -it.a1 * kRadians, -it.a2 * kRadians);
+        haveEnd_ = false;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Paints the path gathered so far.
+  void flush() {
+    if (pending_ == Pending::Stroke) cairo_stroke(cr_);
+    else if (pending_ == Pending::Fill) cairo_fill(cr_);
+    pending_ = Pending::None;
+    haveEnd_ = false;
+  }
+
+ private:
+  void fillWith(int color) {
+    if (pending_ == Pending::Fill && pendingColor_ == color) return;
+    flush();
+    setColor(cr_, color, st_);
+    pending_ = Pending::Fill;
+    pendingColor_ = color;
+  }
+
+  cairo_t* const cr_;
+  const Mapping m_;
+  const PageStyle& st_;
+  const double width_, bit_;
+  enum class Pending { None, Stroke, Fill } pending_ = Pending::None;
+  int pendingColor_ = -1;
+  uint16_t pendingPattern_ = 0;
+  bool haveEnd_ = false;  // the path's current point is the last line's end
+  double endX_ = 0, endY_ = 0;
+};
+
+// The symbols of a PDF file that recur but for their place (a symbol as
+// its instances draw it): each drawn once into a recording, which the file
+// holds once (a form) and shows wherever the symbol recurs. Characters of
+// text stay strokes: showing a form costs cairo more than a character's
+// few strokes.
+struct ShapeForms {
+  // A shape with fewer items is drawn as it comes.
+  static constexpr uint32_t kFewestItems = 6;
+  struct Form {
+    int uses = 0;
+    cairo_surface_t* recording = nullptr;
+    cairo_pattern_t* pattern = nullptr;
+  };
+  std::vector<Form> forms;
+  std::unordered_map<std::string, size_t> byKey;
+  std::string key;  // work space
+  ShapeForms() = default;
+  ShapeForms(const ShapeForms&) = delete;
+  ShapeForms& operator=(const ShapeForms&) = delete;
+  ~ShapeForms() {
+    for (Form& f : forms) {
+      if (f.pattern) cairo_pattern_destroy(f.pattern);
+      if (f.recording) cairo_surface_destroy(f.recording);
+    }
+  }
+};
+
+// The colour an item is painted in: the screen colour, or on paper white
+// for colour 0 and black for every other.
+int paintedColor(int color, const PageStyle& st) { return st.screenColors ? color : color == 0 ? 0 : 15; }
+
+// The form of a symbol's shape drawn with mapping m (made, empty, when
+// first met). Two shapes are one form when their items agree, about their
+// origins, to 1/16384 unit, and are painted in the same colours.
+size_t shapeForm(ShapeForms& forms, const Picture& pic, const Picture::Shape& s, const Mapping& m, const PageStyle& st) {
+  std::string& key = forms.key;
+  key.clear();
+  auto put = [&](int64_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  auto q = [&](double v) { put(std::llround(v * 16384.0)); };
+  put(int64_t(std::bit_cast<uint64_t>(m.scale)));
+  for (uint32_t i = s.first; i < s.first + s.count; ++i) {
+    const Picture::Item& it = pic.items[i];
+    put(int64_t(it.kind) << 32 | int64_t(it.pattern) << 16 | int64_t(paintedColor(it.color, st)));
+    q(double(it.x1) - s.x), q(double(it.y1) - s.y);
+    switch (it.kind) {
+      case Picture::Kind::Line: q(double(it.x2) - s.x), q(double(it.y2) - s.y); break;
+      case Picture::Kind::Circle:
+      case Picture::Kind::Arc: q(it.r), q(it.a1), q(it.a2); break;
+      case Picture::Kind::Fill:
+        put(it.count);
+        for (uint32_t r = it.first; r < it.first + it.count; ++r) {
+          const Picture::Run& run = pic.runs[r];
+          q(double(run.x) - s.x), q(double(run.y) - s.y), q(run.w), q(run.h);
+        }
+        break;
+      default: break;
+    }
+  }
+  auto [at, added] = forms.byKey.try_emplace(key, forms.forms.size());
+  if (added) forms.forms.emplace_back();
+  return at->second;
+}
+
+// Draws the shape's items into a recording, in page points about the
+// shape's origin.
+void recordForm(ShapeForms::Form& f, const Picture& pic, const Picture::Shape& s, const Mapping& m, const PageStyle& st) {
+  Mapping gm = m;
+  gm.ox -= m.x(s.x);
+  gm.oy -= m.y(s.y);
+  // The recording's extents: the items' box, widened by the strokes.
+  Box b;
+  for (uint32_t i = s.first; i < s.first + s.count; ++i) {
+    const Picture::Item& it = pic.items[i];
+    switch (it.kind) {
+      case Picture::Kind::Circle:
+      case Picture::Kind::Arc:
+        b.add(it.x1 - it.r, it.y1 - it.r);
+        b.add(it.x1 + it.r, it.y1 + it.r);
+        break;
+      case Picture::Kind::Fill:
+        for (uint32_t r = it.first; r < it.first + it.count; ++r) {
+          b.add(pic.runs[r].x, pic.runs[r].y);
+          b.add(pic.runs[r].x + pic.runs[r].w, pic.runs[r].y + pic.runs[r].h);
+        }
+        break;
+      default:
+        b.add(it.x1, it.y1);
+        b.add(it.x2, it.y2);
+        break;
+    }
+  }
+  const double pad = 2 * st.lineWidth_mm * kPointsPerMm + 1;
+  const double left = gm.x(b.xmin) - pad, top = gm.y(b.ymax) - pad;
+  const cairo_rectangle_t extents{left, top, gm.x(b.xmax) + pad - left, gm.y(b.ymin) + pad - top};
+  f.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+  cairo_t* cr = cairo_create(f.recording);
+  {
+    PathPainter paint(cr, gm, st);
+    for (uint32_t i = s.first; i < s.first + s.count; ++i) paint.add(pic, pic.items[i]);
+    paint.flush();
+  }
+  cairo_destroy(cr);
+  f.pattern = cairo_pattern_create_for_surface(f.recording);
+}
+
+void drawPart(cairo_t* cr, const PagePart& part, const PageStyle& st, ShapeForms* forms) {
   if (!part.picture || !part.region.any) return;
   const Mapping m = mappingFor(part);
-  const double width = st.lineWidth_mm * kPointsPerMm;
-  const double bit = st.patternBit_units * m.scale;
   cairo_save(cr);
   if (part.clip) {
     cairo_rectangle(cr, part.x_mm * kPointsPerMm, part.y_mm * kPointsPerMm, part.width_mm * kPointsPerMm,
@@ -108,82 +308,38 @@ void drawPart(cairo_t* cr, const PagePart& part, const PageStyle& st) {
     cairo_clip(cr);
   }
   const Picture& pic = *part.picture;
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  // Consecutive entities of one look go into one path, painted once: the
-  // order of painting is the drawing order all the same, and a file gets
-  // one drawing operation for many strokes.
-  enum class Pending { None, Stroke, Fill } pending = Pending::None;
-  int pendingColor = -1;
-  uint16_t pendingPattern = 0;
-  bool haveEnd = false;  // the path's current point is the last line's end
-  double endX = 0, endY = 0;
-  auto flush = [&] {
-    if (pending == Pending::Stroke) cairo_stroke(cr);
-    else if (pending == Pending::Fill) cairo_fill(cr);
-    pending = Pending::None;
-    haveEnd = false;
-  };
-  auto fillWith = [&](int color) {
-    if (pending == Pending::Fill && pendingColor == color) return;
-    flush();
-    setColor(cr, color, st);
-    pending = Pending::Fill;
-    pendingColor = color;
-  };
-  for (const Picture::Item& it : pic.items) {
-    if (it.kind == Picture::Kind::Fill) {
-      fillWith(it.color);
-      fillRuns(cr, m, pic.runs.data() + it.first, it.count);
-      continue;
-    }
-    if (it.kind == Picture::Kind::Point) {
-      fillWith(it.color);
-      cairo_rectangle(cr, m.x(it.x1) - width / 2, m.y(it.y1) - width / 2, width, width);
-      continue;
-    }
-    if (it.pattern == 0) continue;  // an empty pattern draws nothing
-    if (pending != Pending::Stroke || pendingColor != it.color || pendingPattern != it.pattern) {
-      flush();
-      const std::vector<double> d = dashes(it.pattern, bit);
-      cairo_set_dash(cr, d.data(), int(d.size()), 0);
-      cairo_set_line_cap(cr, d.empty() ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-      setColor(cr, it.color, st);
-      // A stroke in colour 0 erases (the gap of a hop): a little wider than
-      // the stroke it covers.
-      cairo_set_line_width(cr, it.color == 0 ? width * 1.6 : width);
-      pending = Pending::Stroke;
-      pendingColor = it.color;
-      pendingPattern = it.pattern;
-    }
-    switch (it.kind) {
-      case Picture::Kind::Line: {
-        const double x1 = m.x(it.x1), y1 = m.y(it.y1), x2 = m.x(it.x2), y2 = m.y(it.y2);
-        // A solid line that goes on from the last one continues its path
-        // (a pattern restarts at every line, as on the screen).
-        if (!(haveEnd && it.pattern == 0xFFFF && x1 == endX && y1 == endY)) cairo_move_to(cr, x1, y1);
-        cairo_line_to(cr, x2, y2);
-        haveEnd = true;
-        endX = x2, endY = y2;
-        break;
-      }
-      case Picture::Kind::Circle:
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, m.x(it.x1), m.y(it.y1), it.r * m.scale, 0, 2 * std::numbers::pi);
-        cairo_close_path(cr);
-        haveEnd = false;
-        break;
-      case Picture::Kind::Arc:
-        // Counter-clockwise with y upward is clockwise on the page.
-        cairo_new_sub_path(cr);
-        cairo_arc_negative(cr, m.x(it.x1), m.y(it.y1), it.r * m.scale, -it.a1 * kRadians, -it.a2 * kRadians);
-        haveEnd = false;
-        break;
-      default:
-        break;
-    }
+  PathPainter paint(cr, m, st);
+  // The form of each shape a form may show (none: drawn as it comes), and
+  // how often each form recurs: a form shown once would only cost more.
+  std::vector<long> formOf(forms ? pic.shapes.size() : 0, -1);
+  for (size_t k = 0; k < formOf.size(); ++k) {
+    const Picture::Shape& s = pic.shapes[k];
+    if (s.kind != render::EntitySink::Shape::Symbol || s.count < ShapeForms::kFewestItems) continue;
+    formOf[k] = long(shapeForm(*forms, pic, s, m, st));
+    ++forms->forms[size_t(formOf[k])].uses;
   }
-  flush();
+  size_t nextShape = 0;
+  for (uint32_t i = 0; i < uint32_t(pic.items.size());) {
+    if (nextShape < formOf.size() && pic.shapes[nextShape].first == i) {
+      const Picture::Shape& s = pic.shapes[nextShape];
+      const long k = formOf[nextShape++];
+      if (k >= 0 && forms->forms[size_t(k)].uses > 1) {
+        ShapeForms::Form& f = forms->forms[size_t(k)];
+        if (!f.pattern) recordForm(f, pic, s, m, st);
+        paint.flush();
+        cairo_matrix_t at;
+        cairo_matrix_init_translate(&at, -m.x(s.x), -m.y(s.y));
+        cairo_pattern_set_matrix(f.pattern, &at);
+        cairo_set_source(cr, f.pattern);
+        cairo_paint(cr);
+        i += s.count;
+        continue;
+      }
+    }
+    paint.add(pic, pic.items[i]);
+    ++i;
+  }
+  paint.flush();
   cairo_restore(cr);
 }
 
@@ -194,9 +350,9 @@ void paintBackground(cairo_t* cr, const Page& page, const PageStyle& st) {
   cairo_fill(cr);
 }
 
-void drawPage(cairo_t* cr, const Page& page, const PageStyle& st) {
+void drawPage(cairo_t* cr, const Page& page, const PageStyle& st, ShapeForms* forms = nullptr) {
   paintBackground(cr, page, st);
-  for (const PagePart& part : page.parts) drawPart(cr, part, st);
+  for (const PagePart& part : page.parts) drawPart(cr, part, st, forms);
 }
 
 bool finish(cairo_t* cr, cairo_surface_t* s, std::string& error) {
@@ -238,9 +394,10 @@ std::optional<std::string> pdfFile(const std::vector<Page>& pages, const PageSty
   cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATE_DATE, "2000-01-01T00:00:00Z");
   cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "vellumax");
   cairo_t* cr = cairo_create(s);
+  ShapeForms forms;
   for (const Page& page : pages) {
     cairo_pdf_surface_set_size(s, page.width_mm * kPointsPerMm, page.height_mm * kPointsPerMm);
-    drawPage(cr, page, style);
+    drawPage(cr, page, style, &forms);
     cairo_show_page(cr);
   }
   if (!finish(cr, s, error)) return std::nullopt;

@@ -1,7 +1,11 @@
 // The recorded picture's fills: the region a closed outline of the border
-// colour holds, and none where the outline is open. Its shapes.
+// colour holds, and none where the outline is open. Its shapes, and the
+// PDF file that draws a recurring one once.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "files/cairo_pages.h"
 #include "files/picture.h"
 
 using namespace vx;
@@ -96,6 +100,12 @@ void symbol(files::PictureSink& s, float x, float y, float character) {
   s.endShape();
 }
 
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 }  // namespace
 
 TEST(PictureShapes, ATextInsideASymbolSplitsItAroundTheText) {
@@ -114,4 +124,43 @@ TEST(PictureShapes, ATextInsideASymbolSplitsItAroundTheText) {
   EXPECT_EQ(shapes[1].x, 2.2f);
   EXPECT_EQ(shapes[2].x, 2.0f);
   EXPECT_EQ(shapes[2].y, 3.0f);
+}
+
+TEST(PdfForms, ASymbolThatRecursIsInTheFileOnceWhateverItsTexts) {
+  struct Case {
+    const char* what;
+    float secondX;       // where the second instance stands
+    float secondBigger;  // its square's extra size
+    size_t forms;
+  };
+  const Case cases[] = {
+      {"two alike, texts apart", 7, 0, 1},
+      {"the second bigger", 7, 0.5f, 0},
+  };
+  for (const Case& c : cases) {
+    files::PictureSink s;
+    symbol(s, 1, 1, 0.1f);
+    if (c.secondBigger > 0) {
+      s.beginShape(c.secondX, 1, Shape::Symbol);
+      square(s, c.secondX, 1, 1 + c.secondBigger, 14);
+      square(s, c.secondX + 0.1f, 1.1f, 0.8f, 14);
+      s.line(c.secondX, 1, c.secondX + 1, 2, in(14));
+      s.endShape();
+    } else {
+      symbol(s, c.secondX, 1, 0.3f);
+    }
+    files::Picture& p = s.picture();
+    files::Page page;
+    files::PagePart part;
+    part.picture = &p;
+    part.region = p.bounds;
+    part.width_mm = 200, part.height_mm = 100;
+    page.parts.push_back(part);
+    std::string error;
+    const std::optional<std::string> pdf = files::pdfFile({page}, files::PageStyle{}, error);
+    ASSERT_TRUE(pdf) << error;
+    // The symbol's strokes before its text (those after it are too few
+    // to be worth a form).
+    EXPECT_EQ(count(*pdf, "/Subtype /Form"), c.forms) << c.what;
+  }
 }

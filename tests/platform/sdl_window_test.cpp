@@ -14,6 +14,11 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 
+// The session bus library SDL opens keeps a buffer to the end of the
+// process; the sanitizer's leak check is told to let it be (everything of
+// the program's own is still checked).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using vx::platform::Backend;

@@ -193,13 +193,13 @@ class PathPainter {
   double endX_ = 0, endY_ = 0;
 };
 
-// The symbols of a PDF file that recur but for their place (a symbol as
-// its instances draw it): each drawn once into a recording, which the file
-// holds once (a form) and shows wherever the symbol recurs. Characters of
-// text stay strokes: showing a form costs cairo more than a character's
-// few strokes.
+// The shapes of a PDF file that recur but for their place (a symbol as its
+// instances draw it, a character of text): each drawn once into a
+// recording, which the file holds once (a form) and shows wherever the
+// shape recurs.
 struct ShapeForms {
-  // A shape with fewer items is drawn as it comes.
+  // A shape with fewer items is drawn as it comes: showing a form costs
+  // cairo about as much as drawing that many strokes.
   static constexpr uint32_t kFewestItems = 6;
   struct Form {
     int uses = 0;
@@ -224,7 +224,7 @@ struct ShapeForms {
 // for colour 0 and black for every other.
 int paintedColor(int color, const PageStyle& st) { return st.screenColors ? color : color == 0 ? 0 : 15; }
 
-// The form of a symbol's shape drawn with mapping m (made, empty, when
+// The form of a shape drawn with mapping m (made, empty, when
 // first met). Two shapes are one form when their items agree, about their
 // origins, to 1/16384 unit, and are painted in the same colours.
 size_t shapeForm(ShapeForms& forms, const Picture& pic, const Picture::Shape& s, const Mapping& m, const PageStyle& st) {
@@ -314,7 +314,7 @@ void drawPart(cairo_t* cr, const PagePart& part, const PageStyle& st, ShapeForms
   std::vector<long> formOf(forms ? pic.shapes.size() : 0, -1);
   for (size_t k = 0; k < formOf.size(); ++k) {
     const Picture::Shape& s = pic.shapes[k];
-    if (s.kind != render::EntitySink::Shape::Symbol || s.count < ShapeForms::kFewestItems) continue;
+    if (s.count < ShapeForms::kFewestItems) continue;
     formOf[k] = long(shapeForm(*forms, pic, s, m, st));
     ++forms->forms[size_t(formOf[k])].uses;
   }

@@ -80,14 +80,14 @@ void PictureSink::endSegment() {
   const uint32_t end = uint32_t(picture_.items.size());
   if (end > segmentStart_) {
     const Picture::Shape& in = shapeOrigins_.back();
-    picture_.shapes.push_back({segmentStart_, end - segmentStart_, in.x, in.y, in.kind});
+    picture_.shapes.push_back({segmentStart_, end - segmentStart_, in.x, in.y});
   }
   segmentStart_ = end;
 }
 
-void PictureSink::beginShape(float x, float y, render::EntitySink::Shape kind) {
+void PictureSink::beginShape(float x, float y) {
   endSegment();
-  shapeOrigins_.push_back({0, 0, x, y, kind});
+  shapeOrigins_.push_back({0, 0, x, y});
   segmentStart_ = uint32_t(picture_.items.size());
 }
 

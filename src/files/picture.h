@@ -48,7 +48,6 @@ struct Picture {
   struct Shape {
     uint32_t first, count;
     float x, y;
-    render::EntitySink::Shape kind;
   };
   std::vector<Item> items;
   std::vector<Run> runs;
@@ -70,7 +69,7 @@ class PictureSink : public render::EntitySink {
   void circle(float x, float y, float r, const render::StrokeStyle& style) override;
   void arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& style) override;
   void fill(float x, float y, int border, int color) override;
-  void beginShape(float x, float y, render::EntitySink::Shape kind) override;
+  void beginShape(float x, float y) override;
   void endShape() override;
 
   Picture& picture() { return picture_; }

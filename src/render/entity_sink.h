@@ -63,8 +63,7 @@ class EntitySink {
   // shape's origin in drawing units. A shape may hold others (the texts of
   // a symbol's program); every begin is followed by its end. Outputs that
   // can draw a shape once and repeat it use them; the default ignores them.
-  enum class Shape { Symbol, Character };
-  virtual void beginShape(float x, float y, Shape kind) { (void)x, (void)y, (void)kind; }
+  virtual void beginShape(float x, float y) { (void)x, (void)y; }
   virtual void endShape() {}
 };
 

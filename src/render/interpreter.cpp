@@ -140,7 +140,7 @@ void renderInstance(Canvas& c, const model::SymbolLibrary& library, const FontTa
 
   // The program's drawing is one shape for a sink; the labels are not.
   EntitySink* const sink = c.sink;
-  if (sink) sink->beginShape(x, y, EntitySink::Shape::Symbol);
+  if (sink) sink->beginShape(x, y);
   for (const SymbolPrograms::Op& o : programOf(programs, library, symbol)) {
     const int op = o.op;
     // Pins and line types leave the pen where it is; anything else but a

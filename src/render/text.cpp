@@ -65,7 +65,7 @@ void drawText(Canvas& c, const FontTable& font, const std::string& text, float x
     const int ch = static_cast<unsigned char>(chr);
     if (ch < FontTable::kFirst || ch > FontTable::kLast) continue;
     const auto [strokes, n] = font.strokes(ch);
-    if (sink) sink->beginShape(x + a * ca, y + a * sa, EntitySink::Shape::Character);
+    if (sink) sink->beginShape(x + a * ca, y + a * sa);
     float w = 0;
     // Most strokes of a glyph start where the one before ended: that end,
     // already placed and mapped, is taken again.

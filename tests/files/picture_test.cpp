@@ -84,16 +84,14 @@ TEST(PictureFill, ACircleAndItsSideOfALineAndNothingOnTheOutline) {
 
 namespace {
 
-using Shape = render::EntitySink::Shape;
-
 // A symbol of two squares and a text of one character in them, as an
 // instance draws it.
 void symbol(files::PictureSink& s, float x, float y, float character) {
-  s.beginShape(x, y, Shape::Symbol);
+  s.beginShape(x, y);
   square(s, x, y, 1, 14);
   square(s, x + 0.1f, y + 0.1f, 0.8f, 14);
   s.line(x, y, x + 1, y + 1, in(14));
-  s.beginShape(x + 0.2f, y + 0.2f, Shape::Character);
+  s.beginShape(x + 0.2f, y + 0.2f);
   s.line(x + 0.2f, y + 0.2f, x + 0.2f + character, y + 0.4f, in(14));
   s.endShape();
   s.line(x + 1, y, x, y + 1, in(14));
@@ -115,11 +113,9 @@ TEST(PictureShapes, ATextInsideASymbolSplitsItAroundTheText) {
   const auto& shapes = s.picture().shapes;
   ASSERT_EQ(shapes.size(), 3u);
   const uint32_t first[] = {1, 10, 11}, counts[] = {9, 1, 1};
-  const Shape kinds[] = {Shape::Symbol, Shape::Character, Shape::Symbol};
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(shapes[k].first, first[k]) << k;
     EXPECT_EQ(shapes[k].count, counts[k]) << k;
-    EXPECT_EQ(shapes[k].kind, kinds[k]) << k;
   }
   EXPECT_EQ(shapes[1].x, 2.2f);
   EXPECT_EQ(shapes[2].x, 2.0f);
@@ -141,7 +137,7 @@ TEST(PdfForms, ASymbolThatRecursIsInTheFileOnceWhateverItsTexts) {
     files::PictureSink s;
     symbol(s, 1, 1, 0.1f);
     if (c.secondBigger > 0) {
-      s.beginShape(c.secondX, 1, Shape::Symbol);
+      s.beginShape(c.secondX, 1);
       square(s, c.secondX, 1, 1 + c.secondBigger, 14);
       square(s, c.secondX + 0.1f, 1.1f, 0.8f, 14);
       s.line(c.secondX, 1, c.secondX + 1, 2, in(14));

@@ -18,7 +18,7 @@
 #include "files/dxf.h"
 #include "full_drawing.h"
 #include "print/pdf_page.h"
-#include "shell/context.h"
+#include "render/context.h"
 
 namespace fs = std::filesystem;
 using namespace vx;

@@ -7,7 +7,8 @@
 #include <iterator>
 #include <random>
 
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "render/text.h"
 #include "model/drawing.h"
 #include "render/view.h"

@@ -11,7 +11,7 @@
 
 #include "edit/history.h"
 #include "full_drawing.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "render/view.h"
 #include "render/context.h"
 

@@ -12,7 +12,7 @@
 #include <random>
 
 #include "platform/machine.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "render/text.h"
 #include "render/view.h"
 #include "render/context.h"

@@ -1,7 +1,8 @@
 // The redraw benchmarks' instances.
 #include "redraw_drawing.h"
 
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "render/view.h"
 
 namespace vx::bench {

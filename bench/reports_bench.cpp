@@ -13,7 +13,7 @@
 #include <string>
 
 #include "model/drawing.h"
-#include "shell/context.h"
+#include "render/context.h"
 #include "shell/reports.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "render/view.h"
 #include "render/context.h"
 

@@ -18,7 +18,7 @@
 
 #include "platform/machine.h"
 #include "render/context.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "render/text.h"
 #include "render/view.h"
 #include "../redraw_drawing.h"

@@ -12,7 +12,8 @@
 #include "edit/preview.h"
 #include "files/dialogs.h"
 #include "model/symbol_groups.h"
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "render/context.h"
 #include "edit/pointer.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "files/drawing_file.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "render/context.h"
 #include "edit/pointer.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/numtext.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "render/context.h"
 
 namespace vx::files {

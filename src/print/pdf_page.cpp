@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "render/text.h"
 #include "render/context.h"
 

@@ -21,7 +21,7 @@
 #include "print/preview.h"
 #include "print/print.h"
 #include "render/primitives.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "render/text.h"
 #include "edit/viewcmd.h"
 #include "render/context.h"

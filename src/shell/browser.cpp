@@ -11,7 +11,7 @@
 
 #include "edit/blocks.h"
 #include "files/drawing_file.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "edit/viewcmd.h"
 #include "render/context.h"
 #include "edit/pointer.h"

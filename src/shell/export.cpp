@@ -33,7 +33,7 @@
 #include "platform/png_file.h"
 #include "print/pdf_page.h"
 #include "render/primitives.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "render/text.h"
 #include "render/view.h"
 #include "edit/viewcmd.h"

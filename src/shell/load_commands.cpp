@@ -5,7 +5,7 @@
 
 #include "edit/blocks.h"
 #include "files/drawing_file.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "shell/app.h"
 #include "shell/browser.h"
 #include "render/context.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "edit/history.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "shell/app.h"
 #include "render/context.h"
 #include "edit/pointer.h"

@@ -11,7 +11,8 @@
 
 #include "files/block_file.h"
 #include "files/drawing_file.h"
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "support/harness.h"
 
 namespace vx::edit {

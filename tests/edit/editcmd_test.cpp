@@ -6,7 +6,8 @@
 #include "edit/edit_fixture.h"
 #include "edit/editcmd.h"
 #include "model/drawing.h"
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "support/harness.h"
 
 namespace vx {

@@ -4,7 +4,7 @@
 
 #include "edit/edit_fixture.h"
 #include "edit/place.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "support/harness.h"
 
 namespace vx {

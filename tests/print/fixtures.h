@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "render/fixtures.h"
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "render/context.h"
 #include "support/harness.h"
 

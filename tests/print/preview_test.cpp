@@ -12,7 +12,7 @@
 #include "print/fixtures.h"
 #include "print/preview.h"
 #include "print/print.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "shell/reports.h"
 #include "support/harness.h"
 

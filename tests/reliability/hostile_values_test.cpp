@@ -22,7 +22,7 @@
 #include "files/drawing_file.h"
 #include "model/drawing.h"
 #include "render/primitives.h"
-#include "render/symbols.h"
+#include "render/redraw.h"
 #include "support/harness.h"
 
 using namespace vx;

@@ -9,7 +9,8 @@
 
 #include "model/drawing.h"
 #include "render/fixtures.h"
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "edit/viewcmd.h"
 #include "support/harness.h"
 

@@ -5,7 +5,8 @@
 
 #include "render/fixtures.h"
 #include "render/primitives.h"
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "support/harness.h"
 
 using namespace vx;

@@ -9,7 +9,8 @@
 
 #include "render/fixtures.h"
 #include "render/primitives.h"
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "support/harness.h"
 #include "support/recording_sink.h"
 

@@ -5,7 +5,8 @@
 
 #include "files/drawing_file.h"
 #include "model/drawing.h"
-#include "render/symbols.h"
+#include "render/interpreter.h"
+#include "render/redraw.h"
 #include "support/harness.h"
 
 namespace vx::test {

@@ -264,26 +264,7 @@ void recordForm(ShapeForms::Form& f, const Picture& pic, const Picture::Shape& s
   gm.oy -= m.y(s.y);
   // The recording's extents: the items' box, widened by the strokes.
   Box b;
-  for (uint32_t i = s.first; i < s.first + s.count; ++i) {
-    const Picture::Item& it = pic.items[i];
-    switch (it.kind) {
-      case Picture::Kind::Circle:
-      case Picture::Kind::Arc:
-        b.add(it.x1 - it.r, it.y1 - it.r);
-        b.add(it.x1 + it.r, it.y1 + it.r);
-        break;
-      case Picture::Kind::Fill:
-        for (uint32_t r = it.first; r < it.first + it.count; ++r) {
-          b.add(pic.runs[r].x, pic.runs[r].y);
-          b.add(pic.runs[r].x + pic.runs[r].w, pic.runs[r].y + pic.runs[r].h);
-        }
-        break;
-      default:
-        b.add(it.x1, it.y1);
-        b.add(it.x2, it.y2);
-        break;
-    }
-  }
+  for (uint32_t i = s.first; i < s.first + s.count; ++i) b.add(itemBox(pic, pic.items[i]));
   const double pad = 2 * st.lineWidth_mm * kPointsPerMm + 1;
   const double left = gm.x(b.xmin) - pad, top = gm.y(b.ymax) - pad;
   const cairo_rectangle_t extents{left, top, gm.x(b.xmax) + pad - left, gm.y(b.ymin) + pad - top};

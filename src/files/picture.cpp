@@ -12,13 +12,6 @@ namespace {
 
 constexpr double kDegrees = std::numbers::pi / 180.0;
 
-Box circleBox(float x, float y, float r) {
-  Box b;
-  b.add(x - r, y - r);
-  b.add(x + r, y + r);
-  return b;
-}
-
 bool overlaps(const Box& a, const Box& b) {
   return a.any && b.any && a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
 }
@@ -42,33 +35,49 @@ void Box::add(const Box& b) {
   add(b.xmax, b.ymax);
 }
 
-void PictureSink::addStroke(const Picture::Item& item, const Box& box) {
+Box itemBox(const Picture& pic, const Picture::Item& it) {
+  Box b;
+  switch (it.kind) {
+    case Picture::Kind::Circle:
+    case Picture::Kind::Arc:
+      b.add(it.x1 - it.r, it.y1 - it.r);
+      b.add(it.x1 + it.r, it.y1 + it.r);
+      break;
+    case Picture::Kind::Fill:
+      for (uint32_t r = it.first; r < it.first + it.count; ++r) {
+        const Picture::Run& run = pic.runs[r];
+        b.add(run.x, run.y);
+        b.add(run.x + run.w, run.y + run.h);
+      }
+      break;
+    default:
+      b.add(it.x1, it.y1);
+      b.add(it.x2, it.y2);
+      break;
+  }
+  return b;
+}
+
+void PictureSink::addStroke(const Picture::Item& item) {
   byColor_[item.color].push_back(uint32_t(picture_.items.size()));
   picture_.items.push_back(item);
-  if (item.color != 0) picture_.bounds.add(box);
+  if (item.color != 0) picture_.bounds.add(itemBox(picture_, item));
 }
 
 void PictureSink::line(float x1, float y1, float x2, float y2, const render::StrokeStyle& s) {
-  Box b;
-  b.add(x1, y1);
-  b.add(x2, y2);
-  addStroke({Picture::Kind::Line, uint8_t(s.color & 15), s.pattern, x1, y1, x2, y2, 0, 0, 0, 0, 0}, b);
+  addStroke({Picture::Kind::Line, uint8_t(s.color & 15), s.pattern, x1, y1, x2, y2, 0, 0, 0, 0, 0});
 }
 
 void PictureSink::point(float x, float y, int color) {
-  Box b;
-  b.add(x, y);
-  addStroke({Picture::Kind::Point, uint8_t(color & 15), 0xFFFF, x, y, x, y, 0, 0, 0, 0, 0}, b);
+  addStroke({Picture::Kind::Point, uint8_t(color & 15), 0xFFFF, x, y, x, y, 0, 0, 0, 0, 0});
 }
 
 void PictureSink::circle(float x, float y, float r, const render::StrokeStyle& s) {
-  addStroke({Picture::Kind::Circle, uint8_t(s.color & 15), s.pattern, x, y, x, y, std::fabs(r), 0, 360, 0, 0},
-            circleBox(x, y, std::fabs(r)));
+  addStroke({Picture::Kind::Circle, uint8_t(s.color & 15), s.pattern, x, y, x, y, std::fabs(r), 0, 360, 0, 0});
 }
 
 void PictureSink::arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& s) {
-  addStroke({Picture::Kind::Arc, uint8_t(s.color & 15), s.pattern, x, y, x, y, std::fabs(r), a1, a2, 0, 0},
-            circleBox(x, y, std::fabs(r)));
+  addStroke({Picture::Kind::Arc, uint8_t(s.color & 15), s.pattern, x, y, x, y, std::fabs(r), a1, a2, 0, 0});
 }
 
 // A shape inside another (the text of a symbol's program) is a shape of
@@ -125,15 +134,8 @@ bool PictureSink::fillRegion(float x, float y, int border, int color, float cell
   const double step = cell / 3.0;
   for (uint32_t k : byColor_[border]) {
     const Picture::Item& it = picture_.items[k];
-    Box b;
     if (it.kind == Picture::Kind::Fill) continue;
-    if (it.kind == Picture::Kind::Line || it.kind == Picture::Kind::Point) {
-      b.add(it.x1, it.y1);
-      b.add(it.x2, it.y2);
-    } else {
-      b = circleBox(it.x1, it.y1, it.r);
-    }
-    if (!overlaps(b, window)) continue;
+    if (!overlaps(itemBox(picture_, it), window)) continue;
     if (it.kind == Picture::Kind::Line || it.kind == Picture::Kind::Point) {
       const double dx = double(it.x2) - it.x1, dy = double(it.y2) - it.y1;
       const int steps = int(std::ceil(std::hypot(dx, dy) / step)) + 1;
@@ -191,14 +193,9 @@ bool PictureSink::fillRegion(float x, float y, int border, int color, float cell
     }
   }
   if (item.count > 0) {
-    Box b;
-    for (uint32_t r = item.first; r < item.first + item.count; ++r) {
-      b.add(picture_.runs[r].x, picture_.runs[r].y);
-      b.add(picture_.runs[r].x + picture_.runs[r].w, picture_.runs[r].y + picture_.runs[r].h);
-    }
     // A painted region is no outline for later fills: only strokes are.
     picture_.items.push_back(item);
-    if (item.color != 0) picture_.bounds.add(b);
+    if (item.color != 0) picture_.bounds.add(itemBox(picture_, item));
   }
   return true;
 }

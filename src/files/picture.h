@@ -55,6 +55,10 @@ struct Picture {
   Box bounds;  // of every stroke and fill (not of colour 0, which only erases)
 };
 
+// The box an item covers: a line's or a point's ends, a circle's or an
+// arc's whole circle, a fill's runs (of pic).
+Box itemBox(const Picture& pic, const Picture::Item& it);
+
 // The sink that records a picture. Fills: the region around the fill's
 // point that the strokes of the border colour recorded so far close off,
 // found on a fine grid (1/256 unit, then 1/64 unit over a wider window)
@@ -77,7 +81,7 @@ class PictureSink : public render::EntitySink {
   int openFills() const { return openFills_; }
 
  private:
-  void addStroke(const Picture::Item& item, const Box& box);
+  void addStroke(const Picture::Item& item);
   bool fillRegion(float x, float y, int border, int color, float cell, int half);
 
   Picture picture_;

@@ -148,14 +148,6 @@ void Screen::notedLine(int x1, int y1, int x2, int y2, int color, uint16_t mask)
   quiet_ = quiet;
 }
 
-void Screen::notedShortLine(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
-  noteWrite(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-  const bool quiet = quiet_;
-  quiet_ = true;
-  shortLine(x1, y1, x2, y2, color, mask);
-  quiet_ = quiet;
-}
-
 void Screen::addChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   // Writes through the viewport stay inside it.
   x1 = std::max<int64_t>(x1, 0);

@@ -176,9 +176,9 @@ class Screen {
   void noteWrite(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
   // The lines of a redraw go unnoted (see touch). The others are noted out
   // of line and then drawn as unnoted ones, so that the common case costs
-  // line and shortLine the test alone.
+  // line and shortLine the test alone (a short line is drawn as the line
+  // it is).
   void notedLine(int x1, int y1, int x2, int y2, int color, uint16_t mask);
-  void notedShortLine(int x1, int y1, int x2, int y2, int color, uint16_t mask);
   void touchViewport() { touch(0, 0, vw_ - 1, vh_ - 1); }
   void addChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
   void addScreenChange(int64_t x1, int64_t y1, int64_t x2, int64_t y2);  // screen pixels
@@ -293,7 +293,7 @@ inline void Screen::line(int x1, int y1, int x2, int y2, int color, uint16_t mas
 
 inline void Screen::shortLine(int x1, int y1, int x2, int y2, int color, uint16_t mask) {
   if (!quiet_) [[unlikely]] {
-    notedShortLine(x1, y1, x2, y2, color, mask);
+    notedLine(x1, y1, x2, y2, color, mask);
     return;
   }
   const int dx = x2 - x1, dy = y2 - y1;

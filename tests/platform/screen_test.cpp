@@ -585,6 +585,30 @@ TEST(ScreenChanges, EveryWrittenPixelLiesInAChangedRectangle) {
   }
 }
 
+// shortLine is a faster way to the pixels of line: the same strokes with
+// any mask, inside the viewport, at its edges and beyond, after a clear
+// (when writes go unnoted) and after the changes were forgotten (when
+// each is noted and drawn as a line).
+TEST(ScreenChanges, ShortLineDrawsWhatLineDraws) {
+  std::mt19937 rng(7);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (bool afterClear : {true, false}) {
+    Screen a = vgaScreen(), b = vgaScreen();
+    for (Screen* s : {&a, &b}) {
+      s->setViewport(100, 50, 299, 149);
+      s->clear();
+      if (!afterClear) s->forgetChanges();
+    }
+    for (int i = 0; i < 4000; ++i) {
+      const int x = any(-3, 202), y = any(-3, 102), dx = any(-2, 2), dy = any(-2, 2), c = any(0, 15);
+      const uint16_t mask = uint16_t(any(0, 3) ? any(0, 0xFFFF) : 0xFFFF);
+      a.shortLine(x, y, x + dx, y + dy, c, mask);
+      b.line(x, y, x + dx, y + dy, c, mask);
+    }
+    EXPECT_EQ(a.pixels(), b.pixels()) << (afterClear ? "after a clear" : "with every write noted");
+  }
+}
+
 TEST(ScreenChanges, ModeChangeCoversTheScreenAndForgetEmptiesTheList) {
   Screen s = vgaScreen();
   ASSERT_EQ(s.changes().size(), 1u);

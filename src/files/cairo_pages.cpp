@@ -106,7 +106,8 @@ class PathPainter {
  public:
   PathPainter(cairo_t* cr, const Mapping& m, const PageStyle& st)
       : cr_(cr), m_(m), st_(st), width_(st.lineWidth_mm * kPointsPerMm),
-        bit_(st.patternBit_units * m.scale) {
+        bit_(st.patternBit_units * m.scale),
+        vector_(cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   }
@@ -167,8 +168,22 @@ class PathPainter {
 
   // Paints the path gathered so far.
   void flush() {
-    if (pending_ == Pending::Stroke) cairo_stroke(cr_);
-    else if (pending_ == Pending::Fill) cairo_fill(cr_);
+    if (pending_ == Pending::Stroke && vector_) {
+      // A file's writer works out the box of every stroke from its outline,
+      // with the round ends and corners made of as many pieces as the
+      // tolerance needs. The file holds the stroke as it is (its arcs were
+      // made at the usual tolerance), so the box is all the tolerance
+      // changes: at the line's half width the pen has four corners, which
+      // still reach as far as the round one along both axes.
+      const double tolerance = cairo_get_tolerance(cr_);
+      cairo_set_tolerance(cr_, std::max(tolerance, std::max(cairo_get_line_width(cr_), 1.0) / 2));
+      cairo_stroke(cr_);
+      cairo_set_tolerance(cr_, tolerance);
+    } else if (pending_ == Pending::Stroke) {
+      cairo_stroke(cr_);
+    } else if (pending_ == Pending::Fill) {
+      cairo_fill(cr_);
+    }
     pending_ = Pending::None;
     haveEnd_ = false;
   }
@@ -186,6 +201,7 @@ class PathPainter {
   const Mapping m_;
   const PageStyle& st_;
   const double width_, bit_;
+  const bool vector_;  // drawn into a file, not into pixels
   enum class Pending { None, Stroke, Fill } pending_ = Pending::None;
   int pendingColor_ = -1;
   uint16_t pendingPattern_ = 0;
@@ -209,6 +225,9 @@ struct ShapeForms {
   std::vector<Form> forms;
   std::unordered_map<std::string, size_t> byKey;
   std::string key;  // work space
+  // The page background's four forms, for pages of this size.
+  cairo_surface_t* background[4] = {};
+  double backgroundWidth = -1, backgroundHeight = -1;
   ShapeForms() = default;
   ShapeForms(const ShapeForms&) = delete;
   ShapeForms& operator=(const ShapeForms&) = delete;
@@ -217,6 +236,8 @@ struct ShapeForms {
       if (f.pattern) cairo_pattern_destroy(f.pattern);
       if (f.recording) cairo_surface_destroy(f.recording);
     }
+    for (cairo_surface_t* r : background)
+      if (r) cairo_surface_destroy(r);
   }
 };
 
@@ -324,15 +345,51 @@ void drawPart(cairo_t* cr, const PagePart& part, const PageStyle& st, ShapeForms
   cairo_restore(cr);
 }
 
-void paintBackground(cairo_t* cr, const Page& page, const PageStyle& st) {
+void setBackground(cairo_t* cr, const PageStyle& st) {
   if (st.screenColors) cairo_set_source_rgb(cr, 0, 0, 0);
   else cairo_set_source_rgb(cr, 1, 1, 1);
+}
+
+void paintBackground(cairo_t* cr, const Page& page, const PageStyle& st) {
+  setBackground(cr, st);
   cairo_rectangle(cr, 0, 0, page.width_mm * kPointsPerMm, page.height_mm * kPointsPerMm);
   cairo_fill(cr);
 }
 
+// A PDF page's background, as four forms: each the page's rectangle,
+// shown at (0, 0), (w, 0), (0, h) and (w, h) and recorded that far off.
+// cairo's PDF writer keeps the region its page's vector operations cover,
+// and it counts an operation inside a form at twice the form's offset, so
+// the symbols' forms land beyond the page: a region of thousands of
+// pieces, which every later operation walked through (half the export's
+// time). With these four first, the region is from the start one
+// rectangle that holds all later ones. Drawn, they are the background.
+void paintPdfBackground(cairo_t* cr, const Page& page, const PageStyle& st, ShapeForms& forms) {
+  const double w = page.width_mm * kPointsPerMm, h = page.height_mm * kPointsPerMm;
+  const bool made = forms.backgroundWidth == w && forms.backgroundHeight == h;
+  for (int k = 0; k < 4; ++k) {
+    cairo_surface_t*& r = forms.background[k];
+    const double dx = k % 2 * w, dy = k / 2 * h;
+    if (!made) {
+      if (r) cairo_surface_destroy(r);
+      // A point over on every side: the page's edges are no whole points.
+      const cairo_rectangle_t extents{-dx - 1, -dy - 1, w + 2, h + 2};
+      r = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+      cairo_t* rc = cairo_create(r);
+      setBackground(rc, st);
+      cairo_rectangle(rc, extents.x, extents.y, extents.width, extents.height);
+      cairo_fill(rc);
+      cairo_destroy(rc);
+    }
+    cairo_set_source_surface(cr, r, dx, dy);
+    cairo_paint(cr);
+  }
+  forms.backgroundWidth = w, forms.backgroundHeight = h;
+}
+
 void drawPage(cairo_t* cr, const Page& page, const PageStyle& st, ShapeForms* forms = nullptr) {
-  paintBackground(cr, page, st);
+  if (forms) paintPdfBackground(cr, page, st, *forms);
+  else paintBackground(cr, page, st);
   for (const PagePart& part : page.parts) drawPart(cr, part, st, forms);
 }
 

@@ -158,11 +158,14 @@ bool PictureSink::fillRegion(float x, float y, int border, int color, float cell
   stack_.clear();
   stack_.push_back(sj * n + si);
   grid_[size_t(sj) * size_t(n) + size_t(si)] = 2;
+  // The flooded cells' rows and columns, for the runs.
+  int ilo = si, ihi = si, jlo = sj, jhi = sj;
   while (!stack_.empty()) {
     const int p = stack_.back();
     stack_.pop_back();
     const int i = p % n, j = p / n;
     if (i == 0 || j == 0 || i == n - 1 || j == n - 1) return false;
+    ilo = std::min(ilo, i), ihi = std::max(ihi, i), jlo = std::min(jlo, j), jhi = std::max(jhi, j);
     for (int q : {p - 1, p + 1, p - n, p + n}) {
       if (grid_[size_t(q)] == 0) {
         grid_[size_t(q)] = 2;
@@ -173,9 +176,12 @@ bool PictureSink::fillRegion(float x, float y, int border, int color, float cell
   // Grown by one cell into the outline, as runs of cells along each row.
   Picture::Item item{Picture::Kind::Fill, uint8_t(color), 0xFFFF, x, y, x, y, 0, 0, 0,
                      uint32_t(picture_.runs.size()), 0};
-  for (int j = 1; j < n - 1; ++j) {
-    int i = 0;
-    while (i < n) {
+  // A cell one beyond the flooded ones may be in (grown into the outline);
+  // none farther.
+  const int iend = std::min(n, ihi + 2);
+  for (int j = std::max(1, jlo - 1); j < std::min(n - 1, jhi + 2); ++j) {
+    int i = std::max(0, ilo - 1);
+    while (i < iend) {
       auto inside = [&](int a) {
         const size_t p = size_t(j) * size_t(n) + size_t(a);
         return grid_[p] == 2 || (grid_[p] == 1 && (grid_[p - 1] == 2 || grid_[p + 1] == 2 || grid_[p - size_t(n)] == 2 ||

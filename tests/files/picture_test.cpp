@@ -104,6 +104,20 @@ size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The forms in the PDF file of one page that shows p (none: an empty page).
+size_t formsIn(const files::Picture* p) {
+  files::Page page;
+  files::PagePart part;
+  part.picture = p;
+  if (p) part.region = p->bounds;
+  part.width_mm = 200, part.height_mm = 100;
+  page.parts.push_back(part);
+  std::string error;
+  const std::optional<std::string> pdf = files::pdfFile({page}, files::PageStyle{}, error);
+  EXPECT_TRUE(pdf) << error;
+  return pdf ? count(*pdf, "/Subtype /Form") : 0;
+}
+
 }  // namespace
 
 TEST(PictureShapes, ATextInsideASymbolSplitsItAroundTheText) {
@@ -145,18 +159,8 @@ TEST(PdfForms, ASymbolThatRecursIsInTheFileOnceWhateverItsTexts) {
     } else {
       symbol(s, c.secondX, 1, 0.3f);
     }
-    files::Picture& p = s.picture();
-    files::Page page;
-    files::PagePart part;
-    part.picture = &p;
-    part.region = p.bounds;
-    part.width_mm = 200, part.height_mm = 100;
-    page.parts.push_back(part);
-    std::string error;
-    const std::optional<std::string> pdf = files::pdfFile({page}, files::PageStyle{}, error);
-    ASSERT_TRUE(pdf) << error;
     // The symbol's strokes before its text (those after it are too few
-    // to be worth a form).
-    EXPECT_EQ(count(*pdf, "/Subtype /Form"), c.forms) << c.what;
+    // to be worth a form), beyond the forms of a page with nothing on it.
+    EXPECT_EQ(formsIn(&s.picture()), formsIn(nullptr) + c.forms) << c.what;
   }
 }

@@ -6,6 +6,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <zlib.h>
 
 #include <bit>
 #include <cmath>
@@ -15,6 +16,17 @@
 #include <unordered_map>
 
 #include "platform/screen.h"
+
+// cairo compresses every stream of a PDF file at zlib's default level, and
+// has no setting for it: there the compression took a quarter of a
+// drawing's export. A stream begun at the default level is compressed at
+// the fastest one instead (the files come out about a sixth larger, in
+// three quarters of the time). A caller asking for a level of its own gets
+// it; libpng begins its streams otherwise and is not concerned.
+extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int size) {
+  if (level == Z_DEFAULT_COMPRESSION) level = Z_BEST_SPEED;
+  return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version, size);
+}
 
 namespace vx::files {
 

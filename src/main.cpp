@@ -6,10 +6,6 @@
 // Exit status: 0 after QUIT, 1 after a fatal start-up check, 2 for unusable
 // port options (or no window to open), 3 when a script's expectation failed,
 // 4 when QUIT could write no copy of the drawing anywhere.
-#include <dlfcn.h>
-
-#include <clocale>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,34 +15,6 @@
 #include "shell/app.h"
 #include "render/context.h"
 #include "shell/export.h"
-
-// The C library's localeconv() fills one structure of the whole process at
-// every call, and cairo calls it for every number it writes into a PDF or
-// SVG file: the export's workers, each writing its own file, then spend
-// much of their time taking that structure's memory from one another. The
-// program never changes its locale (it runs in "C"; the window library sets
-// one only while it opens the input method, and puts it back), so the
-// answer is taken once and handed out after, to every caller in the
-// program and its libraries.
-extern "C" struct lconv* localeconv() noexcept {
-  static struct lconv* const answer = [] {
-    static struct lconv copy = [] {
-      using Real = struct lconv* (*)();
-      if (auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "localeconv"))) return *real();
-      // The C locale's, should the library's be out of reach.
-      static char dot[] = ".", none[] = "";
-      struct lconv c{};
-      c.decimal_point = dot;
-      c.thousands_sep = c.grouping = c.int_curr_symbol = c.currency_symbol = c.mon_decimal_point =
-          c.mon_thousands_sep = c.mon_grouping = c.positive_sign = c.negative_sign = none;
-      c.int_frac_digits = c.frac_digits = c.p_cs_precedes = c.p_sep_by_space = c.n_cs_precedes = c.n_sep_by_space =
-          c.p_sign_posn = c.n_sign_posn = CHAR_MAX;
-      return c;
-    }();
-    return &copy;
-  }();
-  return answer;
-}
 
 int main(int argc, char** argv) {
   using namespace vx;

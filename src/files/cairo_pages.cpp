@@ -1,14 +1,18 @@
 // Pages drawn with cairo. Coordinates are mapped to the page here (not by
 // a cairo transform), so that the line width and the dash lengths stay in
-// page units whatever a picture's scale.
+// page units whatever a picture's scale. Also the two answers of the C
+// libraries that cairo's writing asks for all the time, given here fast.
 #include "files/cairo_pages.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <dlfcn.h>
 #include <zlib.h>
 
 #include <bit>
+#include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -16,6 +20,34 @@
 #include <unordered_map>
 
 #include "platform/screen.h"
+
+// The C library's localeconv() fills one structure of the whole process at
+// every call, and cairo calls it for every number it writes into a PDF or
+// SVG file: the export's workers, each writing its own file, then spend
+// much of their time taking that structure's memory from one another. The
+// program never changes its locale (it runs in "C"; the window library sets
+// one only while it opens the input method, and puts it back), so the
+// answer is taken once and handed out after, to every caller in the
+// program and its libraries.
+extern "C" struct lconv* localeconv() noexcept {
+  static struct lconv* const answer = [] {
+    static struct lconv copy = [] {
+      using Real = struct lconv* (*)();
+      if (auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "localeconv"))) return *real();
+      // The C locale's, should the library's be out of reach.
+      static char dot[] = ".", none[] = "";
+      struct lconv c{};
+      c.decimal_point = dot;
+      c.thousands_sep = c.grouping = c.int_curr_symbol = c.currency_symbol = c.mon_decimal_point =
+          c.mon_thousands_sep = c.mon_grouping = c.positive_sign = c.negative_sign = none;
+      c.int_frac_digits = c.frac_digits = c.p_cs_precedes = c.p_sep_by_space = c.n_cs_precedes = c.n_sep_by_space =
+          c.p_sign_posn = c.n_sign_posn = CHAR_MAX;
+      return c;
+    }();
+    return &copy;
+  }();
+  return answer;
+}
 
 // cairo compresses every stream of a PDF file at zlib's default level, and
 // has no setting for it: there the compression took a quarter of a

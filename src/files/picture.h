@@ -85,8 +85,10 @@ class PictureSink : public render::EntitySink {
   bool fillRegion(float x, float y, int border, int color, float cell, int half);
 
   Picture picture_;
-  // Strokes by colour, for the fills: indices into picture_.items.
+  // Strokes by colour, for the fills: indices into picture_.items, and
+  // the box each covers.
   std::vector<uint32_t> byColor_[16];
+  std::vector<Box> boxesByColor_[16];
   int openFills_ = 0;
   // The origins of the shapes the renderer is in, innermost last, and
   // where the innermost one's present run of items began.

@@ -3,6 +3,7 @@
 #include "files/picture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -117,6 +118,30 @@ void PictureSink::fill(float x, float y, int border, int color) {
   ++openFills_;
 }
 
+// A circle's or an arc's samples, the same for every instance of a symbol:
+// worked out once for its radius, angles and step.
+const std::vector<PictureSink::ArcSample>& PictureSink::arcSamples(const Picture::Item& it, double step) {
+  double a1 = it.a1, a2 = it.a2;
+  if (it.kind == Picture::Kind::Circle) a1 = 0, a2 = 360;
+  if (a2 < a1) a2 += 360;
+  const ArcKey key{std::bit_cast<uint32_t>(it.r), std::bit_cast<uint64_t>(a1), std::bit_cast<uint64_t>(a2),
+                   std::bit_cast<uint64_t>(step)};
+  auto at = arcSamples_.find(key);
+  if (at != arcSamples_.end()) return at->second;
+  // A bound on the memory kept, should a picture hold very many arcs.
+  if (arcSampleCount_ > kMostArcSamples) arcSamples_.clear(), arcSampleCount_ = 0;
+  const double sweep = (a2 - a1) * kDegrees;
+  const int steps = int(std::ceil(sweep * it.r / step)) + 1;
+  std::vector<ArcSample> samples;
+  samples.reserve(size_t(steps) + 1);
+  for (int s = 0; s <= steps; ++s) {
+    const double a = a1 * kDegrees + sweep * s / steps;
+    samples.push_back({it.r * std::cos(a), it.r * std::sin(a)});
+  }
+  arcSampleCount_ += samples.size();
+  return arcSamples_.emplace(key, std::move(samples)).first->second;
+}
+
 // Floods the grid of 2 half x 2 half cells of size `cell` centred on the
 // fill's point. False when the flood reaches the window's edge.
 bool PictureSink::fillRegion(float x, float y, int border, int color, float cell, int half) {
@@ -142,17 +167,21 @@ bool PictureSink::fillRegion(float x, float y, int border, int color, float cell
     if (it.kind == Picture::Kind::Line || it.kind == Picture::Kind::Point) {
       const double dx = double(it.x2) - it.x1, dy = double(it.y2) - it.y1;
       const int steps = int(std::ceil(std::hypot(dx, dy) / step)) + 1;
-      for (int s = 0; s <= steps; ++s) mark(it.x1 + dx * s / steps, it.y1 + dy * s / steps);
+      // Only the samples that can fall in the grid (a wire may run far
+      // beyond it): along each axis those between the grid's edges, one
+      // more on either side against rounding.
+      double lo = 0, hi = steps;
+      auto within = [&](double from, double d, double edge) {
+        if (d == 0) return;
+        double a = (edge - from) / d * steps, b = (edge + n * double(cell) - from) / d * steps;
+        if (a > b) std::swap(a, b);
+        lo = std::max(lo, std::floor(a) - 1), hi = std::min(hi, std::ceil(b) + 1);
+      };
+      within(it.x1, dx, x0);
+      within(it.y1, dy, y0);
+      for (int s = int(lo); s <= int(hi) && lo <= hi; ++s) mark(it.x1 + dx * s / steps, it.y1 + dy * s / steps);
     } else {
-      double a1 = it.a1, a2 = it.a2;
-      if (it.kind == Picture::Kind::Circle) a1 = 0, a2 = 360;
-      if (a2 < a1) a2 += 360;
-      const double sweep = (a2 - a1) * kDegrees;
-      const int steps = int(std::ceil(sweep * it.r / step)) + 1;
-      for (int s = 0; s <= steps; ++s) {
-        const double a = a1 * kDegrees + sweep * s / steps;
-        mark(it.x1 + it.r * std::cos(a), it.y1 + it.r * std::sin(a));
-      }
+      for (const ArcSample& p : arcSamples(it, step)) mark(it.x1 + p.dx, it.y1 + p.dy);
     }
   }
   const int si = half, sj = half;

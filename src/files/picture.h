@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "render/entity_sink.h"
@@ -95,6 +97,24 @@ class PictureSink : public render::EntitySink {
   void endSegment();
   std::vector<Picture::Shape> shapeOrigins_;
   uint32_t segmentStart_ = 0;
+  // The samples of an arc, about its centre, by radius, angles and step.
+  struct ArcSample {
+    double dx, dy;
+  };
+  struct ArcKey {
+    uint32_t r;
+    uint64_t a1, a2, step;
+    bool operator==(const ArcKey&) const = default;
+  };
+  struct ArcKeyHash {
+    size_t operator()(const ArcKey& k) const {
+      return std::hash<uint64_t>()(k.a1 * 0x9E3779B97F4A7C15ull ^ k.a2 * 0xC2B2AE3D27D4EB4Full ^ k.step ^ k.r);
+    }
+  };
+  static constexpr size_t kMostArcSamples = size_t(1) << 22;
+  const std::vector<ArcSample>& arcSamples(const Picture::Item& it, double step);
+  std::unordered_map<ArcKey, std::vector<ArcSample>, ArcKeyHash> arcSamples_;
+  size_t arcSampleCount_ = 0;
   // The flood fill's work space, kept between fills.
   std::vector<uint8_t> grid_;
   std::vector<int> stack_;

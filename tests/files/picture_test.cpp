@@ -84,6 +84,60 @@ TEST(PictureFill, ACircleAndItsSideOfALineAndNothingOnTheOutline) {
   EXPECT_EQ(t.openFills(), 0);
 }
 
+TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
+  // A long line through the fill's window closes a square's bottom side;
+  // circles and arcs like ones filled earlier elsewhere close as those did.
+  struct Case {
+    const char* what;
+    void (*draw)(files::PictureSink&);
+    float x, y;      // the last fill's point
+    double lo, hi;   // the area of all fills
+    bool open;       // the last fill left out
+  };
+  const double disc = 3.14159265 * 0.01;
+  const Case cases[] = {
+      {"a square on a long wire",
+       [](files::PictureSink& s) {
+         s.line(-500, 1, 700, 1, in(14));
+         s.line(1.2f, 1, 1.2f, 1.2f, in(14));
+         s.line(1.2f, 1.2f, 1, 1.2f, in(14));
+         s.line(1, 1.2f, 1, 1, in(14));
+       },
+       1.1f, 1.1f, 0.2 * 0.2, 0.21 * 0.21, false},
+      {"a triangle on a long slanted wire",
+       [](files::PictureSink& s) {
+         s.line(-400, -400, 600, 600, in(14));
+         s.line(1, 1, 1.2f, 1, in(14));
+         s.line(1.2f, 1, 1.2f, 1.2f, in(14));
+       },
+       1.15f, 1.05f, 0.2 * 0.2 / 2, 0.21 * 0.21 / 2, false},
+      {"a second circle like the first",
+       [](files::PictureSink& s) {
+         s.circle(0, 0, 0.1f, in(14));
+         s.fill(0, 0, 14, 14);
+         s.circle(5, 3, 0.1f, in(14));
+       },
+       5, 3, 2 * disc * 0.95, 2 * disc * 1.15, false},
+      {"a half circle after a full one, below its line",
+       [](files::PictureSink& s) {
+         s.circle(0, 0, 0.1f, in(14));
+         s.fill(0, 0, 14, 14);
+         s.arc(5, 3, 0, 180, 0.1f, in(14));
+         s.line(4.9f, 3, 5.1f, 3, in(14));
+       },
+       5, 2.95f, disc * 0.95, disc * 1.15, true},
+  };
+  for (const Case& k : cases) {
+    files::PictureSink s;
+    k.draw(s);
+    s.fill(k.x, k.y, 14, 14);
+    const double a = fillArea(s.picture());
+    EXPECT_GE(a, k.lo) << k.what;
+    EXPECT_LE(a, k.hi) << k.what;
+    EXPECT_EQ(s.openFills(), k.open ? 1 : 0) << k.what;
+  }
+}
+
 namespace {
 
 // A symbol of two squares and a text of one character in them, as an

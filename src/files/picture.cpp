@@ -3,9 +3,10 @@
 #include "files/picture.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <type_traits>
 
 namespace vx::files {
 
@@ -124,8 +125,13 @@ const std::vector<PictureSink::ArcSample>& PictureSink::arcSamples(const Picture
   double a1 = it.a1, a2 = it.a2;
   if (it.kind == Picture::Kind::Circle) a1 = 0, a2 = 360;
   if (a2 < a1) a2 += 360;
-  const ArcKey key{std::bit_cast<uint32_t>(it.r), std::bit_cast<uint64_t>(a1), std::bit_cast<uint64_t>(a2),
-                   std::bit_cast<uint64_t>(step)};
+  // (The web page's library has no std::bit_cast.)
+  auto bits = [](auto v) {
+    std::conditional_t<sizeof v == 4, uint32_t, uint64_t> b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  const ArcKey key{bits(it.r), bits(a1), bits(a2), bits(step)};
   auto at = arcSamples_.find(key);
   if (at != arcSamples_.end()) return at->second;
   // A bound on the memory kept, should a picture hold very many arcs.

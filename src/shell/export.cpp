@@ -1,11 +1,15 @@
-// The subcommands at work: each worker thread owns a headless machine and a
-// program context set up as start-up leaves them (tables sized from the
-// default free memory, the VGA mode, the library and the font), takes the
-// next input, reads it as LOAD does, draws it through the ordinary redraw
-// and writes the output through a temporary file. Failed inputs are told
+// The subcommands at work: each worker (a process of its own, or a thread)
+// owns a headless machine and a program context set up as start-up leaves
+// them (tables sized from the default free memory, the VGA mode, the
+// library and the font), takes the next input, reads it as LOAD does,
+// draws it through the ordinary redraw and writes the output through a
+// temporary file. Failed inputs are told
 // one line each, in the order given, with a summary at the end.
 #include "shell/export.h"
 
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -494,6 +499,139 @@ class Progress {
   bool on_;
 };
 
+// Writes all of bytes to fd; false when it cannot.
+bool writeAll(int fd, const std::string& bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    at += size_t(put);
+  }
+  return true;
+}
+
+// Converts inputs [0, n) with `jobs` workers in processes of their own:
+// cairo keeps pools of its small objects for the whole process, and
+// threads writing files side by side take them from one another (at 8
+// workers that cost a third more time for the same work). Each child takes
+// the next input from a counter the children share, converts it (output
+// written) and tells the parent how it went through a pipe. An input whose
+// child ended before telling fails with a reason. False when not even one
+// child could be started (nothing converted yet).
+bool convertInProcesses(unsigned jobs, size_t n, const std::function<Outcome(Worker&, size_t)>& convert,
+                        const std::vector<std::string>& dataDirs, const std::vector<std::string>& inputs,
+                        std::vector<Outcome>& outcomes, Progress& progress) {
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return false;
+  auto* next = new (shared) std::atomic<size_t>(0);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::vector<pid_t> children;
+  std::vector<int> pipes;
+  for (unsigned k = 0; k < jobs; ++k) {
+    int fds[2];
+    if (::pipe(fds) != 0) break;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      break;
+    }
+    if (pid == 0) {
+      ::close(fds[0]);
+      for (int fd : pipes) ::close(fd);
+      Worker w(dataDirs);
+      for (size_t i = next->fetch_add(1); i < n; i = next->fetch_add(1)) {
+        const Outcome o = convert(w, i);
+        std::string record;
+        auto put = [&](const void* v, size_t size) { record.append(static_cast<const char*>(v), size); };
+        const uint64_t index = i;
+        put(&index, sizeof index);
+        for (const std::string* t : {&o.failure, &o.writeFailure, &o.text}) {
+          const uint32_t size = uint32_t(t->size());
+          put(&size, sizeof size);
+          put(t->data(), t->size());
+        }
+        if (!writeAll(fds[1], record)) break;
+      }
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    children.push_back(pid);
+    pipes.push_back(fds[0]);
+  }
+  if (children.empty()) {
+    ::munmap(shared, sizeof(std::atomic<size_t>));
+    return false;
+  }
+  // The children's reports, as they come.
+  std::vector<bool> told(n, false);
+  std::vector<std::string> pending(pipes.size());
+  std::vector<pollfd> open;
+  for (int fd : pipes) open.push_back({fd, POLLIN, 0});
+  size_t live = open.size();
+  while (live > 0) {
+    if (::poll(open.data(), open.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (size_t k = 0; k < open.size(); ++k) {
+      if (open[k].fd < 0 || open[k].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t got = ::read(open[k].fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ::close(open[k].fd);
+        open[k].fd = -1;
+        --live;
+        continue;
+      }
+      std::string& in = pending[k];
+      in.append(buffer, size_t(got));
+      // Whole records off the front.
+      for (;;) {
+        size_t at = sizeof(uint64_t);
+        std::string fields[3];
+        bool whole = in.size() >= at;
+        for (std::string& f : fields) {
+          uint32_t size = 0;
+          if (!whole || in.size() < at + sizeof size) {
+            whole = false;
+            break;
+          }
+          std::memcpy(&size, in.data() + at, sizeof size);
+          at += sizeof size;
+          if (in.size() < at + size) {
+            whole = false;
+            break;
+          }
+          f.assign(in, at, size);
+          at += size;
+        }
+        if (!whole) break;
+        uint64_t index = 0;
+        std::memcpy(&index, in.data(), sizeof index);
+        in.erase(0, at);
+        if (index >= n || told[index]) continue;
+        told[index] = true;
+        outcomes[index].failure = std::move(fields[0]);
+        outcomes[index].writeFailure = std::move(fields[1]);
+        outcomes[index].text = std::move(fields[2]);
+        progress.step(inputs[index]);
+      }
+    }
+  }
+  for (const pollfd& p : open)
+    if (p.fd >= 0) ::close(p.fd);
+  for (pid_t pid : children)
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  ::munmap(shared, sizeof(std::atomic<size_t>));
+  for (size_t i = 0; i < n; ++i)
+    if (!told[i]) outcomes[i].failure = "its conversion ended unexpectedly";
+  return true;
+}
+
 }  // namespace
 
 std::string loadInput(const std::string& text, model::Drawing& d, bool& isBlock) {
@@ -597,21 +735,27 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
   std::atomic<size_t> next{0};
   Progress progress(n);
   const bool onePdf = r.command == "export" && r.format == ExportFormat::Pdf && n > 1 && !r.output.empty();
+  auto convert = [&](Worker& w, size_t i) {
+    std::string bytes;
+    Outcome o = runOne(w, r, r.inputs[i], bytes);
+    if (r.command == "export" && o.failure.empty() && !onePdf) {
+      std::string reason;
+      if (!writeOutput(outputs[i], bytes, reason)) o.writeFailure = reason;
+    }
+    return o;
+  };
   auto work = [&]() {
     Worker w(dataDirs);
     for (size_t i = next++; i < n; i = next++) {
-      std::string bytes;
-      outcomes[i] = runOne(w, r, r.inputs[i], bytes);
-      if (r.command == "export" && outcomes[i].failure.empty() && !onePdf) {
-        std::string reason;
-        if (!writeOutput(outputs[i], bytes, reason)) outcomes[i].writeFailure = reason;
-      }
+      outcomes[i] = convert(w, i);
       progress.step(r.inputs[i]);
     }
   };
+  // Several workers in processes of their own, but for one PDF of several
+  // inputs, whose pages stay in memory until all are drawn: threads.
   if (jobs <= 1) {
     work();
-  } else {
+  } else if (onePdf || !convertInProcesses(jobs, n, convert, dataDirs, r.inputs, outcomes, progress)) {
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < jobs; ++t) pool.emplace_back(work);
     for (std::thread& t : pool) t.join();

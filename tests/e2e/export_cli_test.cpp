@@ -108,6 +108,31 @@ TEST(ExportCli, ADamagedFileAmongGoodOnesIsToldAndTheOthersAreConverted) {
   EXPECT_EQ(shell(run, kProgram + " check A.#00 QUIT.###", &out), 0) << out;
 }
 
+TEST(ExportCli, AWorkerEndedMidwayLosesOnlyTheInputItWasConverting) {
+  ProgramRun run;
+  writeFixture(run, "A.#00");
+  const std::string drawing = test::readFile(run.path("A.#00"));
+  constexpr int kInputs = 400;
+  for (int i = 0; i < kInputs; ++i) std::ofstream(run.path("D" + std::to_string(1000 + i) + ".#00"), std::ios::binary) << drawing;
+  // Once the first output is there, one of the two workers is killed.
+  std::string out;
+  const int status = shell(run, kProgram + " export pdf -j 2 -O out D*.#00 2>err.txt & p=$!; "
+                                           "until [ -n \"$(ls out 2>/dev/null)\" ]; do sleep 0.01; done; "
+                                           "kill -9 $(cut -d' ' -f1 /proc/$p/task/$p/children); wait $p",
+                           &out);
+  EXPECT_EQ(status, 3) << out;
+  const std::string err = test::readFile(run.path("err.txt"));
+  EXPECT_NE(err.find(": its conversion ended unexpectedly\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("vellumax: " + std::to_string(kInputs - 1) + " of " + std::to_string(kInputs) +
+                     " converted, 1 unreadable\n"),
+            std::string::npos)
+      << err;
+  size_t written = 0;
+  for (const auto& e : std::filesystem::directory_iterator(run.path("out")))
+    if (e.path().extension() == ".pdf") ++written;
+  EXPECT_GE(written, size_t(kInputs - 1));
+}
+
 TEST(ExportCli, ExitStatusOfBadArgumentsAndUnwritableOutputs) {
   ProgramRun run;
   writeFixture(run, "A.#00");

@@ -333,7 +333,7 @@ void recordForm(ShapeForms::Form& f, const Picture& pic, const Picture::Shape& s
   const double pad = 2 * st.lineWidth_mm * kPointsPerMm + 1;
   const double left = gm.x(b.xmin) - pad, top = gm.y(b.ymax) - pad;
   const cairo_rectangle_t extents{left, top, gm.x(b.xmax) + pad - left, gm.y(b.ymin) + pad - top};
-  f.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr); (void)extents;
+  f.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
   cairo_t* cr = cairo_create(f.recording);
   {
     PathPainter paint(cr, gm, st);

@@ -218,7 +218,8 @@ class PathPainter {
       // tolerance needs. The file holds the stroke as it is (its arcs were
       // made at the usual tolerance), so the box is all the tolerance
       // changes: at the line's half width the pen has four corners, which
-      // still reach as far as the round one along both axes.
+      // still reach as far as the round one along both axes (the writer
+      // takes a line thinner than one point as one point wide there).
       const double tolerance = cairo_get_tolerance(cr_);
       cairo_set_tolerance(cr_, std::max(tolerance, std::max(cairo_get_line_width(cr_), 1.0) / 2));
       cairo_stroke(cr_);

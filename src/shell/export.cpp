@@ -167,6 +167,7 @@ struct Outcome {
   std::string failure;       // why the input could not be read (status 3)
   std::string writeFailure;  // why its output could not be written (status 4)
   std::string text;          // check and info: what to print on standard output
+  bool ended = false;        // its worker ended before telling how it went (status 3)
   // pdf with one output for several inputs: the input's page, written
   // with the others once all are done.
   std::unique_ptr<print::PageSet> pages;
@@ -628,7 +629,10 @@ bool convertInProcesses(unsigned jobs, size_t n, const std::function<Outcome(Wor
     }
   ::munmap(shared, sizeof(std::atomic<size_t>));
   for (size_t i = 0; i < n; ++i)
-    if (!told[i]) outcomes[i].failure = "its conversion ended unexpectedly";
+    if (!told[i]) {
+      outcomes[i].failure = "its conversion ended unexpectedly";
+      outcomes[i].ended = true;
+    }
   return true;
 }
 
@@ -761,6 +765,13 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
     for (std::thread& t : pool) t.join();
   }
   progress.end();
+  // What check and info tell of an input whose worker ended.
+  for (size_t i = 0; i < n; ++i) {
+    Outcome& o = outcomes[i];
+    if (!o.ended) continue;
+    if (r.command == "check") o.text = r.inputs[i] + ": " + o.failure + "\n";
+    else if (r.command == "info") o.text = infoText(r.inputs[i], model::Drawing{}, false, o.failure, r.json);
+  }
 
   // Several drawings on one PDF: their pages in the order given.
   std::string onePdfFailure;
@@ -778,7 +789,7 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
     }
   }
 
-  size_t bad = 0, unwritten = 0;
+  size_t bad = 0, unwritten = 0, ended = 0;
   if (r.command == "info" && r.json && n > 1) std::fputs("[", stdout);
   for (size_t i = 0; i < n; ++i) {
     const Outcome& o = outcomes[i];
@@ -792,25 +803,29 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
     } else if (!o.writeFailure.empty()) {
       std::fprintf(stderr, "vellumax: %s: %s\n", outputs[i].c_str(), o.writeFailure.c_str());
     }
-    if (!o.failure.empty()) ++bad;
+    if (o.ended) ++ended;
+    else if (!o.failure.empty()) ++bad;
     if (!o.writeFailure.empty()) ++unwritten;
   }
   if (r.command == "info" && r.json) std::fputs(n > 1 ? "]\n" : "\n", stdout);
   std::fflush(stdout);
   if (!onePdfFailure.empty()) {
     std::fprintf(stderr, "vellumax: %s: %s\n", r.output.c_str(), onePdfFailure.c_str());
-    unwritten = n - bad;
+    unwritten = n - bad - ended;
   }
   if (r.command == "export") {
-    std::fprintf(stderr, "vellumax: %zu of %zu converted", n - bad - unwritten, n);
+    std::fprintf(stderr, "vellumax: %zu of %zu converted", n - bad - ended - unwritten, n);
     if (bad) std::fprintf(stderr, ", %zu unreadable", bad);
+    if (ended) std::fprintf(stderr, ", %zu ended unexpectedly", ended);
     if (unwritten) std::fprintf(stderr, ", %zu not written", unwritten);
     std::fputs("\n", stderr);
   } else if (r.command == "check") {
-    std::fprintf(stderr, "vellumax: %zu of %zu good\n", n - bad, n);
+    std::fprintf(stderr, "vellumax: %zu of %zu good", n - bad - ended, n);
+    if (ended) std::fprintf(stderr, ", %zu ended unexpectedly", ended);
+    std::fputs("\n", stderr);
   }
   if (unwritten) return 4;
-  if (bad) return 3;
+  if (bad || ended) return 3;
   return 0;
 }
 

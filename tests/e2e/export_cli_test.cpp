@@ -124,7 +124,7 @@ TEST(ExportCli, AWorkerEndedMidwayLosesOnlyTheInputItWasConverting) {
   const std::string err = test::readFile(run.path("err.txt"));
   EXPECT_NE(err.find(": its conversion ended unexpectedly\n"), std::string::npos) << err;
   EXPECT_NE(err.find("vellumax: " + std::to_string(kInputs - 1) + " of " + std::to_string(kInputs) +
-                     " converted, 1 unreadable\n"),
+                     " converted, 1 ended unexpectedly\n"),
             std::string::npos)
       << err;
   size_t written = 0;

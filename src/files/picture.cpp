@@ -62,8 +62,7 @@ Box itemBox(const Picture& pic, const Picture::Item& it) {
 
 void PictureSink::addStroke(const Picture::Item& item) {
   const Box box = itemBox(picture_, item);
-  byColor_[item.color].push_back(uint32_t(picture_.items.size()));
-  boxesByColor_[item.color].push_back(box);
+  byColor_[item.color].push_back({uint32_t(picture_.items.size()), box});
   picture_.items.push_back(item);
   if (item.color != 0) picture_.bounds.add(box);
 }
@@ -165,11 +164,9 @@ bool PictureSink::fillRegion(float x, float y, int border, int color, float cell
   // a cell, so that its cells join up (an eight-connected wall stops a
   // four-connected flood).
   const double step = cell / 3.0;
-  const std::vector<uint32_t>& strokes = byColor_[border];
-  const std::vector<Box>& boxes = boxesByColor_[border];
-  for (size_t k = 0; k < strokes.size(); ++k) {
-    if (!overlaps(boxes[k], window)) continue;
-    const Picture::Item& it = picture_.items[strokes[k]];
+  for (const StrokeRef& stroke : byColor_[border]) {
+    if (!overlaps(stroke.box, window)) continue;
+    const Picture::Item& it = picture_.items[stroke.item];
     if (it.kind == Picture::Kind::Line || it.kind == Picture::Kind::Point) {
       const double dx = double(it.x2) - it.x1, dy = double(it.y2) - it.y1;
       const int steps = int(std::ceil(std::hypot(dx, dy) / step)) + 1;

@@ -87,10 +87,13 @@ class PictureSink : public render::EntitySink {
   bool fillRegion(float x, float y, int border, int color, float cell, int half);
 
   Picture picture_;
-  // Strokes by colour, for the fills: indices into picture_.items, and
-  // the box each covers.
-  std::vector<uint32_t> byColor_[16];
-  std::vector<Box> boxesByColor_[16];
+  // Strokes by colour, for the fills: each an index into picture_.items,
+  // with the box it covers.
+  struct StrokeRef {
+    uint32_t item;
+    Box box;
+  };
+  std::vector<StrokeRef> byColor_[16];
   int openFills_ = 0;
   // The origins of the shapes the renderer is in, innermost last, and
   // where the innermost one's present run of items began.

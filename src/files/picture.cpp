@@ -182,7 +182,10 @@ bool PictureSink::fillRegion(float x, float y, int border, int color, float cell
       };
       within(it.x1, dx, x0);
       within(it.y1, dy, y0);
-      for (int s = int(lo); s <= int(hi) && lo <= hi; ++s) mark(it.x1 + dx * s / steps, it.y1 + dy * s / steps);
+      // (Bounded before they are whole numbers: for a line almost along an
+      // axis the other axis's edges lie far beyond its ends.)
+      const int first = int(std::min(lo, double(steps) + 1)), last = int(std::max(hi, -1.0));
+      for (int s = first; s <= last; ++s) mark(it.x1 + dx * s / steps, it.y1 + dy * s / steps);
     } else {
       for (const ArcSample& p : arcSamples(it, step)) mark(it.x1 + p.dx, it.y1 + p.dy);
     }

@@ -211,6 +211,17 @@ mode_t creationMask() {
 
 }  // namespace
 
+int writeAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    done += size_t(n);
+  }
+  return 0;
+}
+
 WriteResult writeFileAtomically(const std::string& target, const std::string& content) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
@@ -231,17 +242,10 @@ WriteResult writeFileAtomically(const std::string& target, const std::string& co
     mode = 0666 & ~creationMask();
   }
   ::fchmod(fd, mode);
-  size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      return failed("write", err);
-    }
-    done += size_t(n);
+  if (const int err = writeAll(fd, content)) {
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return failed("write", err);
   }
   if (::fsync(fd) != 0) {
     const int err = errno;

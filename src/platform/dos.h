@@ -78,6 +78,9 @@ class Dos {
 // part. Keeps the permissions of a file it replaces. Safe to call from
 // several threads at once. On failure the old file is untouched.
 WriteResult writeFileAtomically(const std::string& path, const std::string& content);
+// Writes all of `bytes` to the descriptor, again after an interruption:
+// 0, or the error that stopped it (EIO when a write took nothing).
+int writeAll(int fd, const std::string& bytes);
 
 // The user's state folder for copies the working folder cannot take:
 // $XDG_STATE_HOME/vellumax, else ~/.local/state/vellumax, else a folder of

@@ -3,8 +3,8 @@
 // them (tables sized from the default free memory, the VGA mode, the
 // library and the font), takes the next input, reads it as LOAD does,
 // draws it through the ordinary redraw and writes the output through a
-// temporary file. Failed inputs are told
-// one line each, in the order given, with a summary at the end.
+// temporary file. Failed inputs are told one line each, in the order
+// given, with a summary at the end.
 #include "shell/export.h"
 
 #include <poll.h>
@@ -32,6 +32,7 @@
 #include "files/dxf.h"
 #include "model/numtext.h"
 #include "platform/cp437.h"
+#include "platform/dos.h"
 #include "files/cairo_pages.h"
 #include "files/picture.h"
 #include "platform/options.h"
@@ -500,21 +501,50 @@ class Progress {
   bool on_;
 };
 
-// Writes all of bytes to fd; false when it cannot.
-bool writeAll(int fd, const std::string& bytes) {
-  for (size_t at = 0; at < bytes.size();) {
-    const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    at += size_t(put);
+// A worker's report of one input to the parent: its index, then the
+// outcome's three texts, each after its length.
+std::string reportOf(size_t index, const Outcome& o) {
+  std::string out;
+  auto put = [&](const void* v, size_t size) { out.append(static_cast<const char*>(v), size); };
+  const uint64_t i = index;
+  put(&i, sizeof i);
+  for (const std::string* t : {&o.failure, &o.writeFailure, &o.text}) {
+    const uint32_t size = uint32_t(t->size());
+    put(&size, sizeof size);
+    put(t->data(), t->size());
   }
+  return out;
+}
+
+// Takes the first whole report off the front of `in` into index and o;
+// false (in unchanged) while it has not all come.
+bool takeReport(std::string& in, uint64_t& index, Outcome& o) {
+  size_t at = 0;
+  auto take = [&](void* v, size_t size) {
+    if (in.size() - at < size) return false;
+    std::memcpy(v, in.data() + at, size);
+    at += size;
+    return true;
+  };
+  std::string texts[3];
+  if (!take(&index, sizeof index)) return false;
+  for (std::string& t : texts) {
+    uint32_t size = 0;
+    if (!take(&size, sizeof size) || in.size() - at < size) return false;
+    t.assign(in, at, size);
+    at += size;
+  }
+  in.erase(0, at);
+  o.failure = std::move(texts[0]);
+  o.writeFailure = std::move(texts[1]);
+  o.text = std::move(texts[2]);
   return true;
 }
 
 // Converts inputs [0, n) with `jobs` workers in processes of their own:
 // cairo keeps pools of its small objects for the whole process, and
-// threads writing files side by side take them from one another (at 8
-// workers that cost a third more time for the same work). Each child takes
+// threads writing files side by side take them from one another (8 such
+// threads took half as much CPU again for the same work). Each child takes
 // the next input from a counter the children share, converts it (output
 // written) and tells the parent how it went through a pipe. An input whose
 // child ended before telling fails with a reason. False when not even one
@@ -543,17 +573,7 @@ bool convertInProcesses(unsigned jobs, size_t n, const std::function<Outcome(Wor
       for (int fd : pipes) ::close(fd);
       Worker w(dataDirs);
       for (size_t i = next->fetch_add(1); i < n; i = next->fetch_add(1)) {
-        const Outcome o = convert(w, i);
-        std::string record;
-        auto put = [&](const void* v, size_t size) { record.append(static_cast<const char*>(v), size); };
-        const uint64_t index = i;
-        put(&index, sizeof index);
-        for (const std::string* t : {&o.failure, &o.writeFailure, &o.text}) {
-          const uint32_t size = uint32_t(t->size());
-          put(&size, sizeof size);
-          put(t->data(), t->size());
-        }
-        if (!writeAll(fds[1], record)) break;
+        if (platform::writeAll(fds[1], reportOf(i, convert(w, i))) != 0) break;
       }
       ::_exit(0);
     }
@@ -589,35 +609,12 @@ bool convertInProcesses(unsigned jobs, size_t n, const std::function<Outcome(Wor
       }
       std::string& in = pending[k];
       in.append(buffer, size_t(got));
-      // Whole records off the front.
-      for (;;) {
-        size_t at = sizeof(uint64_t);
-        std::string fields[3];
-        bool whole = in.size() >= at;
-        for (std::string& f : fields) {
-          uint32_t size = 0;
-          if (!whole || in.size() < at + sizeof size) {
-            whole = false;
-            break;
-          }
-          std::memcpy(&size, in.data() + at, sizeof size);
-          at += sizeof size;
-          if (in.size() < at + size) {
-            whole = false;
-            break;
-          }
-          f.assign(in, at, size);
-          at += size;
-        }
-        if (!whole) break;
-        uint64_t index = 0;
-        std::memcpy(&index, in.data(), sizeof index);
-        in.erase(0, at);
+      uint64_t index = 0;
+      Outcome o;
+      while (takeReport(in, index, o)) {
         if (index >= n || told[index]) continue;
         told[index] = true;
-        outcomes[index].failure = std::move(fields[0]);
-        outcomes[index].writeFailure = std::move(fields[1]);
-        outcomes[index].text = std::move(fields[2]);
+        outcomes[index] = std::move(o);
         progress.step(inputs[index]);
       }
     }

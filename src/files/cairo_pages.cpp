@@ -1,7 +1,7 @@
 // Pages drawn with cairo. Coordinates are mapped to the page here (not by
 // a cairo transform), so that the line width and the dash lengths stay in
-// page units whatever a picture's scale. Also the two answers of the C
-// libraries that cairo's writing asks for all the time, given here fast.
+// page units whatever a picture's scale. Also two answers that cairo's
+// writing asks of the C library and of zlib all the time, given here fast.
 #include "files/cairo_pages.h"
 
 #include <cairo-pdf.h>
@@ -23,8 +23,9 @@
 
 // The C library's localeconv() fills one structure of the whole process at
 // every call, and cairo calls it for every number it writes into a PDF or
-// SVG file: the export's workers, each writing its own file, then spend
-// much of their time taking that structure's memory from one another. The
+// SVG file: a cost for every number, and threads writing files side by
+// side spend much of their time taking that structure's memory from one
+// another. The
 // program never changes its locale (it runs in "C"; the window library sets
 // one only while it opens the input method, and puts it back), so the
 // answer is taken once and handed out after, to every caller in the

@@ -96,10 +96,6 @@ bool x11WindowDestroyed(const SDL_Event& e) {
   return x.type == DestroyNotify && x.xdestroywindow.display == gDisplay && x.xdestroywindow.window == gWindow;
 }
 
-}  // namespace vx::platform
-
-namespace vx::platform {
-
 int x11WaitForInput(int timeout_ms) {
   if (!gDisplay || gConnectionLost) return -1;
   // Events read in with a reply (the present's round trip) wait in Xlib's

@@ -1,8 +1,9 @@
 // The command-line subcommands of the program: `export FORMAT`, `check`
 // and `info`. They run without a window, a script or the DOS options:
 // every input is read, drawn and written by a context of its own, several
-// inputs at once on worker threads, and each output is written through a
-// temporary file renamed over the old one.
+// inputs at once by workers in processes of their own, and each output is
+// written through a temporary file renamed over the old one. The formats
+// and their options are rows of tables (shell/export_formats.h).
 #pragma once
 
 #include <array>

@@ -1,11 +1,16 @@
 // The subcommands' command line: the format, the inputs and the options,
-// each checked with a message that names it, and the names of the outputs.
+// read through a table of the options and each checked with a message
+// that names it; the usage text and the names of the outputs.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 #include "shell/export.h"
+#include "shell/export_formats.h"
 
 namespace vx {
 
@@ -19,19 +24,6 @@ std::string lower(std::string s) {
 std::string upper(std::string s) {
   for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
   return s;
-}
-
-bool parseFormat(const std::string& name, ExportFormat& f) {
-  const std::string n = lower(name);
-  if (n == "dxf") f = ExportFormat::Dxf;
-  else if (n == "svg") f = ExportFormat::Svg;
-  else if (n == "pdf") f = ExportFormat::Pdf;
-  else if (n == "png") f = ExportFormat::Png;
-  else if (n == "bom") f = ExportFormat::Bom;
-  else if (n == "order") f = ExportFormat::Order;
-  else if (n == "print") f = ExportFormat::Print;
-  else return false;
-  return true;
 }
 
 // A positive decimal number (digits with at most one point), nothing else.
@@ -114,171 +106,179 @@ bool parseTitle(const std::string& value, ExportRequest& r, std::string& error) 
   return true;
 }
 
-// The formats an option applies to (bit per ExportFormat); 0: check and
-// info as well as every format.
-constexpr unsigned bit(ExportFormat f) { return 1u << unsigned(f); }
-constexpr unsigned kPictures = bit(ExportFormat::Svg) | bit(ExportFormat::Pdf) | bit(ExportFormat::Png);
+// Each option's reading of its value into the request; false with the
+// message. `name` is the option as given ("-j" or "--jobs").
+using TakeOption = bool (*)(const std::string& name, std::string& value, ExportRequest& r, std::string& error);
 
-}  // namespace
+// Where an option belongs: every subcommand, info alone, or the formats
+// whose row names it.
+enum class OptionScope { Any, Info, Format };
 
-bool isSubcommand(const std::string& first) { return first == "export" || first == "check" || first == "info"; }
+struct OptionRow {
+  std::string_view shortName;  // "-o"; empty: none
+  std::string_view name;       // "--output"
+  std::string_view value;      // the value in the usage; empty: the option takes none
+  OptionScope scope;
+  TakeOption take;
+};
 
-bool parseExportRequest(const std::vector<std::string>& args, ExportRequest& r, std::string& error) {
-  if (args.empty() || !isSubcommand(args[0])) {
-    error = "expected export, check or info";
+bool takeOutput(const std::string&, std::string& v, ExportRequest& r, std::string&) {
+  r.output = v;
+  return true;
+}
+
+bool takeOutputDir(const std::string&, std::string& v, ExportRequest& r, std::string&) {
+  r.outputDir = v;
+  return true;
+}
+
+bool takeJobs(const std::string& name, std::string& v, ExportRequest& r, std::string& error) {
+  if (parseWhole(v, 1, 1024, r.jobs)) return true;
+  error = name + " needs a whole number from 1 to 1024";
+  return false;
+}
+
+bool takePrinter(const std::string&, std::string& value, ExportRequest& r, std::string& error) {
+  const std::string v = lower(value);
+  if (v != "laser" && v != "24" && v != "9") {
+    error = "--printer must be laser, 24 or 9";
     return false;
   }
-  r.command = args[0];
-  size_t i = 1;
-  if (r.command == "export") {
-    if (i >= args.size()) {
-      error = "export needs a format: dxf, svg, pdf, png, bom, order or print";
-      return false;
-    }
-    if (!parseFormat(args[i], r.format)) {
-      error = "unknown format " + args[i] + " (dxf, svg, pdf, png, bom, order or print)";
-      return false;
-    }
-    ++i;
+  r.printer = v;
+  return true;
+}
+
+bool takeTitle(const std::string&, std::string& v, ExportRequest& r, std::string& error) {
+  return parseTitle(v, r, error);
+}
+
+bool takeDelimiter(const std::string&, std::string& value, ExportRequest& r, std::string& error) {
+  if (value == "\\t" || value == "tab") value = "\t";
+  if (value.size() != 1 || value == "\"" || value == "\r" || value == "\n") {
+    error = "--delimiter needs one character other than a quote or a line end";
+    return false;
   }
-  bool onlyInputs = false;
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (onlyInputs || a == "-" || a.empty() || a[0] != '-') {
-      r.inputs.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      onlyInputs = true;
-      continue;
-    }
-    // "--name=value", "--name value", "-o FILE", "-oFILE", "-j4".
-    std::string name = a, value;
-    bool hasValue = false;
-    if (a.rfind("--", 0) == 0) {
-      const size_t eq = a.find('=');
-      if (eq != std::string::npos) {
-        name = a.substr(0, eq);
-        value = a.substr(eq + 1);
-        hasValue = true;
-      }
-    } else if (a.size() > 2) {
-      name = a.substr(0, 2);
-      value = a.substr(2);
+  r.delimiter = value[0];
+  return true;
+}
+
+bool takePaper(const std::string&, std::string& v, ExportRequest& r, std::string& error) {
+  r.paperGiven = true;
+  if (parsePaper(v, r)) return true;
+  error = "--paper must be A4, A3, letter or WxHmm (for example 420x297mm)";
+  return false;
+}
+
+bool takeScale(const std::string&, std::string& v, ExportRequest& r, std::string& error) {
+  if (parsePositive(v, r.scale_mm) && r.scale_mm <= 10000) return true;
+  error = "--scale needs the millimetres of one drawing unit (a number above 0)";
+  return false;
+}
+
+bool takeDpi(const std::string&, std::string& v, ExportRequest& r, std::string& error) {
+  if (parseWhole(v, 10, 2400, r.dpi)) return true;
+  error = "--dpi needs a whole number from 10 to 2400";
+  return false;
+}
+
+// A switch: the request's flag it sets.
+template <bool ExportRequest::*Flag>
+bool takeSwitch(const std::string&, std::string&, ExportRequest& r, std::string&) {
+  r.*Flag = true;
+  return true;
+}
+
+// Every option, in the order the usage names them. Which formats an
+// option of the Format scope applies to, their rows in the format table
+// say.
+const std::vector<OptionRow>& optionRows() {
+  using S = OptionScope;
+  static const std::vector<OptionRow> kRows = {
+      {"-o", "--output", "FILE", S::Any, takeOutput},
+      {"-O", "--output-dir", "DIR", S::Any, takeOutputDir},
+      {"-j", "--jobs", "N", S::Any, takeJobs},
+      {"", "--printer", "laser|24|9", S::Format, takePrinter},
+      {"", "--title", "COMPANY=...,TITLE=...,DESCRIPT=...,DATE=...,NUMBER=...", S::Format, takeTitle},
+      {"", "--delimiter", "C", S::Format, takeDelimiter},
+      {"", "--paper", "A4|A3|letter|WxHmm", S::Format, takePaper},
+      {"", "--scale", "MM", S::Format, takeScale},
+      {"", "--dpi", "N", S::Format, takeDpi},
+      {"", "--screen", "", S::Format, takeSwitch<&ExportRequest::screen>},
+      {"", "--screen-colors", "", S::Format, takeSwitch<&ExportRequest::screenColors>},
+      {"", "--no-hops", "", S::Format, takeSwitch<&ExportRequest::noHops>},
+      {"", "--no-labels", "", S::Format, takeSwitch<&ExportRequest::noLabels>},
+      {"", "--view", "", S::Format, takeSwitch<&ExportRequest::savedView>},
+      {"", "--no-frame", "", S::Format, takeSwitch<&ExportRequest::noFrame>},
+      {"", "--json", "", S::Info, takeSwitch<&ExportRequest::json>},
+  };
+  return kRows;
+}
+
+const OptionRow* findOption(const std::string& name) {
+  for (const OptionRow& row : optionRows())
+    if (name == row.name || (!row.shortName.empty() && name == row.shortName)) return &row;
+  return nullptr;
+}
+
+bool appliesTo(const OptionRow& option, const ExportFormatRow& format) {
+  return std::find(format.options.begin(), format.options.end(), option.name) != format.options.end();
+}
+
+// Splits an option argument: "--name=value", "--name value", "-o FILE",
+// "-oFILE", "-j4".
+void splitOption(const std::string& a, std::string& name, std::string& value, bool& hasValue) {
+  name = a, value.clear(), hasValue = false;
+  if (a.rfind("--", 0) == 0) {
+    const size_t eq = a.find('=');
+    if (eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
       hasValue = true;
     }
-    auto takeValue = [&]() {
-      if (hasValue) return true;
-      if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      value = args[++i];
-      return true;
-    };
-    auto noValue = [&]() {
-      if (!hasValue) return true;
-      error = name + " takes no value";
-      return false;
-    };
-    unsigned formats = 0;  // the formats the option belongs to
-    bool infoOnly = false;
-    if (name == "-o" || name == "--output") {
-      if (!takeValue()) return false;
-      r.output = value;
-    } else if (name == "-O" || name == "--output-dir") {
-      if (!takeValue()) return false;
-      r.outputDir = value;
-    } else if (name == "-j" || name == "--jobs") {
-      if (!takeValue()) return false;
-      if (!parseWhole(value, 1, 1024, r.jobs)) {
-        error = name + " needs a whole number from 1 to 1024";
-        return false;
-      }
-    } else if (name == "--printer") {
-      if (!takeValue()) return false;
-      const std::string v = lower(value);
-      if (v != "laser" && v != "24" && v != "9") {
-        error = "--printer must be laser, 24 or 9";
-        return false;
-      }
-      r.printer = v;
-      formats = bit(ExportFormat::Print);
-    } else if (name == "--title") {
-      if (!takeValue() || !parseTitle(value, r, error)) return false;
-      formats = bit(ExportFormat::Print) | bit(ExportFormat::Pdf) | bit(ExportFormat::Png);
-    } else if (name == "--delimiter") {
-      if (!takeValue()) return false;
-      if (value == "\\t" || value == "tab") value = "\t";
-      if (value.size() != 1 || value == "\"" || value == "\r" || value == "\n") {
-        error = "--delimiter needs one character other than a quote or a line end";
-        return false;
-      }
-      r.delimiter = value[0];
-      formats = bit(ExportFormat::Bom) | bit(ExportFormat::Order);
-    } else if (name == "--paper") {
-      if (!takeValue()) return false;
-      r.paperGiven = true;
-      if (!parsePaper(value, r)) {
-        error = "--paper must be A4, A3, letter or WxHmm (for example 420x297mm)";
-        return false;
-      }
-      formats = bit(ExportFormat::Pdf) | bit(ExportFormat::Png);
-    } else if (name == "--scale") {
-      if (!takeValue()) return false;
-      if (!parsePositive(value, r.scale_mm) || r.scale_mm > 10000) {
-        error = "--scale needs the millimetres of one drawing unit (a number above 0)";
-        return false;
-      }
-      formats = kPictures;
-    } else if (name == "--dpi") {
-      if (!takeValue()) return false;
-      if (!parseWhole(value, 10, 2400, r.dpi)) {
-        error = "--dpi needs a whole number from 10 to 2400";
-        return false;
-      }
-      formats = bit(ExportFormat::Png);
-    } else if (name == "--screen") {
-      if (!noValue()) return false;
-      r.screen = true;
-      formats = bit(ExportFormat::Png);
-    } else if (name == "--screen-colors") {
-      if (!noValue()) return false;
-      r.screenColors = true;
-      formats = kPictures;
-    } else if (name == "--no-hops") {
-      if (!noValue()) return false;
-      r.noHops = true;
-      formats = kPictures;
-    } else if (name == "--no-labels") {
-      if (!noValue()) return false;
-      r.noLabels = true;
-      formats = kPictures;
-    } else if (name == "--view") {
-      if (!noValue()) return false;
-      r.savedView = true;
-      formats = kPictures;
-    } else if (name == "--no-frame") {
-      if (!noValue()) return false;
-      r.noFrame = true;
-      formats = bit(ExportFormat::Pdf) | bit(ExportFormat::Png);
-    } else if (name == "--json") {
-      if (!noValue()) return false;
-      r.json = true;
-      infoOnly = true;
-    } else {
-      error = "unknown option " + name;
-      return false;
-    }
-    if (infoOnly && r.command != "info") {
-      error = name + " belongs to info";
-      return false;
-    }
-    if (formats != 0 && (r.command != "export" || !(formats & bit(r.format)))) {
-      error = name + " does not apply to " + (r.command == "export" ? args[1] : r.command);
-      return false;
-    }
+  } else if (a.size() > 2) {
+    name = a.substr(0, 2);
+    value = a.substr(2);
+    hasValue = true;
   }
+}
+
+// Reads the option at args[i] (and its value, which may be the next
+// argument) into the request.
+bool readOption(const std::vector<std::string>& args, size_t& i, ExportRequest& r, const std::string& formatArg,
+                std::string& error) {
+  std::string name, value;
+  bool hasValue = false;
+  splitOption(args[i], name, value, hasValue);
+  const OptionRow* option = findOption(name);
+  if (!option) {
+    error = "unknown option " + name;
+    return false;
+  }
+  if (option->value.empty() && hasValue) {
+    error = name + " takes no value";
+    return false;
+  }
+  if (!option->value.empty() && !hasValue) {
+    if (i + 1 >= args.size()) {
+      error = name + " needs a value";
+      return false;
+    }
+    value = args[++i];
+  }
+  if (!option->take(name, value, r, error)) return false;
+  if (option->scope == OptionScope::Info && r.command != "info") {
+    error = name + " belongs to info";
+    return false;
+  }
+  if (option->scope == OptionScope::Format && (r.command != "export" || !appliesTo(*option, exportFormat(r.format)))) {
+    error = name + " does not apply to " + (r.command == "export" ? formatArg : r.command);
+    return false;
+  }
+  return true;
+}
+
+// The checks of the options together, once all are read.
+bool checkTogether(const ExportRequest& r, std::string& error) {
   if (r.inputs.empty()) {
     error = r.command + " needs at least one FILE";
     return false;
@@ -297,7 +297,7 @@ bool parseExportRequest(const std::vector<std::string>& args, ExportRequest& r, 
     error = "-o and -O exclude each other";
     return false;
   }
-  if (!r.output.empty() && r.inputs.size() > 1 && r.format != ExportFormat::Pdf) {
+  if (!r.output.empty() && r.inputs.size() > 1 && !exportFormat(r.format).severalOnOneOutput) {
     error = "-o names one output: give one FILE, or -O DIR for several (only pdf puts several on one output)";
     return false;
   }
@@ -306,6 +306,85 @@ bool parseExportRequest(const std::vector<std::string>& args, ExportRequest& r, 
     return false;
   }
   return true;
+}
+
+// Lines of at most kUsageWidth columns, broken after a comma; the lines
+// after the first indented by two.
+constexpr size_t kUsageWidth = 88;
+
+std::string wrapped(const std::string& text) {
+  std::string out, line;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t comma = text.find(',', pos);
+    const size_t end = comma == std::string::npos ? text.size() : comma + 1;
+    std::string chunk = text.substr(pos, end - pos);
+    pos = end;
+    if (!line.empty() && line.size() + chunk.size() > kUsageWidth) {
+      out += line + "\n";
+      line = "  " + chunk.substr(chunk.find_first_not_of(' ') == std::string::npos ? 0 : chunk.find_first_not_of(' '));
+    } else {
+      line += chunk;
+    }
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
+
+bool isSubcommand(const std::string& first) { return first == "export" || first == "check" || first == "info"; }
+
+bool parseExportRequest(const std::vector<std::string>& args, ExportRequest& r, std::string& error) {
+  if (args.empty() || !isSubcommand(args[0])) {
+    error = "expected export, check or info";
+    return false;
+  }
+  r.command = args[0];
+  size_t i = 1;
+  std::string formatArg;
+  if (r.command == "export") {
+    if (i >= args.size()) {
+      error = "export needs a format: " + exportFormatNames(", ", " or ");
+      return false;
+    }
+    const ExportFormatRow* format = findExportFormat(args[i]);
+    if (!format) {
+      error = "unknown format " + args[i] + " (" + exportFormatNames(", ", " or ") + ")";
+      return false;
+    }
+    r.format = format->format;
+    formatArg = args[i++];
+  }
+  bool onlyInputs = false;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (onlyInputs || a == "-" || a.empty() || a[0] != '-') {
+      r.inputs.push_back(a);
+    } else if (a == "--") {
+      onlyInputs = true;
+    } else if (!readOption(args, i, r, formatArg, error)) {
+      return false;
+    }
+  }
+  return checkTogether(r, error);
+}
+
+std::string exportUsage() {
+  std::string usage = "usage: vellumax export " + exportFormatNames("|", "|") + " [options] FILE...\n" +
+                      "       vellumax check FILE...\n" + "       vellumax info";
+  std::string options = "options:";
+  const char* sep = " ";
+  for (const OptionRow& row : optionRows()) {
+    const std::string_view shown = row.shortName.empty() ? row.name : row.shortName;
+    const std::string value = row.value.empty() ? "" : " " + std::string(row.value);
+    if (row.scope == OptionScope::Info) {
+      usage += " [" + std::string(shown) + value + "]";
+      continue;
+    }
+    options += sep + std::string(shown) + value;
+    sep = ", ";
+  }
+  return usage + " FILE...\n" + wrapped(options + " (see docs/export.md)");
 }
 
 std::string defaultOutputName(const std::string& input, ExportFormat format) {
@@ -319,17 +398,7 @@ std::string defaultOutputName(const std::string& input, ExportFormat format) {
     if (ext.size() >= 2 && ext[0] == '#' && ext.find_first_not_of("0123456789", 1) == std::string::npos)
       suffix = "-" + ext.substr(1);
   }
-  const char* ending = "";
-  switch (format) {
-    case ExportFormat::Dxf: ending = ".dxf"; break;
-    case ExportFormat::Svg: ending = ".svg"; break;
-    case ExportFormat::Pdf: ending = ".pdf"; break;
-    case ExportFormat::Png: ending = ".png"; break;
-    case ExportFormat::Bom: ending = "-bom.csv"; break;
-    case ExportFormat::Order: ending = "-order.csv"; break;
-    case ExportFormat::Print: ending = ".prn"; break;
-  }
-  return leaf + suffix + ending;
+  return leaf + suffix + std::string(exportFormat(format).ending);
 }
 
 }  // namespace vx

@@ -61,6 +61,52 @@ TEST(ExportArguments, OptionsInBothFormsAndTheTitleWithCommas) {
   EXPECT_NE(error.find("OWNER=me"), std::string::npos);
 }
 
+TEST(ExportArguments, EachMistakeIsToldByTheOptionItConcerns) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"export"}, "export needs a format: dxf, svg, pdf, png, bom, order or print"},
+      {{"export", "foo", "A"}, "unknown format foo (dxf, svg, pdf, png, bom, order or print)"},
+      {{"export", "pdf", "--paper"}, "--paper needs a value"},
+      {{"export", "SVG", "--paper", "A4", "A"}, "--paper does not apply to SVG"},
+      {{"export", "dxf", "--scale", "2", "A"}, "--scale does not apply to dxf"},
+      {{"export", "png", "--screen=1", "A"}, "--screen takes no value"},
+      {{"export", "png", "--screen", "--view", "A"},
+       "--screen is the screen's own picture: --view, --scale, --no-frame and --screen-colors do not apply"},
+      {{"export", "pdf", "--printer", "laser", "A"}, "--printer does not apply to pdf"},
+      {{"export", "print", "--printer=epson", "A"}, "--printer must be laser, 24 or 9"},
+      {{"export", "pdf", "--json", "A"}, "--json belongs to info"},
+      {{"check", "--paper", "A4", "A"}, "--paper does not apply to check"},
+      {{"info", "-O", "dir", "A"}, "info writes no files (-o and -O belong to export)"},
+      {{"export", "pdf", "-o", "a", "-O", "b", "A"}, "-o and -O exclude each other"},
+      {{"export", "svg", "-o", "a", "A", "B"},
+       "-o names one output: give one FILE, or -O DIR for several (only pdf puts several on one output)"},
+      {{"export", "dxf", "-j2000", "A"}, "-j needs a whole number from 1 to 1024"},
+      {{"export", "dxf", "--jobs=x", "A"}, "--jobs needs a whole number from 1 to 1024"},
+      {{"export", "dxf", "--frob=1", "A"}, "unknown option --frob"},
+      {{"export", "dxf", "-"}, "inputs are files (standard input is not read)"},
+      {{"info"}, "info needs at least one FILE"},
+  };
+  for (const Case& k : cases) {
+    ExportRequest r;
+    std::string error;
+    EXPECT_FALSE(parseExportRequest(k.args, r, error)) << k.error;
+    EXPECT_EQ(error, k.error);
+  }
+  // Every picture option together, in any case of the format's name.
+  ExportRequest r;
+  std::string error;
+  EXPECT_TRUE(parseExportRequest({"export", "PNG", "--no-labels", "--no-hops", "--view", "--screen-colors", "--title",
+                                  "DATE=1", "--paper", "letter", "--dpi", "72", "--scale", "2", "A"},
+                                 r, error))
+      << error;
+  EXPECT_TRUE(r.noLabels && r.noHops && r.savedView && r.screenColors && r.paperGiven);
+  EXPECT_EQ(r.dpi, 72);
+  EXPECT_EQ(r.scale_mm, 2);
+}
+
 namespace {
 
 // The figures of the printed purchase order: per line the quantity and

@@ -1,0 +1,246 @@
+// The formats of `export`: their table and their writers, each drawing
+// the loaded drawing through the ordinary redraw (dxf, print, the
+// pictures) or reading its tables (the CSV reports).
+#include "shell/export_formats.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "edit/pointer.h"
+#include "files/cairo_pages.h"
+#include "files/dxf.h"
+#include "files/picture.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/png_file.h"
+#include "print/pdf_page.h"
+#include "shell/app.h"
+#include "render/context.h"
+#include "render/redraw.h"
+#include "shell/export_worker.h"
+#include "shell/reports.h"
+
+namespace vx {
+
+namespace {
+
+// The drawing's state just after LOAD: its saved view, drawn once.
+void drawAsLoaded(Context& c) {
+  c.flags.renderMode = model::RenderMode::Place;
+  render::redrawAll(c);
+}
+
+std::string printJob(ExportWorker& w, const ExportRequest& r) {
+  Context& c = w.ctx();
+  w.feedInput();
+  for (size_t i = 0; i < 5; ++i) c.state.titleBlock[i] = r.title[i];
+  c.state.titleBlock[5] = "N";
+  c.options.laser = r.printer == "laser";
+  c.options.pins24 = r.printer == "24";
+  // As PRINT has it after its form: redrawn without the grid, no pointer.
+  c.flags.renderMode = model::RenderMode::CollectPins;
+  render::redrawAll(c);
+  hidePointer(c);
+  printPage(c);
+  const std::vector<uint8_t> job = c.machine.printer().takeJob();
+  c.flags.renderMode = model::RenderMode::Place;
+  return std::string(job.begin(), job.end());
+}
+
+// The screen as an indexed PNG file's bytes (through a temporary file,
+// as the PNG writer writes files).
+std::optional<std::string> screenPng(const platform::Screen& screen, std::string& reason) {
+  char path[] = "/tmp/vx-screen-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) {
+    reason = "cannot make a temporary file: " + std::string(std::strerror(errno));
+    return std::nullopt;
+  }
+  ::close(fd);
+  std::optional<std::string> bytes;
+  if (platform::writeScreenPng(path, screen)) bytes = readWholeFile(path, reason);
+  else reason = "cannot write the screen's picture";
+  ::unlink(path);
+  return bytes;
+}
+
+print::PageRequest pageRequest(const ExportRequest& r) {
+  print::PageRequest p;
+  p.paperWidth_mm = r.paperWidth_mm;
+  p.paperHeight_mm = r.paperHeight_mm;
+  p.scale_mm = r.scale_mm;
+  p.frame = !r.noFrame;
+  p.savedView = r.savedView;
+  p.hops = !r.noHops;
+  p.labels = !r.noLabels;
+  return p;
+}
+
+files::PageStyle pageStyle(const Context& c, const ExportRequest& r) {
+  files::PageStyle st;
+  st.screenColors = r.screenColors;
+  // A pattern bit is a screen pixel: at the saved zoom when the saved view
+  // is shown, else at zoom 40.
+  st.patternBit_units = r.savedView ? 1.0 / std::max(1.0, double(c.view().zoom)) : 1.0 / 40.0;
+  return st;
+}
+
+// The page set of one input: the drawing's page (pdf, and png with a paper).
+std::unique_ptr<print::PageSet> drawingPages(Context& c, const ExportRequest& r) {
+  const print::PageRequest pr = pageRequest(r);
+  int open = 0;
+  auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, pr.hops, pr.labels, open));
+  const files::Box region = print::pictureRegion(c, *drawing, pr.savedView);
+  for (size_t i = 0; i < 5; ++i) c.state.titleBlock[i] = r.title[i];
+  std::unique_ptr<files::Picture> title;
+  if (pr.frame) title = std::make_unique<files::Picture>(print::titleBlockPicture(c));
+  auto set = std::make_unique<print::PageSet>();
+  print::addDrawingPage(*set, std::move(drawing), region, std::move(title), pr);
+  return set;
+}
+
+// The drawing alone on a page of its region's size at the scale (svg, png).
+files::Page drawingOnly(const files::Picture& p, const files::Box& region, double mmPerUnit) {
+  files::Page page;
+  page.width_mm = double(region.width()) * mmPerUnit;
+  page.height_mm = double(region.height()) * mmPerUnit;
+  files::PagePart part;
+  part.picture = &p;
+  part.region = region;
+  part.width_mm = page.width_mm;
+  part.height_mm = page.height_mm;
+  page.parts.push_back(part);
+  return page;
+}
+
+// Fills bytes with a writer's file, or o.failure with its reason.
+void take(std::optional<std::string> file, const std::string& error, ExportOutcome& o, std::string& bytes) {
+  if (!file) o.failure = error;
+  else bytes = std::move(*file);
+}
+
+void writeDxf(ExportWorker& w, const ExportRequest&, ExportOutcome& o, std::string& bytes) {
+  Context& c = w.ctx();
+  drawAsLoaded(c);
+  take(files::dxfFileText(c), "dxf.inc was not found", o, bytes);
+}
+
+void writePrint(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::string& bytes) {
+  drawAsLoaded(w.ctx());
+  bytes = printJob(w, r);
+}
+
+void writeBom(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::string& bytes) {
+  Context& c = w.ctx();
+  bytes = partsCsv(c.drawing, c.machine.dos().readSupport("PART.DAT"), r.delimiter);
+}
+
+void writeOrder(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::string& bytes) {
+  Context& c = w.ctx();
+  bytes = orderCsv(c.drawing, c.machine.dos().readSupport("PART.DAT"), r.delimiter);
+}
+
+// The drawing alone on a page of its region at the scale (svg, png).
+files::Picture drawingAlone(Context& c, const ExportRequest& r, files::Box& region) {
+  int open = 0;
+  files::Picture p = print::drawingPicture(c, !r.noHops, !r.noLabels, open);
+  region = print::pictureRegion(c, p, r.savedView);
+  return p;
+}
+
+void writeSvg(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
+  Context& c = w.ctx();
+  files::Box region;
+  const files::Picture p = drawingAlone(c, r, region);
+  const files::Page page = drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
+  std::string error;
+  std::optional<std::string> file = files::svgFile(page, pageStyle(c, r), error);
+  take(std::move(file), error, o, bytes);
+}
+
+void writePng(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
+  Context& c = w.ctx();
+  std::optional<std::string> file;
+  std::string error;
+  if (r.screen) {
+    drawAsLoaded(c);
+    file = screenPng(c.screen, error);
+  } else if (r.paperGiven) {
+    const std::unique_ptr<print::PageSet> set = drawingPages(c, r);
+    file = files::pngFile(set->pages[0], r.dpi, pageStyle(c, r), error);
+  } else {
+    files::Box region;
+    const files::Picture p = drawingAlone(c, r, region);
+    const files::Page page = drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
+    file = files::pngFile(page, r.dpi, pageStyle(c, r), error);
+  }
+  take(std::move(file), error, o, bytes);
+}
+
+void writePdf(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
+  Context& c = w.ctx();
+  std::unique_ptr<print::PageSet> set = drawingPages(c, r);
+  if (r.inputs.size() > 1 && !r.output.empty()) {
+    o.pages = std::move(set);  // one file of every input's page, written at the end
+    return;
+  }
+  std::string error;
+  std::optional<std::string> file = files::pdfFile(set->pages, pageStyle(c, r), error);
+  take(std::move(file), error, o, bytes);
+}
+
+}  // namespace
+
+const std::vector<ExportFormatRow>& exportFormats() {
+  // The options of the drawn pictures, and of the pictures on a sheet.
+  static const std::vector<ExportFormatRow> kRows = {
+      {ExportFormat::Dxf, "dxf", ".dxf", {}, true, false, writeDxf},
+      {ExportFormat::Svg, "svg", ".svg", {"--scale", "--screen-colors", "--no-hops", "--no-labels", "--view"}, true,
+       false, writeSvg},
+      {ExportFormat::Pdf, "pdf", ".pdf",
+       {"--title", "--paper", "--scale", "--screen-colors", "--no-hops", "--no-labels", "--view", "--no-frame"}, true,
+       true, writePdf},
+      {ExportFormat::Png, "png", ".png",
+       {"--title", "--paper", "--scale", "--dpi", "--screen", "--screen-colors", "--no-hops", "--no-labels", "--view",
+        "--no-frame"},
+       true, false, writePng},
+      {ExportFormat::Bom, "bom", "-bom.csv", {"--delimiter"}, false, false, writeBom},
+      {ExportFormat::Order, "order", "-order.csv", {"--delimiter"}, false, false, writeOrder},
+      {ExportFormat::Print, "print", ".prn", {"--printer", "--title"}, true, false, writePrint},
+  };
+  return kRows;
+}
+
+const ExportFormatRow& exportFormat(ExportFormat f) {
+  for (const ExportFormatRow& row : exportFormats())
+    if (row.format == f) return row;
+  return exportFormats().front();
+}
+
+const ExportFormatRow* findExportFormat(std::string_view name) {
+  for (const ExportFormatRow& row : exportFormats()) {
+    if (row.name.size() != name.size()) continue;
+    if (std::equal(name.begin(), name.end(), row.name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == b;
+        }))
+      return &row;
+  }
+  return nullptr;
+}
+
+std::string exportFormatNames(std::string_view joiner, std::string_view last) {
+  std::string out;
+  const std::vector<ExportFormatRow>& rows = exportFormats();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) out += i + 1 == rows.size() ? last : joiner;
+    out += rows[i].name;
+  }
+  return out;
+}
+
+}  // namespace vx

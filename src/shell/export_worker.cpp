@@ -1,0 +1,172 @@
+// A worker of the subcommands: its program as start-up leaves it, an
+// input read as LOAD reads it (a block put in at its base point), and the
+// input handed to check, info or its format's writer.
+#include "shell/export_worker.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "edit/blocks.h"
+#include "edit/viewcmd.h"
+#include "files/block_file.h"
+#include "files/drawing_file.h"
+#include "platform/machine.h"
+#include "print/pdf_page.h"
+#include "render/context.h"
+#include "render/primitives.h"
+#include "render/text.h"
+#include "render/view.h"
+#include "shell/export_formats.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int64_t kFreeMemory = 655360;  // the program's default, so every drawing it saves fits
+// Polls a print job may take (its raster passes test the right button at
+// every column); far more than any page needs.
+constexpr const char* kPrintInput = "wait 2000000000\n";
+
+// An input drawing or block file: at most what the largest tables could
+// need is read; a larger file is refused without reading the rest.
+std::optional<std::string> readInputFile(const std::string& path, std::string& reason) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    reason = "cannot be read: " + std::string(std::strerror(errno));
+    return std::nullopt;
+  }
+  std::string text(files::kLargestFile + 1, '\0');
+  f.read(text.data(), std::streamsize(text.size()));
+  if (f.bad()) {
+    reason = "cannot be read";
+    return std::nullopt;
+  }
+  text.resize(size_t(f.gcount()));
+  if (text.size() > files::kLargestFile) {
+    reason = "damaged (larger than any drawing could be)";
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace
+
+ExportWorker::ExportWorker(const std::vector<std::string>& dataDirs) {
+  platform::MachineOptions mo;
+  mo.dataDirs = dataDirs;
+  mo.freeMemory = kFreeMemory;
+  mo.autosaveInterval = 0;  // nothing here is the user's work in progress
+  machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
+  ctx_ = std::make_unique<Context>(*machine_);
+  Context& c = *ctx_;
+  c.drawing.allocate(model::instanceCapacityFor(kFreeMemory));
+  c.screen.setMode(12);
+  c.screen.locate(1, 1);
+  render::geometryForMode(12, c.geometry);
+  c.pen = render::PenState{};
+  c.pen.currentColor = c.screen.defaultColor();
+  c.pen.linePattern = render::patternForLineType(0);
+  if (auto a = machine_->dos().loadMemoryImage("piecea.hyd")) c.library.setStarts(*a), haveLibrary_ = true;
+  if (auto b = machine_->dos().loadMemoryImage("pieceb.hyd")) c.library.setWords(*b);
+  else haveLibrary_ = false;
+  render::loadFont(c, 0);
+  c.snap = render::SnapState{};
+  c.flags.gridVisible = false;
+  c.flags.showLabels = true;
+  c.flags.showHops = true;
+  c.flags.renderMode = model::RenderMode::Place;
+  c.drawing.instances.scale[0] = 1;
+}
+
+ExportWorker::~ExportWorker() = default;
+
+void ExportWorker::feedInput() {
+  std::string err;
+  machine_->loadScriptText(kPrintInput, err);
+}
+
+ExportOutcome::ExportOutcome() = default;
+ExportOutcome::ExportOutcome(ExportOutcome&&) noexcept = default;
+ExportOutcome& ExportOutcome::operator=(ExportOutcome&&) noexcept = default;
+ExportOutcome::~ExportOutcome() = default;
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string& reason) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    reason = "cannot be read: " + std::string(std::strerror(errno));
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  if (f.bad()) {
+    reason = "cannot be read";
+    return std::nullopt;
+  }
+  return ss.str();
+}
+
+std::string loadInput(const std::string& text, model::Drawing& d, bool& isBlock) {
+  isBlock = false;
+  files::ValueReader probe(text);
+  const std::optional<double> first = probe.first();
+  if (first && *first == 151) {
+    isBlock = true;
+    files::Block b;
+    const files::BlockOutcome bo = files::parseBlock(text, b);
+    if (bo != files::BlockOutcome::Read) return "damaged block file (checksums or values do not hold)";
+    d.instanceCount = d.nodeCount = d.wireCount = 0;
+    d.lastInstanceNumber = 0;
+    d.textStore.clear();
+    d.view = model::ViewState{};
+    if (!edit::insertBlock(d, b, 0, 0)) return "block too large for the tables";
+    return {};
+  }
+  switch (files::parseDrawing(text, d)) {
+    case files::LoadOutcome::Loaded: return {};
+    case files::LoadOutcome::NotDrawing: return "not a drawing or block file";
+    case files::LoadOutcome::TooLarge: return "too large for the tables";
+    case files::LoadOutcome::Corrupted: return "damaged (checksums or values do not hold)";
+    case files::LoadOutcome::Missing: return "cannot be read";
+  }
+  return "cannot be read";
+}
+
+ExportOutcome convertInput(ExportWorker& w, const ExportRequest& r, const std::string& input, std::string& bytes) {
+  ExportOutcome o;
+  Context& c = w.ctx();
+  std::string reason;
+  const std::optional<std::string> text = readInputFile(input, reason);
+  bool isBlock = false;
+  if (!text) {
+    o.failure = reason;
+  } else {
+    o.failure = loadInput(*text, c.drawing, isBlock);
+    // A block has no view of its own: the one ZOOM ALL gives it (the start-up
+    // view when that cannot be had).
+    if (o.failure.empty() && isBlock) {
+      c.view() = model::ViewState{};
+      c.view().zoom = 8.0f / 3.0f * 24.5f;
+      edit::zoomAll(c);
+    }
+  }
+  if (r.command == "check") {
+    if (!o.failure.empty()) o.text = input + ": " + o.failure + "\n";
+    return o;
+  }
+  if (r.command == "info") {
+    o.text = infoText(input, c.drawing, isBlock, o.failure, r.json);
+    return o;
+  }
+  if (!o.failure.empty()) return o;
+  const ExportFormatRow& row = exportFormat(r.format);
+  if (!w.haveLibrary() && row.needsLibrary) {
+    o.failure = "the symbol library (piecea.hyd, pieceb.hyd) was not found";
+    return o;
+  }
+  row.writer(w, r, o, bytes);
+  return o;
+}
+
+}  // namespace vx

@@ -12,7 +12,7 @@
 #include "edit/place.h"
 #include "model/numtext.h"
 #include "platform/machine.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ using namespace vx;
 
 struct FullDrawing {
   std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<Context> ctx;
+  std::unique_ptr<Session> ctx;
 
   FullDrawing() {
     platform::MachineOptions mo;
     machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
-    ctx = std::make_unique<Context>(*machine);
+    ctx = std::make_unique<Session>(*machine);
     model::Drawing& d = ctx->drawing;
     d.allocate(model::kMaxInstances);
     std::mt19937 rng(7);

@@ -18,7 +18,7 @@
 #include "files/dxf.h"
 #include "full_drawing.h"
 #include "print/pdf_page.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace fs = std::filesystem;
 using namespace vx;
@@ -31,7 +31,7 @@ bench::MixedDrawing& full() {
 }
 
 void BM_ExportFullDrawing_Dxf(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   size_t bytes = 0;
   for (auto _ : st) {
     const std::optional<std::string> dxf = files::dxfFileText(c);
@@ -44,15 +44,15 @@ BENCHMARK(BM_ExportFullDrawing_Dxf)->Unit(benchmark::kMillisecond);
 // What `export pdf` does for one drawing: the recorded redraw, the title
 // block, the page and the PDF file's bytes.
 void BM_ExportFullDrawing_Pdf(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   size_t bytes = 0;
   for (auto _ : st) {
     int open = 0;
     auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, true, true, open));
     const files::Box region = print::pictureRegion(c, *drawing, false);
     print::PageSet set;
-    print::addDrawingPage(set, std::move(drawing), region, std::make_unique<files::Picture>(print::titleBlockPicture(c)),
-                          print::PageRequest{});
+    auto title = std::make_unique<files::Picture>(print::titleBlockPicture(c, c.state.titleBlock));
+    print::addDrawingPage(set, std::move(drawing), region, std::move(title), print::PageRequest{});
     std::string error;
     const std::optional<std::string> pdf = files::pdfFile(set.pages, files::PageStyle{}, error);
     bytes = pdf ? pdf->size() : 0;
@@ -126,7 +126,7 @@ BENCHMARK(BM_ExportBatch200Pdf)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark:
 namespace {
 // The parts of the PDF export apart: the recorded redraw alone.
 void BM_ExportFullDrawing_PictureOnly(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   size_t items = 0;
   for (auto _ : st) {
     int open = 0;

@@ -23,7 +23,7 @@
 #include "files/dxf.h"
 #include "full_drawing.h"
 #include "shell/browser.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "edit/pointer.h"
 
 namespace fs = std::filesystem;
@@ -37,14 +37,14 @@ bench::FullDrawing& full() {
 }
 
 void BM_SaveFullDrawing(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   for (auto _ : st) benchmark::DoNotOptimize(files::saveDrawing(c, "FULL.#00"));
   st.counters["bytes"] = double(files::drawingText(c.drawing).size());
 }
 BENCHMARK(BM_SaveFullDrawing)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullDrawing(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   files::saveDrawing(c, "FULL.#00");
   const std::string text = files::drawingText(c.drawing);
   model::Drawing d;
@@ -108,7 +108,7 @@ std::string plainText(const model::Drawing& d) {
 }
 
 void BM_SaveFullDrawing_PlainToChars(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   for (auto _ : st) benchmark::DoNotOptimize(c.machine.dos().writeFile("PLAIN.#00", plainText(c.drawing)).ok);
   st.counters["bytes"] = double(plainText(c.drawing).size());
 }
@@ -117,7 +117,7 @@ BENCHMARK(BM_SaveFullDrawing_PlainToChars)->Unit(benchmark::kMillisecond);
 // Every value of the saved file read by std::from_chars, the quoted text
 // line passed over whole.
 void BM_LoadFullDrawing_PlainFromChars(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   const std::string text = files::drawingText(c.drawing);
   size_t count = 0;
   for (auto _ : st) {
@@ -205,7 +205,7 @@ void BM_BrowserTwoPreviewsAnd24Again(benchmark::State& st) {
 BENCHMARK(BM_BrowserTwoPreviewsAnd24Again)->Unit(benchmark::kMillisecond);
 
 void BM_DxfExportFullDrawing(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   for (auto _ : st) files::exportDxf(c, "FULL.DXF");
 }
 BENCHMARK(BM_DxfExportFullDrawing)->Unit(benchmark::kMillisecond);
@@ -248,7 +248,7 @@ std::vector<Entity> readEntities(const std::string& path) {
 }
 
 void BM_DxflibSameEntities(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   files::exportDxf(c, "FULL.DXF");
   const std::vector<Entity> ents = readEntities(full().dir + "/FULL.DXF");
   const std::string out = full().dir + "/DXFLIB.DXF";
@@ -302,13 +302,13 @@ BENCHMARK(BM_HeadlessStartToNotice)->Unit(benchmark::kMillisecond);
 
 namespace {
 void BM_DrawingTextFullDrawing(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   for (auto _ : st) benchmark::DoNotOptimize(files::drawingText(c.drawing));
 }
 BENCHMARK(BM_DrawingTextFullDrawing)->Unit(benchmark::kMillisecond);
 
 void BM_DrawingTextFullDrawing_PlainToChars(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   for (auto _ : st) benchmark::DoNotOptimize(plainText(c.drawing));
 }
 BENCHMARK(BM_DrawingTextFullDrawing_PlainToChars)->Unit(benchmark::kMillisecond);

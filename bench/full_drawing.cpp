@@ -24,8 +24,8 @@ BenchProgram::BenchProgram() {
   mo.workDir = dir;
   mo.dataDirs = {VX_BUILD_DATA_DIR};
   machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
-  ctx = std::make_unique<Context>(*machine);
-  Context& c = *ctx;
+  ctx = std::make_unique<Session>(*machine);
+  Session& c = *ctx;
   c.drawing.allocate(1365);
   machine->screen().setMode(12);
   render::geometryForMode(12, c.geometry);
@@ -39,7 +39,7 @@ BenchProgram::~BenchProgram() {
   if (dir != ".") fs::remove_all(dir, ec);
 }
 
-void placeMixedInstances(Context& c, int count) {
+void placeMixedInstances(Session& c, int count) {
   c.view() = {12.0f, 0, 0};
   const int symbols[] = {1, 3, 7, 31, 37, 42, 55, 61, 72, 95, 151, 160, 165, 127, 27, 126, 205, 230};
   model::Drawing& d = c.drawing;
@@ -81,7 +81,7 @@ void addRecords(model::Drawing& d) {
 }
 
 FullDrawing::FullDrawing() {
-  Context& c = *ctx;
+  Session& c = *ctx;
   placeMixedInstances(c, 1365);
   fillNodes(c.drawing);
   addRandomWires(c.drawing, c.drawing.nodeCapacity());

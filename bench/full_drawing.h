@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace vx::bench {
 
@@ -18,7 +18,7 @@ namespace vx::bench {
 struct BenchProgram {
   std::string dir;
   std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<Context> ctx;
+  std::unique_ptr<Session> ctx;
 
   BenchProgram();
   ~BenchProgram();
@@ -28,7 +28,7 @@ struct BenchProgram {
 
 // Places `count` (at most 1365) instances of 18 mixed symbols on a raster
 // of 39 columns, all in view at 12 pixels a unit; placing makes their pins.
-void placeMixedInstances(Context& c, int count);
+void placeMixedInstances(Session& c, int count);
 
 // Fills the rest of `d`'s node table with points near the pins (as wire
 // corners would be), at coordinates that are not whole numbers.

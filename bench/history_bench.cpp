@@ -13,7 +13,7 @@
 #include "full_drawing.h"
 #include "render/redraw.h"
 #include "render/view.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace fs = std::filesystem;
 using namespace vx;
@@ -83,7 +83,7 @@ BENCHMARK(BM_History_EveryColumnStepAndUndo)->Unit(benchmark::kMicrosecond)->Rep
 
 // The redraw an undo is followed by, of the same drawing, for the ratio.
 void BM_History_FullRedraw(benchmark::State& st) {
-  Context& c = *full().ctx;
+  Session& c = *full().ctx;
   for (auto _ : st) render::redrawAll(c);
 }
 BENCHMARK(BM_History_FullRedraw)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

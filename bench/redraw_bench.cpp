@@ -15,7 +15,7 @@
 #include "render/redraw.h"
 #include "render/text.h"
 #include "render/view.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "redraw_drawing.h"
 
 namespace {
@@ -24,14 +24,14 @@ using namespace vx;
 
 struct Fixture {
   std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<Context> ctx;
+  std::unique_ptr<Session> ctx;
   bool realLibrary = false;
   long hops = 0;
 };
 
 // A stand-in symbol when the library has not been built: a box with a
 // circle and four pins.
-void syntheticLibrary(Context& c) {
+void syntheticLibrary(Session& c) {
   auto& lib = c.library;
   const int words[] = {160, -640, -320, 80, 1280, 0, 80, 0, 640, 80, -1280, 0, 80, 0, -640, 160, 640, 320, 240, 160,
                        -400, -960, 0, -400, 960, 0, -1200, 0, 640, -1200, 0, -640};
@@ -44,7 +44,7 @@ void syntheticLibrary(Context& c) {
 }
 
 // The number of hops the redraw draws (the crossing rule, counted once).
-long countHops(const Context& c) {
+long countHops(const Session& c) {
   const auto& d = c.drawing;
   long n = 0;
   for (int k = 2; k <= d.wireCount; ++k) {
@@ -76,8 +76,8 @@ Fixture& fixture(int spanEighths) {
     platform::MachineOptions mo;
     mo.dataDirs = {VX_BUILD_DATA_DIR};
     x.machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
-    x.ctx = std::make_unique<Context>(*x.machine);
-    Context& c = *x.ctx;
+    x.ctx = std::make_unique<Session>(*x.machine);
+    Session& c = *x.ctx;
     c.drawing.allocate(model::kMaxInstances);
     x.machine->screen().setMode(12);
     render::geometryForMode(12, c.geometry);
@@ -138,7 +138,7 @@ Fixture& fixture(int spanEighths) {
 // One timed redraw, kept out of line so that a profiler can collect the
 // timed redraws alone (valgrind --tool=callgrind --collect-atstart=no
 // --toggle-collect='*timedRedraw*'), without the set-up.
-[[gnu::noinline]] void timedRedraw(Context& c, render::HopSearch search) { render::redrawAll(c, search); }
+[[gnu::noinline]] void timedRedraw(Session& c, render::HopSearch search) { render::redrawAll(c, search); }
 
 void report(benchmark::State& st, const Fixture& f) {
   st.counters["hops"] = double(f.hops);

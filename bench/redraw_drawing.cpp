@@ -7,7 +7,7 @@
 
 namespace vx::bench {
 
-void placeRedrawInstances(Context& c) {
+void placeRedrawInstances(Session& c) {
   c.view() = {26, 0, 0};
   auto& d = c.drawing;
   for (int i = 0; i < model::kMaxInstances; ++i) {

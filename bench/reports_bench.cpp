@@ -13,7 +13,7 @@
 #include <string>
 
 #include "model/drawing.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "shell/reports.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ std::string partLine(int i) {
 struct ReportSetup {
   std::string dir;
   std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<Context> ctx;
+  std::unique_ptr<Session> ctx;
   explicit ReportSetup(int fillerPerLine) {
     std::string tmpl = (fs::temp_directory_path() / "vx-bench-reports-XXXXXX").string();
     dir = mkdtemp(tmpl.data()) ? tmpl : ".";
@@ -54,7 +54,7 @@ struct ReportSetup {
     mo.workDir = dir;
     mo.printerDestination = "/dev/null";
     machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
-    ctx = std::make_unique<Context>(*machine);
+    ctx = std::make_unique<Session>(*machine);
     model::Drawing& d = ctx->drawing;
     d.allocate(kParts);
     for (int i = 1; i <= kParts; ++i) {

@@ -14,7 +14,7 @@
 #include "platform/machine.h"
 #include "render/text.h"
 #include "render/view.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return o;
       }(),
       platform::makeHeadlessBackend());
-  // Made in place: the context's canvas points into it.
-  static Context c(m);
+  // Made in place: the session's canvas points into it.
+  static Session c(m);
   static const bool ready = [] {
     c.drawing.allocate(15);
     m.screen().setMode(12);

@@ -12,13 +12,13 @@
 #include "render/interpreter.h"
 #include "render/redraw.h"
 #include "render/view.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vx;
   static platform::Machine m(platform::MachineOptions{}, platform::makeHeadlessBackend());
-  // Made in place: the context's canvas points into it.
-  static Context c(m);
+  // Made in place: the session's canvas points into it.
+  static Session c(m);
   static const bool ready = [] {
     c.drawing.allocate(15);
     m.screen().setMode(12);

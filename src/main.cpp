@@ -13,7 +13,7 @@
 
 #include "platform/options.h"
 #include "shell/app.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "shell/export.h"
 
 int main(int argc, char** argv) {
@@ -55,11 +55,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Context c(machine);
+  Session c(machine);
   parseDosOptions(c, po.dosArgs);
   // A display connection lost for good (the window's client killed, the
   // server gone) leaves no way back to this loop: the drawing is saved
-  // from there, as at QUIT. The hook goes before the context does.
+  // from there, as at QUIT. The hook goes before the session does.
   platform::setEmergencySave([&c] {
     try {
       quitSave(c);

@@ -17,7 +17,7 @@
 #include "platform/options.h"
 #include "platform/web_backend.h"
 #include "shell/app.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
       platform::MouseRegs reset;
       machine.mouseCall(reset);
     }
-    Context c(machine);
+    Session c(machine);
     parseDosOptions(c, dosArgs);
     try {
       if (startUp(c) == 0) {

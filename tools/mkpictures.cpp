@@ -30,7 +30,7 @@
 #include "render/redraw.h"
 #include "render/text.h"
 #include "render/view.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ Box litBox(const platform::Screen& s) {
   return b;
 }
 
-void drawSymbol(Context& c, int symbol, float x, float y) {
+void drawSymbol(Session& c, int symbol, float x, float y) {
   render::setLineType(c, 0);
   c.flags.renderMode = model::RenderMode::Redraw;
   render::renderInstance(c, 0, symbol, 1, 1, x, y, kSymbolColor);
@@ -68,7 +68,7 @@ void drawSymbol(Context& c, int symbol, float x, float y) {
 // The symbol's extent in drawing units around its insertion point at
 // (0, 0): drawn alone on a cleared screen at zooms that shrink until it
 // fits, then once more at the zoom that makes it large.
-bool symbolExtent(Context& c, int symbol, float& xmin, float& ymin, float& xmax, float& ymax) {
+bool symbolExtent(Session& c, int symbol, float& xmin, float& ymin, float& xmax, float& ymax) {
   float zoom = 16;
   for (int pass = 0; pass < 6; ++pass) {
     c.screen.clear();
@@ -91,7 +91,7 @@ bool symbolExtent(Context& c, int symbol, float& xmin, float& ymin, float& xmax,
   return false;
 }
 
-void drawCell(Context& c, int code, int x0, int y0) {
+void drawCell(Session& c, int code, int x0, int y0) {
   // The symbol's area inside the cell: below the number, clear of the lines.
   const int ax0 = x0 + 4, ax1 = x0 + 96, ay0 = y0 + 11, ay1 = y0 + 55;
   float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
@@ -120,7 +120,7 @@ void drawCell(Context& c, int code, int x0, int y0) {
   c.screen.resetViewport();
 }
 
-void drawPage(Context& c, int first) {
+void drawPage(Session& c, int first) {
   c.screen.clear();
   for (int r = 0; r < 5; ++r)
     for (int k = 1; k <= 5; ++k) {
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
   mo.workDir = dataDir;
   mo.dataDirs = {dataDir};
   platform::Machine machine(mo, platform::makeHeadlessBackend());
-  Context c(machine);
+  Session c(machine);
   c.drawing.allocate(model::kMinInstances);
   machine.screen().setMode(12);
   render::geometryForMode(12, c.geometry);

@@ -30,7 +30,7 @@
 #include "render/redraw.h"
 #include "render/text.h"
 #include "render/view.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace {
 
@@ -216,7 +216,7 @@ constexpr int kScreenW = 640, kScreenH = 480;
 // fits up to maxZoom pixels a unit: the program's renderer draws it on the
 // emulated screen (labels first in colour 9, then the symbol alone in 15
 // over them), and the cell is copied from there onto the paper.
-void drawCell(Canvas& cv, vx::Context& c, const Library& lib, int s, int cx0, int cy0, int cw, int ch,
+void drawCell(Canvas& cv, vx::Session& c, const Library& lib, int s, int cx0, int cy0, int cw, int ch,
               double maxZoom, bool caption, bool grid) {
   Box b;
   View probe;
@@ -298,12 +298,12 @@ int main(int argc, char** argv) {
   lib.words = *b;
   if (auto f = loadWords(dir + "/txt.fnt", 29700)) lib.font = *f;
 
-  // The program's context, headless, in screen mode 12, with the library and font.
+  // The program's session, headless, in screen mode 12, with the library and font.
   vx::platform::MachineOptions mo;
   mo.workDir = dir;
   mo.dataDirs = {dir};
   vx::platform::Machine machine(mo, vx::platform::makeHeadlessBackend());
-  vx::Context c(machine);
+  vx::Session c(machine);
   c.drawing.allocate(vx::model::kMinInstances);
   machine.screen().setMode(12);
   vx::render::geometryForMode(12, c.geometry);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "render/redraw.h"
 #include "render/text.h"
 #include "render/view.h"
@@ -38,7 +38,7 @@ struct Lcg {
   int below(int n) { return int(next() % uint32_t(n)); }
 };
 
-bool makeDrawing(Context& c, platform::Machine& m) {
+bool makeDrawing(Session& c, platform::Machine& m) {
   c.drawing.allocate(model::kMaxInstances);
   m.screen().setMode(12);
   render::geometryForMode(12, c.geometry);
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   mo.dataDirs = {argc > 1 ? argv[1] : "/data"};
   const int redraws = argc > 2 ? std::max(3, std::atoi(argv[2])) : 41;
   platform::Machine machine(mo, platform::makeHeadlessBackend());
-  Context c(machine);
+  Session c(machine);
   if (!makeDrawing(c, machine)) {
     std::fprintf(stderr, "full_redraw: no symbol library in %s\n", mo.dataDirs[0].c_str());
     return 1;

@@ -19,7 +19,7 @@
 #include "render/interpreter.h"
 #include "render/redraw.h"
 #include "edit/viewcmd.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "edit/pointer.h"
 
 namespace vx::edit {
@@ -39,7 +39,7 @@ bool inside(float x, float y, float x1, float y1, float x2, float y2) {
 // so their node rows go to the pin list, calling `each` with the row after
 // it was drawn. The window is judged on the positions before `each` runs.
 template <class F>
-void collectInside(Context& c, float x1, float y1, float x2, float y2, F each) {
+void collectInside(Session& c, float x1, float y1, float x2, float y2, F each) {
   auto& in = c.drawing.instances;
   c.flags.renderMode = model::RenderMode::CollectPins;
   for (int i = 1; i <= c.drawing.instanceCount; ++i) {
@@ -52,7 +52,7 @@ void collectInside(Context& c, float x1, float y1, float x2, float y2, F each) {
 
 }  // namespace
 
-void blockSave(Context& c, const std::string& name) {
+void blockSave(Session& c, const std::string& name) {
   model::Drawing& d = c.drawing;
   float x1, y1, x2, y2;
   showPrompt(c, kSelectBlock);
@@ -159,7 +159,7 @@ bool insertBlock(model::Drawing& d, const files::Block& b, float ix, float iy) {
   return true;
 }
 
-void blockLoad(Context& c, const std::string& name, int mode) {
+void blockLoad(Session& c, const std::string& name, int mode) {
   model::Drawing& d = c.drawing;
   if (mode == 1) {
     d.instanceCount = 0;
@@ -183,7 +183,7 @@ void blockLoad(Context& c, const std::string& name, int mode) {
   insertBlock(d, b, ix, iy);
 }
 
-void blockMove(Context& c) {
+void blockMove(Session& c) {
   model::Drawing& d = c.drawing;
   float x1, y1, x2, y2;
   showPrompt(c, kSelectBlock);

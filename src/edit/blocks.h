@@ -8,7 +8,7 @@
 #include "model/drawing.h"
 
 namespace vx {
-struct Context;
+struct Session;
 }
 
 namespace vx::edit {
@@ -18,17 +18,17 @@ namespace vx::edit {
 // the wires among those nodes and their records, to the block file `name`
 // (nothing is written for an empty name; a failed write shows a one-line
 // message and waits for a key). The caller redraws before and after.
-void blockSave(Context& c, const std::string& name);
+void blockSave(Session& c, const std::string& name);
 // BLOCK LOAD. Mode 1 (browser preview): the counts are set to 0 first and
 // the block is inserted at (0, 0). Mode 2: the user picks the insertion
 // point (a right click cancels). A file that is missing, not a block,
 // damaged or too big for the free rows leaves the drawing as it was before
 // the insertion, silently. The caller redraws afterwards.
-void blockLoad(Context& c, const std::string& name, int mode);
+void blockLoad(Session& c, const std::string& name, int mode);
 // BLOCK MOVE: the user drags a window, then a displacement; the instances
 // strictly inside it and their nodes move, wires to them stretch. The
 // caller redraws afterwards.
-void blockMove(Context& c);
+void blockMove(Session& c);
 
 // Appends a block read from a file at insertion point (ix, iy): fresh
 // instance numbers after lastInstanceNumber, re-keyed records (a record

@@ -10,11 +10,11 @@
 
 #include "edit/history.h"
 #include "edit/preview.h"
-#include "files/dialogs.h"
+#include "edit/dialogs.h"
 #include "model/symbol_groups.h"
 #include "render/interpreter.h"
 #include "render/redraw.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "edit/pointer.h"
 
 namespace vx::edit {
@@ -34,15 +34,15 @@ bool isStepSymbol(int s) {
   return model::inGroup(s, model::kStepChartSteps) || model::inGroup(s, model::kStepChartActions);
 }
 
-void openAttributeForm(Context& c, int row, int symbol) {
+void openAttributeForm(Session& c, int row, int symbol) {
   if (symbol == model::kTextSymbol) {
-    files::editTextAndHeight(c, row);
+    edit::editTextAndHeight(c, row);
   } else if (isReferenceSymbol(symbol)) {
-    files::editReference(c, row);
+    edit::editReference(c, row);
   } else if (isStepSymbol(symbol)) {
-    files::editStepConditionAction(c, row);
+    edit::editStepConditionAction(c, row);
   } else {
-    files::editPartInfo(c, row);
+    edit::editPartInfo(c, row);
     c.flags.renderMode = model::RenderMode::Place;
     return;
   }
@@ -50,7 +50,7 @@ void openAttributeForm(Context& c, int row, int symbol) {
 }
 
 // MOVE, FLIP, ROTATE, SCALE and DELETE on instance row r.
-void changeInstance(Context& c, int mode, int r) {
+void changeInstance(Session& c, int mode, int r) {
   model::Drawing& d = c.drawing;
   auto& t = d.instances;
   const size_t i = size_t(r);
@@ -104,7 +104,7 @@ void changeInstance(Context& c, int mode, int r) {
 
 }  // namespace
 
-void editCommand(Context& c, EditMode editMode) {
+void editCommand(Session& c, EditMode editMode) {
   const int mode = int(editMode);
   model::Drawing& d = c.drawing;
   if (d.instanceCount == 0) return;
@@ -179,7 +179,7 @@ Picked pickNearestObject(const model::Drawing& d, float x, float y) {
   return best;
 }
 
-void deleteInstance(Context& c, int row) {
+void deleteInstance(Session& c, int row) {
   model::Drawing& d = c.drawing;
   if (row < 1 || row > d.instanceCount) return;
   model::removeRecord(d.textStore, d.instances.number[size_t(row)]);
@@ -200,6 +200,6 @@ void deleteInstance(Context& c, int row) {
   d.removeMarkedWires();
 }
 
-void deleteWire(Context& c, int row) { c.drawing.deleteWireRow(row); }
+void deleteWire(Session& c, int row) { c.drawing.deleteWireRow(row); }
 
 }  // namespace vx::edit

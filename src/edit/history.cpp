@@ -6,7 +6,7 @@
 
 #include "files/drawing_file.h"
 #include "render/redraw.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "edit/pointer.h"
 
 namespace vx::edit {
@@ -20,18 +20,18 @@ std::string windowTitle(const std::string& fileName, bool changed) {
 
 namespace {
 
-void showTitle(Context& c) {
+void showTitle(Session& c) {
   c.machine.setTitle(windowTitle(c.state.drawingFileName, c.history.stateId() != c.state.savedStateId));
 }
 
 }  // namespace
 
-void noteChange(Context& c) {
+void noteChange(Session& c) {
   c.history.commit(c.drawing);
   showTitle(c);
 }
 
-bool stepHistory(Context& c, platform::EditKey key) {
+bool stepHistory(Session& c, platform::EditKey key) {
   const bool done = key == platform::EditKey::Undo ? c.history.undo(c.drawing) : c.history.redo(c.drawing);
   if (!done) {
     c.machine.beep();
@@ -42,14 +42,14 @@ bool stepHistory(Context& c, platform::EditKey key) {
   return true;
 }
 
-platform::EditKey betweenPicks(Context& c) {
+platform::EditKey betweenPicks(Session& c) {
   autosaveIfDue(c);
   const platform::EditKey key = c.machine.takeEditKey();
   if (key != platform::EditKey::NoKey) stepHistory(c, key);
   return key;
 }
 
-int waitForPick(Context& c, float& x, float& y) {
+int waitForPick(Session& c, float& x, float& y) {
   noteChange(c);
   int buttons = 0;
   for (;;) {
@@ -59,7 +59,7 @@ int waitForPick(Context& c, float& x, float& y) {
   }
 }
 
-void autosaveIfDue(Context& c) {
+void autosaveIfDue(Session& c) {
   const uint64_t interval = c.machine.autosaveInterval();
   if (interval == 0) return;
   const uint64_t now = c.machine.clockTicks();

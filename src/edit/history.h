@@ -15,7 +15,7 @@
 #include "platform/machine.h"
 
 namespace vx {
-struct Context;
+struct Session;
 }
 
 namespace vx::edit {
@@ -25,7 +25,7 @@ using model::History;
 // Called where a command has finished a change, and by the main loop after
 // every command: commits the drawing to the history and brings the
 // window's title up to date.
-void noteChange(Context& c);
+void noteChange(Session& c);
 
 // Called by the command loops at each poll while they wait for the pick
 // that begins a change (the side menu does the same through its command
@@ -33,15 +33,15 @@ void noteChange(Context& c);
 // key (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z) waiting at the head of the keyboard
 // buffer: the step is undone or redone and the drawing redrawn, or a beep
 // when there is none. Returns the key taken (NoKey: nothing happened).
-platform::EditKey betweenPicks(Context& c);
+platform::EditKey betweenPicks(Session& c);
 
 // Undoes or redoes one step and redraws; a beep when there is none. True
 // when the drawing was replaced.
-bool stepHistory(Context& c, platform::EditKey key);
+bool stepHistory(Session& c, platform::EditKey key);
 
 // Polls the pointer as waitForPress does, taking undo and redo keys
 // between the samples; commits the change the last pick made first.
-int waitForPick(Context& c, float& x, float& y);
+int waitForPick(Session& c, float& x, float& y);
 
 // The window's title: the program name, the drawing's file name and a
 // mark while it has changes since the last SAVE or LOAD.
@@ -53,6 +53,6 @@ inline constexpr const char* kAutosaveFile = "AUTOSAVE.###";
 // has changes that neither a SAVE nor an autosave has written and the
 // machine's autosave interval has passed since the last write (or since
 // start). Silent when the file cannot be written.
-void autosaveIfDue(Context& c);
+void autosaveIfDue(Session& c);
 
 }  // namespace vx::edit

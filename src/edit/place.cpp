@@ -7,11 +7,11 @@
 
 #include "edit/history.h"
 #include "edit/preview.h"
-#include "files/dialogs.h"
+#include "edit/dialogs.h"
 #include "render/primitives.h"
 #include "render/interpreter.h"
 #include "render/redraw.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "edit/pointer.h"
 
 namespace vx::edit {
@@ -58,7 +58,7 @@ int findNearestNode(const model::Drawing& d, float x, float y) {
   return found;
 }
 
-void placeComponents(Context& c, int symbol) {
+void placeComponents(Session& c, int symbol) {
   model::Drawing& d = c.drawing;
   auto& t = d.instances;
   int buttons = 0;
@@ -83,7 +83,7 @@ void placeComponents(Context& c, int symbol) {
           --d.instanceCount;
           --d.lastInstanceNumber;
         });
-        files::editTextAndHeight(c, r);
+        edit::editTextAndHeight(c, r);
         halfMade.dismiss();
       }
       t.x[i] = x;
@@ -109,7 +109,7 @@ void placeComponents(Context& c, int symbol) {
   }
 }
 
-void spliceIntoWire(Context& c, int symbol) {
+void spliceIntoWire(Session& c, int symbol) {
   model::Drawing& d = c.drawing;
   if (d.instanceCount < 1 || d.nodeCount < 1) return;
   if (!model::isJunction(symbol)) return;
@@ -133,7 +133,7 @@ void spliceIntoWire(Context& c, int symbol) {
   }
 }
 
-void lineCommand(Context& c) {
+void lineCommand(Session& c) {
   model::Drawing& d = c.drawing;
   if (d.wireCount >= d.nodeCapacity() || d.nodeCount < 2) return;
   const auto& nx = d.nodes.x;

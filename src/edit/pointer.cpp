@@ -2,18 +2,18 @@
 #include "edit/pointer.h"
 
 #include "model/numtext.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace vx {
 
-int mouseReset(Context& c) { return platform::mouseReset(c.machine); }
-void showPointer(Context& c) { platform::showPointer(c.machine); }
-void hidePointer(Context& c) { platform::hidePointer(c.machine); }
-void readMouse(Context& c, int& buttons, int& px, int& py) { platform::readMouse(c.machine, buttons, px, py); }
-int mouseButtons(Context& c) { return platform::mouseButtons(c.machine); }
-void waitRelease(Context& c) { platform::waitRelease(c.machine); }
+int mouseReset(Session& c) { return platform::mouseReset(c.machine); }
+void showPointer(Session& c) { platform::showPointer(c.machine); }
+void hidePointer(Session& c) { platform::hidePointer(c.machine); }
+void readMouse(Session& c, int& buttons, int& px, int& py) { platform::readMouse(c.machine, buttons, px, py); }
+int mouseButtons(Session& c) { return platform::mouseButtons(c.machine); }
+void waitRelease(Session& c) { platform::waitRelease(c.machine); }
 
-void readPointer(Context& c, int& buttons, float& x, float& y) {
+void readPointer(Session& c, int& buttons, float& x, float& y) {
   const float oldX = x, oldY = y;
   int px, py;
   readMouse(c, buttons, px, py);
@@ -25,7 +25,7 @@ void readPointer(Context& c, int& buttons, float& x, float& y) {
   }
 }
 
-int waitForPress(Context& c, float& x, float& y) {
+int waitForPress(Session& c, float& x, float& y) {
   int buttons = 0;
   do {
     readPointer(c, buttons, x, y);
@@ -33,7 +33,7 @@ int waitForPress(Context& c, float& x, float& y) {
   return buttons;
 }
 
-void showPrompt(Context& c, const char* text) {
+void showPrompt(Session& c, const char* text) {
   c.screen.setTextColor(13);
   c.screen.printAt(1, 1, text);
   c.screen.setTextColor(15);

@@ -5,14 +5,14 @@
 
 #include "render/interpreter.h"
 #include "render/primitives.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "edit/pointer.h"
 
 namespace vx::edit {
 
 using model::RenderMode;
 
-void previewAt(Context& c, int symbol, int flip, int rotation, int row, int& buttons, float& x, float& y) {
+void previewAt(Session& c, int symbol, int flip, int rotation, int row, int& buttons, float& x, float& y) {
   readPointer(c, buttons, x, y);
   if (x == c.flags.previewX && y == c.flags.previewY) return;
   c.flags.previewMode = true;

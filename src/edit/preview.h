@@ -3,7 +3,7 @@
 #pragma once
 
 namespace vx {
-struct Context;
+struct Session;
 }
 
 namespace vx::edit {
@@ -13,6 +13,6 @@ namespace vx::edit {
 // the outline at the last position is drawn over in colour 0, the new one
 // drawn in colour 12 (pattern 0x1111, circles as boxes; no arcs, fills,
 // texts, labels or line types); the pen's line type comes back as it was.
-void previewAt(Context& c, int symbol, int flip, int rotation, int row, int& buttons, float& x, float& y);
+void previewAt(Session& c, int symbol, int flip, int rotation, int row, int& buttons, float& x, float& y);
 
 }  // namespace vx::edit

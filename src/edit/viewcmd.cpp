@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "edit/pointer.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "render/primitives.h"
 #include "render/redraw.h"
 
@@ -16,7 +16,7 @@ using namespace render;
 
 namespace {
 
-void drawFigure(Context& c, int mode, float x1, float y1, float x2, float y2, int color) {
+void drawFigure(Session& c, int mode, float x1, float y1, float x2, float y2, int color) {
   setColor(c, color);
   if (mode == 0)
     box(c, x1, y1, x2, y2);
@@ -26,7 +26,7 @@ void drawFigure(Context& c, int mode, float x1, float y1, float x2, float y2, in
 
 }  // namespace
 
-void pickTwoPoints(Context& c, int mode, float& x1, float& y1, float& x2, float& y2) {
+void pickTwoPoints(Session& c, int mode, float& x1, float& y1, float& x2, float& y2) {
   int b = 0;
   float px = 0, py = 0;
   for (;;) {
@@ -62,7 +62,7 @@ void pickTwoPoints(Context& c, int mode, float& x1, float& y1, float& x2, float&
   }
 }
 
-void zoomAll(Context& c) {
+void zoomAll(Session& c) {
   const auto& d = c.drawing;
   if (d.instanceCount < 1) return;
   float xmin = 10000, xmax = -10000, ymin = 10000, ymax = -10000;
@@ -91,7 +91,7 @@ namespace {
 float clampZoom(float zoom) { return std::clamp(zoom, 8.0f, 600.0f); }
 }  // namespace
 
-void zoomScale(Context& c, float factor) {
+void zoomScale(Session& c, float factor) {
   if (factor > 0) {
     auto& v = c.view();
     const model::ViewState before = v;
@@ -106,7 +106,7 @@ void zoomScale(Context& c, float factor) {
   redrawAll(c);
 }
 
-void zoomAbout(Context& c, int steps, int px, int py) {
+void zoomAbout(Session& c, int steps, int px, int py) {
   steps = std::clamp(steps, -16, 16);
   auto& v = c.view();
   float wx = 0, wy = 0;
@@ -124,7 +124,7 @@ void zoomAbout(Context& c, int steps, int px, int py) {
   redrawAll(c);
 }
 
-void zoomWindow(Context& c) {
+void zoomWindow(Session& c) {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   pickTwoPoints(c, 0, x1, y1, x2, y2);
   const float w = x2 - x1, h = y2 - y1;
@@ -140,7 +140,7 @@ void zoomWindow(Context& c) {
   redrawAll(c);
 }
 
-void pan(Context& c) {
+void pan(Session& c) {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   pickTwoPoints(c, 1, x1, y1, x2, y2);
   auto& v = c.view();

@@ -2,25 +2,25 @@
 #pragma once
 
 namespace vx {
-struct Context;
+struct Session;
 }
 
 namespace vx::edit {
 
 // Mode 0: a box (returned lower-left first); other modes: a line. A right
 // click cancels and gives both points (0, 0).
-void pickTwoPoints(Context& c, int mode, float& x1, float& y1, float& x2, float& y2);
+void pickTwoPoints(Session& c, int mode, float& x1, float& y1, float& x2, float& y2);
 // Fits every instance's insertion point; the caller redraws.
-void zoomAll(Context& c);
+void zoomAll(Session& c);
 // Zooms about the point 320 pixels right of and above the origin (zoom kept
 // in 8..600), then redraws; factor <= 0 only redraws.
-void zoomScale(Context& c, float factor);
+void zoomScale(Session& c, float factor);
 // The wheel in the side menu: zooms by 2 per step (steps > 0 in, < 0
 // out, at most 16 either way), kept in 8..600 as zoomScale keeps it, about
 // the drawing point under pixel (px, py), which stays under it; then
 // redraws.
-void zoomAbout(Context& c, int steps, int px, int py);
-void zoomWindow(Context& c);
-void pan(Context& c);
+void zoomAbout(Session& c, int steps, int px, int py);
+void zoomWindow(Session& c);
+void pan(Session& c);
 
 }  // namespace vx::edit

@@ -16,7 +16,6 @@
 #include <cmath>
 
 #include "model/numtext.h"
-#include "render/context.h"
 
 namespace vx::files {
 
@@ -274,16 +273,16 @@ bool writable(const model::Drawing& d) {
 
 // --- with the machine -------------------------------------------------------
 
-void showFileMessage(Context& c, const std::string& text) {
-  c.screen.setTextColor(11);
-  c.screen.printAt(1, 1, text.substr(0, 80));
+void showFileMessage(render::Stage c, const std::string& text) {
+  c.screen().setTextColor(11);
+  c.screen().printAt(1, 1, text.substr(0, 80));
   c.machine.waitKey();
-  c.screen.setTextColor(15);
+  c.screen().setTextColor(15);
 }
 
-void showCorrupted(Context& c) { showFileMessage(c, " FILE CORRUPTED, CANNOT LOAD "); }
+void showCorrupted(render::Stage c) { showFileMessage(c, " FILE CORRUPTED, CANNOT LOAD "); }
 
-platform::WriteResult writeDrawing(Context& c, const std::string& name) {
+platform::WriteResult writeDrawing(render::Stage c, const std::string& name) {
   // Written, such a drawing would be refused as damaged when read back.
   if (!writable(c.drawing)) return {false, "CANNOT WRITE " + name + ": VALUES OUT OF RANGE"};
   platform::WriteResult res = c.machine.dos().writeFile(name, drawingText(c.drawing));
@@ -291,7 +290,7 @@ platform::WriteResult writeDrawing(Context& c, const std::string& name) {
   return res;
 }
 
-bool saveDrawing(Context& c, const std::string& name) {
+bool saveDrawing(render::Stage c, const std::string& name) {
   if (name.empty()) return true;
   const platform::WriteResult res = writeDrawing(c, name);
   if (res.ok) return true;
@@ -299,7 +298,7 @@ bool saveDrawing(Context& c, const std::string& name) {
   return false;
 }
 
-LoadOutcome loadDrawingFile(Context& c, const std::string& name) {
+LoadOutcome loadDrawingFile(render::Stage c, const std::string& name) {
   if (name.empty()) return LoadOutcome::NotDrawing;
   std::optional<std::string> text = c.machine.dos().readFile(name, kLargestFile);
   if (!text) return LoadOutcome::Missing;
@@ -309,6 +308,6 @@ LoadOutcome loadDrawingFile(Context& c, const std::string& name) {
   return r;
 }
 
-void loadDrawing(Context& c, const std::string& name) { loadDrawingFile(c, name); }
+void loadDrawing(render::Stage c, const std::string& name) { loadDrawingFile(c, name); }
 
 }  // namespace vx::files

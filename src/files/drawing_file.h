@@ -9,10 +9,8 @@
 #include "model/drawing.h"
 #include "model/numtext.h"
 #include "platform/dos.h"
+#include "render/scene.h"
 
-namespace vx {
-struct Context;
-}
 
 namespace vx::files {
 
@@ -44,21 +42,21 @@ bool writable(const model::Drawing& d);
 // write leaves the old file, shows a one-line message at row 1 and waits for
 // a key. A drawing that is not writable is not written (the message says
 // so). Returns false on failure.
-bool saveDrawing(Context& c, const std::string& name);
+bool saveDrawing(render::Stage c, const std::string& name);
 // The same without any message or key wait: what happened comes back
 // (the quit and the safety copy try another folder on a failure).
-platform::WriteResult writeDrawing(Context& c, const std::string& name);
+platform::WriteResult writeDrawing(render::Stage c, const std::string& name);
 // Loads the named file; a damaged one shows " FILE CORRUPTED, CANNOT LOAD ",
 // waits for a key and leaves an empty drawing. Empty name: nothing.
-void loadDrawing(Context& c, const std::string& name);
+void loadDrawing(render::Stage c, const std::string& name);
 // The same, telling what happened (the browser and the tests ask).
-LoadOutcome loadDrawingFile(Context& c, const std::string& name);
+LoadOutcome loadDrawingFile(render::Stage c, const std::string& name);
 
 // The message " FILE CORRUPTED, CANNOT LOAD " in colour 11 at row 1,
 // column 1, a key wait, and the text colour back to 15.
-void showCorrupted(Context& c);
+void showCorrupted(render::Stage c);
 // A one-line message at row 1, column 1 in colour 11, a key wait, colour 15.
-void showFileMessage(Context& c, const std::string& text);
+void showFileMessage(render::Stage c, const std::string& text);
 
 // --- shared by the drawing and the block file ----------------------------
 

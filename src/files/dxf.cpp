@@ -10,7 +10,6 @@
 
 #include "model/numtext.h"
 #include "render/redraw.h"
-#include "render/context.h"
 
 namespace vx::files {
 
@@ -54,13 +53,13 @@ std::string arcAngleText(float degrees) {
 
 // Shows a one-line message on the status line until a key is pressed,
 // then blanks it again.
-void reportFailure(Context& c, const std::string& message) {
+void reportFailure(render::Stage c, const std::string& message) {
   std::string text = message.substr(0, 79);
-  c.screen.setTextColor(13);
-  c.screen.printAt(1, 1, text);
-  c.screen.setTextColor(15);
+  c.screen().setTextColor(13);
+  c.screen().printAt(1, 1, text);
+  c.screen().setTextColor(15);
   c.machine.waitKey();
-  c.screen.printAt(1, 1, std::string(text.size(), ' '));
+  c.screen().printAt(1, 1, std::string(text.size(), ' '));
 }
 
 // The colour group of a screen colour.
@@ -120,7 +119,7 @@ void DxfSink::arc(float x, float y, float a1, float a2, float r, const render::S
   group(o, " 51", arcAngleText(a2));
 }
 
-std::optional<std::string> dxfFileText(Context& c) {
+std::optional<std::string> dxfFileText(render::Stage c) {
   // The header is read first: without it there is nothing sensible to write.
   const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
 
@@ -152,7 +151,7 @@ std::optional<std::string> dxfFileText(Context& c) {
   return out;
 }
 
-void exportDxf(Context& c, const std::string& name) {
+void exportDxf(render::Stage c, const std::string& name) {
   if (name.empty()) {
     render::redrawAll(c);
     return;

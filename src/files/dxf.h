@@ -6,10 +6,8 @@
 #include <string>
 
 #include "render/entity_sink.h"
+#include "render/scene.h"
 
-namespace vx {
-struct Context;
-}
 
 namespace vx::files {
 
@@ -38,9 +36,9 @@ class DxfSink : public render::EntitySink {
 // on the screen meanwhile, as redrawInto leaves it).
 // Nullopt when "DXF.INC" is found neither in the working folder nor in the
 // data folder.
-std::optional<std::string> dxfFileText(Context& c);
+std::optional<std::string> dxfFileText(render::Stage c);
 
 // Writes the drawing as DXF (empty name: only redraws).
-void exportDxf(Context& c, const std::string& name);
+void exportDxf(render::Stage c, const std::string& name);
 
 }  // namespace vx::files

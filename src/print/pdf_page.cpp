@@ -8,7 +8,6 @@
 
 #include "render/redraw.h"
 #include "render/text.h"
-#include "render/context.h"
 
 namespace vx::print {
 
@@ -48,37 +47,38 @@ files::PagePart wholePagePart(const files::Picture* picture, double pw, double p
 
 // Draws with the sink on the canvas, the flags put back after.
 struct SinkOn {
-  SinkOn(Context& c, render::EntitySink& s) : c_(c), was_(c.canvas.sink) { c.canvas.sink = &s; }
-  ~SinkOn() { c_.canvas.sink = was_; }
-  Context& c_;
+  SinkOn(render::Stage c, render::EntitySink& s) : c_(c.canvas), was_(c_.sink) { c_.sink = &s; }
+  ~SinkOn() { c_.sink = was_; }
+  render::Canvas& c_;
   render::EntitySink* was_;
 };
 
 }  // namespace
 
-files::Picture drawingPicture(Context& c, bool hops, bool labels, int& openFills) {
+files::Picture drawingPicture(render::Stage c, bool hops, bool labels, int& openFills) {
   files::PictureSink sink;
-  const bool gridWas = c.flags.gridVisible, hopsWas = c.flags.showHops, labelsWas = c.flags.showLabels;
-  c.flags.gridVisible = false;
-  c.flags.showHops = hops;
-  c.flags.showLabels = labels;
+  render::RenderFlags& flags = c.scene.flags;
+  const bool gridWas = flags.gridVisible, hopsWas = flags.showHops, labelsWas = flags.showLabels;
+  flags.gridVisible = false;
+  flags.showHops = hops;
+  flags.showLabels = labels;
   {
     SinkOn on(c, sink);
     render::redrawAll(c);
   }
-  c.flags.gridVisible = gridWas;
-  c.flags.showHops = hopsWas;
-  c.flags.showLabels = labelsWas;
+  flags.gridVisible = gridWas;
+  flags.showHops = hopsWas;
+  flags.showLabels = labelsWas;
   openFills = sink.openFills();
   return std::move(sink.picture());
 }
 
-files::Box pictureRegion(const Context& c, const files::Picture& p, bool savedView) {
+files::Box pictureRegion(const render::Canvas& c, const files::Picture& p, bool savedView) {
   if (savedView) {
     // The screen's pixels, each as the square of drawing space that rounds
     // to it: column i is centred on originX + i / zoom, row j on
     // originY + (H - j) / zoom.
-    const model::ViewState& v = c.view();
+    const model::ViewState& v = c.view;
     const double zx = v.zoom > 0 ? double(v.zoom) : 1.0, zy = zx * double(c.geometry.yAspect);
     const double x0 = double(v.originX) - 0.5 / zx, y0 = double(v.originY) + 0.5 / zy;
     return box(x0, y0, x0 + double(c.geometry.screenWidth) / zx, y0 + double(c.geometry.bottomRow) / zy);
@@ -88,13 +88,13 @@ files::Box pictureRegion(const Context& c, const files::Picture& p, bool savedVi
   return box(double(b.xmin) - 0.25, double(b.ymin) - 0.25, double(b.xmax) + 0.25, double(b.ymax) + 0.25);
 }
 
-files::Picture titleBlockPicture(Context& c) {
+files::Picture titleBlockPicture(render::Stage c, const model::TitleBlock& tb) {
   files::PictureSink sink;
   const model::ViewState saved = c.view();
   c.view().zoom = 100;
   c.view().originX = 0;
   c.view().originY = 0;
-  const double h = c.geometry.bottomRow;
+  const double h = c.canvas.geometry.bottomRow;
   // The title block's pixel lines in its units: x = px / 100, y = (H - py) / 100.
   auto px = [&](double x1, double y1, double x2, double y2) {
     render::StrokeStyle st;
@@ -110,7 +110,6 @@ files::Picture titleBlockPicture(Context& c) {
   px(28, row(0.3375), 57, row(0.3375));
   {
     SinkOn on(c, sink);
-    const auto& tb = c.state.titleBlock;
     const float big = 15 / c.view().zoom, small = 10 / c.view().zoom;
     render::drawText(c, tb[0], 0.25f, 1.0f, 90, big, kTextColor);
     render::drawText(c, tb[1], 0.25f, 2.6f, 90, big, kTextColor);
@@ -190,7 +189,7 @@ void addDrawingPage(PageSet& set, std::unique_ptr<files::Picture> drawing, const
   set.pages.push_back(std::move(page));
 }
 
-void addTextPages(PageSet& set, Context& c, const std::string& job, const PageRequest& r) {
+void addTextPages(PageSet& set, render::Stage c, const std::string& job, const PageRequest& r) {
   constexpr int kColumns = 80, kLines = 66;
   const double pw = std::min(r.paperWidth_mm, r.paperHeight_mm), ph = std::max(r.paperWidth_mm, r.paperHeight_mm);
   const double pitchX = (pw - 2 * kMargin_mm) / kColumns, pitchY = (ph - 2 * kMargin_mm) / kLines;
@@ -245,22 +244,22 @@ void addTextPages(PageSet& set, Context& c, const std::string& job, const PageRe
   c.view() = saved;
 }
 
-std::optional<std::string> drawingPdf(Context& c, std::string& error) {
+std::optional<std::string> drawingPdf(render::Stage c, const model::TitleBlock& tb, std::string& error) {
   PageRequest r;
   r.savedView = true;
-  r.hops = c.flags.showHops;
-  r.labels = c.flags.showLabels;
+  r.hops = c.scene.flags.showHops;
+  r.labels = c.scene.flags.showLabels;
   int open = 0;
   auto drawing = std::make_unique<files::Picture>(drawingPicture(c, r.hops, r.labels, open));
-  const files::Box region = pictureRegion(c, *drawing, true);
+  const files::Box region = pictureRegion(c.canvas, *drawing, true);
   PageSet set;
-  addDrawingPage(set, std::move(drawing), region, std::make_unique<files::Picture>(titleBlockPicture(c)), r);
+  addDrawingPage(set, std::move(drawing), region, std::make_unique<files::Picture>(titleBlockPicture(c, tb)), r);
   files::PageStyle style;
   style.patternBit_units = 1.0 / std::max(1.0, double(c.view().zoom));
   return files::pdfFile(set.pages, style, error);
 }
 
-std::optional<std::string> textPdf(Context& c, const std::string& job, std::string& error) {
+std::optional<std::string> textPdf(render::Stage c, const std::string& job, std::string& error) {
   PageSet set;
   addTextPages(set, c, job, PageRequest{});
   return files::pdfFile(set.pages, files::PageStyle{}, error);

@@ -13,10 +13,10 @@
 
 #include "files/cairo_pages.h"
 #include "files/picture.h"
+#include "model/title_block.h"
+#include "render/canvas.h"
+#include "render/scene.h"
 
-namespace vx {
-struct Context;
-}
 
 namespace vx::print {
 
@@ -34,16 +34,16 @@ struct PageRequest {
 // where the saved view has room for them (above 25 pixels a unit); labels
 // and attribute texts only with labels on. Counts the fills left
 // out in openFills.
-files::Picture drawingPicture(Context& c, bool hops, bool labels, int& openFills);
+files::Picture drawingPicture(render::Stage c, bool hops, bool labels, int& openFills);
 
 // The region of the drawing a picture shows: the window of the saved view
 // (640 / zoom by 480 / zoom units from the origin), or the picture's bounds
 // with a margin of a quarter unit (a unit square at the origin when empty).
-files::Box pictureRegion(const Context& c, const files::Picture& p, bool savedView);
+files::Box pictureRegion(const render::Canvas& c, const files::Picture& p, bool savedView);
 
 // The title block with c.state.titleBlock's first five fields, in its own
 // units (one unit = 100 screen pixels of the printed title block).
-files::Picture titleBlockPicture(Context& c);
+files::Picture titleBlockPicture(render::Stage c, const model::TitleBlock& tb);
 
 // Pictures and the pages that show them (the pages point into the pictures).
 struct PageSet {
@@ -60,12 +60,12 @@ void addDrawingPage(PageSet& set, std::unique_ptr<files::Picture> drawing, const
 
 // Appends the pages of a text job (lines ended by CR LF, pages by form
 // feeds; code page 437), 80 columns by 66 lines on the paper upright.
-void addTextPages(PageSet& set, Context& c, const std::string& job, const PageRequest& r);
+void addTextPages(PageSet& set, render::Stage c, const std::string& job, const PageRequest& r);
 
 // PRINT's PDF forms on A4: the page of the drawing at its saved view with
-// the frame and the title block of c.state.titleBlock, and the pages of a
+// the frame and the title block `tb`, and the pages of a
 // text job (the parts reports). Nullopt with a reason when cairo fails.
-std::optional<std::string> drawingPdf(Context& c, std::string& error);
-std::optional<std::string> textPdf(Context& c, const std::string& job, std::string& error);
+std::optional<std::string> drawingPdf(render::Stage c, const model::TitleBlock& tb, std::string& error);
+std::optional<std::string> textPdf(render::Stage c, const std::string& job, std::string& error);
 
 }  // namespace vx::print

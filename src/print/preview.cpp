@@ -15,7 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
 #include "platform/png_file.h"
-#include "render/context.h"
+#include "platform/machine.h"
 
 namespace vx::print {
 
@@ -585,12 +585,12 @@ bool writePreviewPng(const std::vector<uint8_t>& file, const std::string& path, 
 
 std::string previewExtension(const std::vector<uint8_t>& file) { return onlyText(file) ? ".txt" : ".png"; }
 
-std::string writeJobPreview(Context& c, const std::vector<uint8_t>& job) {
+std::string writeJobPreview(platform::Machine& m, int pins, const std::vector<uint8_t>& job) {
   namespace fs = std::filesystem;
-  const std::string& dest = c.machine.options().printerDestination;
+  const std::string& dest = m.options().printerDestination;
   std::string base;
-  if (dest.empty()) base = (fs::path(c.machine.dos().workDir()) / "LPT1.PRN").string();
-  else if (dest[0] == '|') base = (fs::path(c.machine.dos().workDir()) / "PRINT").string();
+  if (dest.empty()) base = (fs::path(m.dos().workDir()) / "LPT1.PRN").string();
+  else if (dest[0] == '|') base = (fs::path(m.dos().workDir()) / "PRINT").string();
   else base = dest;
   const std::string ext = previewExtension(job);
   // One number a job, whichever kind of preview holds it: a number taken by
@@ -604,7 +604,7 @@ std::string writeJobPreview(Context& c, const std::vector<uint8_t>& job) {
     if (!fs::exists(base + num + ".png", ec) && !fs::exists(base + num + ".txt", ec)) break;
   }
   PreviewOptions o;
-  o.pins = c.options.pins24 ? 24 : 9;
+  o.pins = pins;
   if (!writePreviewPng(job, path, o)) return "Unable to write the print preview " + fs::path(path).filename().string();
   return {};
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace vx {
-struct Context;
-}
+namespace vx::platform {
+class Machine;
+}  // namespace vx::platform
 
 namespace vx::print {
 
@@ -85,6 +85,7 @@ std::string previewExtension(const std::vector<uint8_t>& file);
 // ".txt" for a report), so every job has a number of its own. Pipe
 // destinations get "PRINT-###" in the working folder. Returns an empty
 // string, or a one-line message when the preview could not be written.
-std::string writeJobPreview(Context& c, const std::vector<uint8_t>& job);
+// A dot-matrix job is read as one for `pins` pins (9 or 24).
+std::string writeJobPreview(platform::Machine& m, int pins, const std::vector<uint8_t>& job);
 
 }  // namespace vx::print

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "render/text.h"
-#include "render/context.h"
 #include "platform/mouse.h"
 
 namespace vx::print {
@@ -21,8 +20,8 @@ namespace {
 constexpr int kFrameColor = 15;  // highest colour of the 16-colour modes
 constexpr uint8_t kEsc = 27;
 
-void send(Context& c, uint8_t b) { c.machine.printer().sendByte(b); }
-void sendEsc(Context& c, const char* command) {
+void send(render::Stage c, uint8_t b) { c.machine.printer().sendByte(b); }
+void sendEsc(render::Stage c, const char* command) {
   send(c, kEsc);
   c.machine.printer().sendString(command);
 }
@@ -30,33 +29,32 @@ void sendEsc(Context& c, const char* command) {
 // A pixel's screen row in the title block's layout, H the screen height.
 int rowAt(double fraction, int h) { return int(std::lround(fraction * h)); }
 
-bool rightButtonHeld(Context& c) { return platform::mouseButtons(c.machine) == platform::kRightButton; }
+bool rightButtonHeld(render::Stage c) { return platform::mouseButtons(c.machine) == platform::kRightButton; }
 
 }  // namespace
 
-void drawPageFrame(Context& c) {
+void drawPageFrame(render::Canvas& c) {
   const int h = c.geometry.bottomRow;
   c.screen.line(0, 0, 639, 0, kFrameColor);
   c.screen.line(0, 0, 0, h - 1, kFrameColor);
   c.screen.line(0, h - 1, 639, h - 1, kFrameColor);
 }
 
-void drawTitleBlock(Context& c) {
+void drawTitleBlock(render::Stage c, const model::TitleBlock& tb) {
   const model::ViewState saved = c.view();
   c.view().zoom = 100;
   c.view().originX = 0;
   c.view().originY = 0;
-  c.screen.clear();
+  c.screen().clear();
 
-  const int h = c.geometry.bottomRow;
-  c.screen.box(0, 0, 57, h - 1, kFrameColor);
-  c.screen.line(28, 0, 28, rowAt(0.8, h) - 1, kFrameColor);
-  c.screen.line(0, rowAt(0.8, h), 57, rowAt(0.8, h), kFrameColor);
-  c.screen.line(0, rowAt(0.475, h), 28, rowAt(0.475, h), kFrameColor);
-  c.screen.line(0, rowAt(0.1375, h), 28, rowAt(0.1375, h), kFrameColor);
-  c.screen.line(28, rowAt(0.3375, h), 57, rowAt(0.3375, h), kFrameColor);
+  const int h = c.canvas.geometry.bottomRow;
+  c.screen().box(0, 0, 57, h - 1, kFrameColor);
+  c.screen().line(28, 0, 28, rowAt(0.8, h) - 1, kFrameColor);
+  c.screen().line(0, rowAt(0.8, h), 57, rowAt(0.8, h), kFrameColor);
+  c.screen().line(0, rowAt(0.475, h), 28, rowAt(0.475, h), kFrameColor);
+  c.screen().line(0, rowAt(0.1375, h), 28, rowAt(0.1375, h), kFrameColor);
+  c.screen().line(28, rowAt(0.3375, h), 57, rowAt(0.3375, h), kFrameColor);
 
-  const auto& tb = c.state.titleBlock;
   const float zoom = c.view().zoom;
   const float big = 15 / zoom, small = 10 / zoom;
   render::drawText(c, tb[0], 0.25f, 1.0f, 90, big, 12);    // company
@@ -68,21 +66,21 @@ void drawTitleBlock(Context& c) {
   c.view() = saved;
 }
 
-void laserRasterPass(Context& c, int last) {
+void laserRasterPass(render::Stage c, int last) {
   for (int x = 0; x <= last; ++x) {
     if (rightButtonHeld(c)) return;
     sendEsc(c, "*b66W");
     for (int y0 = 527; y0 >= 7; y0 -= 8) {
       uint8_t b = 0;
       for (int bit = 0; bit < 8; ++bit)
-        if (c.screen.getPixel(x, y0 - bit) > 0) b |= uint8_t(0x80 >> bit);
+        if (c.screen().getPixel(x, y0 - bit) > 0) b |= uint8_t(0x80 >> bit);
       send(c, b);
     }
   }
 }
 
-void dotMatrixRasterPass(Context& c, int last) {
-  const int rows = c.geometry.bottomRow;
+void dotMatrixRasterPass(render::Stage c, int last) {
+  const int rows = c.canvas.geometry.bottomRow;
   for (int x0 = 0; x0 <= last; x0 += 8) {
     if (rightButtonHeld(c)) return;
     const int n = 2 * rows;
@@ -94,7 +92,7 @@ void dotMatrixRasterPass(Context& c, int last) {
       uint8_t b = 0;
       // A dot for every lit pixel; a read off the screen (-1) stays white.
       for (int bit = 0; bit < 8; ++bit)
-        if (c.screen.getPixel(x0 + bit, y) > 0) b |= uint8_t(0x80 >> bit);
+        if (c.screen().getPixel(x0 + bit, y) > 0) b |= uint8_t(0x80 >> bit);
       send(c, b);
       send(c, b);
     }
@@ -102,8 +100,8 @@ void dotMatrixRasterPass(Context& c, int last) {
   }
 }
 
-void printLaser(Context& c) {
-  drawPageFrame(c);
+void printLaser(render::Stage c, const model::TitleBlock& tb) {
+  drawPageFrame(c.canvas);
   c.machine.discardKey();
   sendEsc(c, "*t75R");       // 75 dots per inch
   sendEsc(c, "&a100h100V");  // cursor 100 decipoints across and down
@@ -113,21 +111,21 @@ void printLaser(Context& c) {
     send(c, 0);
   }
   laserRasterPass(c, 639);
-  drawTitleBlock(c);
+  drawTitleBlock(c, tb);
   laserRasterPass(c, 57);
   sendEsc(c, "*rB");
   send(c, 12);
 }
 
-void printDotMatrix(Context& c, int pins) {
-  drawPageFrame(c);
+void printDotMatrix(render::Stage c, const model::TitleBlock& tb, int pins) {
+  drawPageFrame(c.canvas);
   c.machine.discardKey();
   c.machine.printer().init();
   send(c, kEsc);
   send(c, '3');
   send(c, 24);
   dotMatrixRasterPass(c, pins == 24 ? 558 : 639);
-  drawTitleBlock(c);
+  drawTitleBlock(c, tb);
   dotMatrixRasterPass(c, 57);
   send(c, 12);
   send(c, kEsc);

@@ -11,7 +11,7 @@
 
 namespace vx::render {
 
-// One per screen, made by its owner (the program's context, a test, an
+// One per screen, made by its owner (the program's session, a test, an
 // export) and passed to every primitive. The view is the drawing's own,
 // taken by reference: a view command that changes it shows on the canvas.
 struct Canvas {

@@ -15,7 +15,6 @@
 #include "render/primitives.h"
 #include "render/stroker.h"
 #include "render/text.h"
-#include "render/context.h"
 
 namespace vx::render {
 
@@ -129,7 +128,7 @@ void renderInstance(Canvas& c, const model::SymbolLibrary& library, const FontTa
   // The pen's pixel, while the pen stands where the last line ended.
   bool penMapped = false;
   Pixel penPixel{0, 0};
-  // The pen, kept here over the program and put back in the context for
+  // The pen, kept here over the program and put back on the canvas for
   // the texts, which move it, and at the end.
   float penX = x, penY = y;
   auto putPen = [&] { penTo(c, penX, penY); };
@@ -241,8 +240,8 @@ void renderInstance(Canvas& c, const model::SymbolLibrary& library, const FontTa
   setColor(c, savedColor);
 }
 
-void renderInstance(Context& c, int row, int symbol, int flip, int rotation, float x, float y, int color) {
-  renderInstance(c.canvas, c.library, c.font, c.renderer.programs, c.flags, c.drawing, row, symbol, flip, rotation, x,
-                 y, color);
+void renderInstance(Stage s, int row, int symbol, int flip, int rotation, float x, float y, int color) {
+  renderInstance(s.canvas, s.scene.library, s.scene.font, s.scene.renderer.programs, s.scene.flags, s.drawing, row,
+                 symbol, flip, rotation, x, y, color);
 }
 }  // namespace vx::render

@@ -4,11 +4,9 @@
 #pragma once
 
 #include "render/canvas.h"
+#include "render/scene.h"
 #include "render/state.h"
 
-namespace vx {
-struct Context;
-}  // namespace vx
 
 namespace vx::render {
 
@@ -38,7 +36,7 @@ inline float wordUnits(int v) { return float(double(v) * (1.0 / 1280.0)); }
 void renderInstance(Canvas& c, const model::SymbolLibrary& library, const FontTable& font, SymbolPrograms& programs,
                     const RenderFlags& flags, model::Drawing& d, int row, int symbol, int flip, int rotation, float x,
                     float y, int color);
-// The same with the context's tables.
-void renderInstance(Context& c, int row, int symbol, int flip, int rotation, float x, float y, int color);
+// The same with the stage's tables.
+void renderInstance(Stage s, int row, int symbol, int flip, int rotation, float x, float y, int color);
 
 }  // namespace vx::render

@@ -21,7 +21,6 @@
 #include "render/interpreter.h"
 #include "render/primitives.h"
 #include "render/stroker.h"
-#include "render/context.h"
 
 namespace vx::render {
 
@@ -404,13 +403,13 @@ void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bo
 
 }  // namespace
 
-std::vector<HopPair> hopPairs(const Context& c, HopSearch search) {
+std::vector<HopPair> hopPairs(Stage s, HopSearch search) {
   RedrawScratch scratch;
-  return hopPairs(c, search, scratch);
+  return hopPairs(s, search, scratch);
 }
 
-std::vector<HopPair> hopPairs(const Context& c, HopSearch search, RedrawScratch& scratch) {
-  return hopPairs(c.drawing, c.view(), c.flags.showHops, search, scratch);
+std::vector<HopPair> hopPairs(Stage s, HopSearch search, RedrawScratch& scratch) {
+  return hopPairs(s.drawing, s.view(), s.scene.flags.showHops, search, scratch);
 }
 
 std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bool showHops, HopSearch search,
@@ -422,12 +421,13 @@ std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bo
   return out;
 }
 
-void redrawAll(Context& c) { redrawAll(c, HopSearch::Indexed); }
+void redrawAll(Stage s) { redrawAll(s, HopSearch::Indexed); }
 
-void redrawAll(Context& c, HopSearch search) {
-  platform::hidePointer(c.machine);
-  redrawAll(c.canvas, c.library, c.font, c.renderer, c.flags, c.snap, c.drawing, search);
-  platform::showPointer(c.machine);
+void redrawAll(Stage s, HopSearch search) {
+  Scene& sc = s.scene;
+  platform::hidePointer(s.machine);
+  redrawAll(s.canvas, sc.library, sc.font, sc.renderer, sc.flags, sc.snap, s.drawing, search);
+  platform::showPointer(s.machine);
 }
 
 void redrawAll(Canvas& c, const model::SymbolLibrary& library, const FontTable& font, RendererState& state,
@@ -506,16 +506,17 @@ void redrawAll(Canvas& c, const model::SymbolLibrary& library, const FontTable& 
   flags.renderMode = RenderMode::Place;
 }
 
-void redrawInto(Context& c, EntitySink& sink) {
-  const bool gridWas = c.flags.gridVisible, hopsWas = c.flags.showHops;
-  EntitySink* const sinkWas = c.canvas.sink;
-  c.flags.gridVisible = false;
-  c.flags.showHops = false;
-  c.canvas.sink = &sink;
-  redrawAll(c);
-  c.canvas.sink = sinkWas;
-  c.flags.gridVisible = gridWas;
-  c.flags.showHops = hopsWas;
+void redrawInto(Stage s, EntitySink& sink) {
+  RenderFlags& flags = s.scene.flags;
+  const bool gridWas = flags.gridVisible, hopsWas = flags.showHops;
+  EntitySink* const sinkWas = s.canvas.sink;
+  flags.gridVisible = false;
+  flags.showHops = false;
+  s.canvas.sink = &sink;
+  redrawAll(s);
+  s.canvas.sink = sinkWas;
+  flags.gridVisible = gridWas;
+  flags.showHops = hopsWas;
 }
 
 }  // namespace vx::render

@@ -5,11 +5,8 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "render/scene.h"
 #include "render/state.h"
-
-namespace vx {
-struct Context;
-}  // namespace vx
 
 namespace vx::render {
 
@@ -26,18 +23,18 @@ struct HopPair {
   int k, m, kind;
   bool operator==(const HopPair&) const = default;
 };
-std::vector<HopPair> hopPairs(const Context& c, HopSearch search);
+std::vector<HopPair> hopPairs(Stage s, HopSearch search);
 // The same in the work space of `scratch`, kept from call to call as the
 // redraw keeps its own.
-std::vector<HopPair> hopPairs(const Context& c, HopSearch search, RedrawScratch& scratch);
+std::vector<HopPair> hopPairs(Stage s, HopSearch search, RedrawScratch& scratch);
 // The same for a drawing seen through `view`, hops shown or not.
 std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bool showHops, HopSearch search,
                               RedrawScratch& scratch);
 
 // Clears the screen and draws the grid, every visible instance and wire
 // with hops, the pointer hidden meanwhile.
-void redrawAll(Context& c);
-void redrawAll(Context& c, HopSearch search);
+void redrawAll(Stage s);
+void redrawAll(Stage s, HopSearch search);
 // The same on canvas c (every instance and wire while it carries a sink),
 // without the pointer: the grid sets the snap, the redraw keeps its work
 // space in `state`, and the render mode is Place again on return.
@@ -49,6 +46,6 @@ void redrawAll(Canvas& c, const model::SymbolLibrary& library, const FontTable& 
 // screen, without the grid and the hops (the flags are put back after).
 // The export's entry for DXF, SVG, PDF and PNG writers; the screen is left
 // showing that redraw, so a caller in the editor redraws after it.
-void redrawInto(Context& c, EntitySink& sink);
+void redrawInto(Stage s, EntitySink& sink);
 
 }  // namespace vx::render

@@ -8,7 +8,6 @@
 #include "render/primitives.h"
 #include "render/stroker.h"
 #include "platform/dos.h"
-#include "render/context.h"
 
 namespace vx::render {
 
@@ -32,7 +31,7 @@ bool loadFont(FontTable& font, platform::Dos& dos, int number) {
   return true;
 }
 
-bool loadFont(Context& c, int number) { return loadFont(c.font, c.machine.dos(), number); }
+bool loadFont(Stage s, int number) { return loadFont(s.scene.font, s.machine.dos(), number); }
 
 void FontTable::decode(size_t glyph) const {
   const int ch = kFirst + int(glyph);
@@ -98,8 +97,8 @@ void drawText(Canvas& c, const FontTable& font, const std::string& text, float x
   setColor(c, saved);
 }
 
-void drawText(Context& c, const std::string& text, float x, float y, float angle, float height, int color) {
-  drawText(c.canvas, c.font, text, x, y, angle, height, color);
+void drawText(Stage s, const std::string& text, float x, float y, float angle, float height, int color) {
+  drawText(s.canvas, s.scene.font, text, x, y, angle, height, color);
 }
 
 }  // namespace vx::render

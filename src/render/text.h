@@ -4,13 +4,11 @@
 #include <string>
 
 #include "render/canvas.h"
+#include "render/scene.h"
 
-namespace vx {
-struct Context;
-namespace platform {
+namespace vx::platform {
 class Dos;
-}
-}  // namespace vx
+}  // namespace vx::platform
 
 namespace vx::render {
 
@@ -20,8 +18,8 @@ const char* fontFileName(int number);
 // Loads the font's memory image into the font table; false when the file is
 // missing or not a memory image (the table is then left as it was).
 bool loadFont(FontTable& font, platform::Dos& dos, int number);
-// The same into the context's font, from its machine's files.
-bool loadFont(Context& c, int number);
+// The same into the stage's font, from its machine's files.
+bool loadFont(Stage s, int number);
 // Draws text with its baseline starting at (x, y), turned by angle degrees,
 // height in drawing units, in colour (the current colour is restored).
 // Codes outside 32..166 draw nothing and advance nothing. While the canvas
@@ -29,7 +27,7 @@ bool loadFont(Context& c, int number);
 // strokes go to the sink too unless the sink took the run as text.
 void drawText(Canvas& c, const FontTable& font, const std::string& text, float x, float y, float angle, float height,
               int color);
-// The same on the context's canvas in its font.
-void drawText(Context& c, const std::string& text, float x, float y, float angle, float height, int color);
+// The same on the stage's canvas in its font.
+void drawText(Stage s, const std::string& text, float x, float y, float angle, float height, int color);
 
 }  // namespace vx::render

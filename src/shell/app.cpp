@@ -12,10 +12,10 @@
 #include "edit/editcmd.h"
 #include "edit/history.h"
 #include "edit/place.h"
-#include "files/dialogs.h"
+#include "edit/dialogs.h"
 #include "files/drawing_file.h"
 #include "files/dxf.h"
-#include "files/form.h"
+#include "edit/form.h"
 #include "model/numtext.h"
 #include "print/pdf_page.h"
 #include "print/preview.h"
@@ -24,7 +24,7 @@
 #include "render/redraw.h"
 #include "render/text.h"
 #include "edit/viewcmd.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "shell/load_commands.h"
 #include "shell/menu.h"
 #include "shell/messages.h"
@@ -39,7 +39,7 @@ namespace {
 
 // The key wait after a fatal start-up message; the run ends with status 1
 // even when the window is closed instead of a key being pressed.
-int endAfterKey(Context& c) {
+int endAfterKey(Session& c) {
   try {
     c.machine.waitKey();
   } catch (const platform::QuitRequest&) {
@@ -48,19 +48,19 @@ int endAfterKey(Context& c) {
 }
 
 // One fatal start-up message at the cursor, the key wait, and exit status 1.
-int fatal(Context& c, std::initializer_list<const char*> lines) {
+int fatal(Session& c, std::initializer_list<const char*> lines) {
   for (const char* l : lines) c.screen.print(l);
   return endAfterKey(c);
 }
 
 // Text mode 0 with the cursor home, as a mode switch leaves it.
-void textMode(Context& c) {
+void textMode(Session& c) {
   c.screen.setMode(0);
   c.screen.locate(1, 1);
 }
 
 // Switches to the chosen graphics mode and sets what follows from it.
-void enterGraphicsMode(Context& c, int mode) {
+void enterGraphicsMode(Session& c, int mode) {
   c.screen.setMode(mode);
   c.screen.locate(1, 1);
   render::geometryForMode(mode, c.geometry);
@@ -70,7 +70,7 @@ void enterGraphicsMode(Context& c, int mode) {
   c.pen.linePattern = render::patternForLineType(0);
 }
 
-void showNotice(Context& c) {
+void showNotice(Session& c) {
   platform::Screen& s = c.screen;
   s.clear();
   s.locate(1, 1);
@@ -88,16 +88,17 @@ void showNotice(Context& c) {
   c.machine.waitKey();
 }
 
-void printCommand(Context& c) {
+void printCommand(Session& c) {
   c.flags.renderMode = model::RenderMode::CollectPins;  // the redraw leaves out the grid
-  files::askTitleBlock(c);
+  edit::askTitleBlock(c);
   render::redrawAll(c);
   hidePointer(c);
   printPage(c);
   platform::PrinterPort& port = c.machine.printer();
   if (!port.pendingJob().empty()) {
     std::string message;
-    if (c.machine.options().printPreview) message = print::writeJobPreview(c, port.pendingJob());
+    if (c.machine.options().printPreview)
+      message = print::writeJobPreview(c.machine, c.options.pins24 ? 24 : 9, port.pendingJob());
     const std::string delivered = port.endJob();
     if (!delivered.empty()) message = delivered;
     if (!message.empty()) {
@@ -112,7 +113,7 @@ void printCommand(Context& c) {
 
 }  // namespace
 
-void printPage(Context& c) {
+void printPage(Session& c) {
   const std::string& partList = c.state.titleBlock[5];
   const bool reports = std::string("YyOo").find(partList) != std::string::npos;
   if (c.machine.options().printAsPdf) {
@@ -125,7 +126,7 @@ void printPage(Context& c) {
       const std::vector<uint8_t> text = port.takeJob();
       pdf = print::textPdf(c, std::string(text.begin(), text.end()), error);
     } else {
-      pdf = print::drawingPdf(c, error);
+      pdf = print::drawingPdf(c, c.state.titleBlock, error);
     }
     if (pdf) port.sendString(*pdf);
     return;
@@ -133,11 +134,11 @@ void printPage(Context& c) {
   if (reports) {
     printPartsReports(c);
   } else if (c.options.laser) {
-    print::printLaser(c);
+    print::printLaser(c, c.state.titleBlock);
   } else if (c.options.pins24) {
-    print::printDotMatrix(c, 24);
+    print::printDotMatrix(c, c.state.titleBlock, 24);
   } else {
-    print::printDotMatrix(c, 9);
+    print::printDotMatrix(c, c.state.titleBlock, 9);
   }
 }
 
@@ -150,7 +151,7 @@ int colorOption(const std::string& tail) {
   return int(r);
 }
 
-void parseDosOptions(Context& c, const std::vector<std::string>& args) {
+void parseDosOptions(Session& c, const std::vector<std::string>& args) {
   std::string tail;
   for (const std::string& a : args) {
     if (!tail.empty()) tail += ' ';
@@ -202,7 +203,7 @@ const std::vector<std::string>& supportFiles() {
   return names;
 }
 
-int startUp(Context& c) {
+int startUp(Session& c) {
   platform::Screen& s = c.screen;
   s.clear();
   s.locate(1, 1);
@@ -278,7 +279,7 @@ int startUp(Context& c) {
   return 0;
 }
 
-void mainLoop(Context& c) {
+void mainLoop(Session& c) {
   for (;;) {
     const float n = float(c.drawing.instanceCapacity);
     const float freeShare = 100.0f - float(c.drawing.instanceCount) * 100.0f / n;
@@ -295,7 +296,7 @@ void mainLoop(Context& c) {
   }
 }
 
-void dispatch(Context& c, int code) {
+void dispatch(Session& c, int code) {
   if (code >= 1 && code <= 400) {
     edit::placeComponents(c, code);
     return;
@@ -306,7 +307,7 @@ void dispatch(Context& c, int code) {
       break;
     case kSaveCode:
       c.machine.discardKey();
-      files::askFileName(c, files::FileNameKind::Drawing);
+      edit::askFileName(c, edit::FileNameKind::Drawing);
       if (files::saveDrawing(c, c.state.currentFileName) && !c.state.currentFileName.empty())
         markSaved(c, c.state.currentFileName);
       render::redrawAll(c);
@@ -318,7 +319,7 @@ void dispatch(Context& c, int code) {
       blockLoadCommand(c);
       break;
     case kBlockSaveCode:
-      files::askFileName(c, files::FileNameKind::Block);
+      edit::askFileName(c, edit::FileNameKind::Block);
       render::redrawAll(c);
       edit::blockSave(c, c.state.currentFileName);
       render::redrawAll(c);
@@ -343,7 +344,7 @@ void dispatch(Context& c, int code) {
       render::redrawAll(c);
       break;
     case kZoomScaleCode: {
-      const float factor = files::askZoomFactor(c);
+      const float factor = edit::askZoomFactor(c);
       edit::zoomScale(c, factor);
       break;
     }
@@ -355,7 +356,7 @@ void dispatch(Context& c, int code) {
       render::redrawAll(c);
       break;
     case kDxfKeyCode:
-      files::askFileName(c, files::FileNameKind::Dxf);
+      edit::askFileName(c, edit::FileNameKind::Dxf);
       files::exportDxf(c, c.state.currentFileName);
       break;
     case kUndoCode:
@@ -372,14 +373,14 @@ void dispatch(Context& c, int code) {
   }
 }
 
-void markSaved(Context& c, const std::string& name) {
+void markSaved(Session& c, const std::string& name) {
   c.history.commit(c.drawing);
   c.state.drawingFileName = name;
   c.state.savedStateId = c.history.stateId();
   edit::noteChange(c);
 }
 
-void quitSave(Context& c) {
+void quitSave(Session& c) {
   if (!c.state.inMainLoop) return;
   c.state.inMainLoop = false;  // one QUIT per run, even when a close follows
   try {

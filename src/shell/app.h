@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace vx {
-struct Context;
+struct Session;
 namespace platform {
 class Screen;
 }
@@ -16,7 +16,7 @@ class Screen;
 // Called by main before startUp with the arguments that are not port
 // options. Joins them into the command-line tail, upper-cases it and reads
 // C:, S:VGA, S:EGA, P:L and P:24 from it into c.options.
-void parseDosOptions(Context& c, const std::vector<std::string>& args);
+void parseDosOptions(Session& c, const std::vector<std::string>& args);
 
 // The default colour the C: option of an upper-cased tail asks for: the
 // value of the (up to) two characters after "C:", rounded; 15 when that is
@@ -29,7 +29,7 @@ int colorOption(const std::string& upperTail);
 // for the printer the DOS options name; with --print-as=pdf the same as a
 // PDF (nothing, should cairo fail). The job is left pending on the printer
 // port for the caller to end.
-void printPage(Context& c);
+void printPage(Session& c);
 
 // The best screen mode: tries 19 down to 1 and keeps the first the adapter
 // accepts, then goes back to text mode 0. 0 when none works.
@@ -44,13 +44,13 @@ const std::vector<std::string>& supportFiles();
 
 // Called by main once. Start-up in the program's order; returns 0 to go on,
 // or the exit status (1) after a fatal check's message and key wait.
-int startUp(Context& c);
+int startUp(Session& c);
 // Called by main after a successful startUp; returns when QUIT has written
 // "QUIT.###".
-void mainLoop(Context& c);
+void mainLoop(Session& c);
 // Runs one command code as the main loop dispatches it (codes without a
 // command do nothing).
-void dispatch(Context& c, int code);
+void dispatch(Session& c, int code);
 // The command codes the side menu leaves: 1000 + the menu row, the
 // function keys' own, a symbol number 1..400 from the pickers (TEXT gives
 // the text symbol 200), and the port's own from 2001.
@@ -69,7 +69,7 @@ inline constexpr int kWheelCode = 2003;
 
 // Called after a SAVE that wrote the drawing and a LOAD that replaced it:
 // the drawing is the file of that name, with no changes since.
-void markSaved(Context& c, const std::string& name);
+void markSaved(Session& c, const std::string& name);
 
 // What QUIT does (also on a window close or signal): undoes the work in
 // progress (runRollBacks), restores the user's drawing if a browser had
@@ -77,6 +77,6 @@ void markSaved(Context& c, const std::string& name);
 // take it, a copy in the user's state folder; state.quitCopyLost when none
 // could be written). Does nothing before start-up has finished (there is
 // no drawing yet).
-void quitSave(Context& c);
+void quitSave(Session& c);
 
 }  // namespace vx

@@ -13,7 +13,7 @@
 #include "files/drawing_file.h"
 #include "render/redraw.h"
 #include "edit/viewcmd.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "edit/pointer.h"
 
 namespace vx {
@@ -29,7 +29,7 @@ constexpr int kPreviewX = 520, kPreviewY = 100;
 // What the preview changes, put back when the browser ends, also when a
 // quit unwinds through it.
 struct SavedDisplay {
-  explicit SavedDisplay(Context& ctx)
+  explicit SavedDisplay(Session& ctx)
       : c(ctx),
         grid(ctx.flags.gridVisible),
         hops(ctx.flags.showHops),
@@ -45,7 +45,7 @@ struct SavedDisplay {
     if (zoomShrunk) c.view().zoom = zoom;
     c.screen.resetViewport();
   }
-  Context& c;
+  Session& c;
   bool grid, hops, labels;
   int width, bottom;
   bool zoomShrunk = false;
@@ -57,7 +57,7 @@ int shrink(int pixels) { return int(std::nearbyint(double(pixels) / double(kShri
 // Redraws the drawing into the preview window with the zoom divided by 5.4.
 // The zoom is put back exactly as it was (dividing and multiplying again
 // could move it by a rounding step).
-void redrawMiniature(Context& c, SavedDisplay& saved) {
+void redrawMiniature(Session& c, SavedDisplay& saved) {
   saved.zoom = c.view().zoom;
   saved.zoomShrunk = true;
   c.view().zoom = c.view().zoom / kShrink;
@@ -144,7 +144,7 @@ void restore(const Preview& p, model::Drawing& d) {
 // Shows the preview of the drawing file `name` and says how its load went:
 // from what was kept when the file is as it was then, else loaded, drawn
 // and kept. The preview viewport is set.
-files::LoadOutcome previewDrawing(Context& c, SavedDisplay& saved, std::vector<std::pair<std::string, Preview>>& kept,
+files::LoadOutcome previewDrawing(Session& c, SavedDisplay& saved, std::vector<std::pair<std::string, Preview>>& kept,
                                   const std::string& name) {
   const std::optional<platform::FileStamp> stamp = c.machine.dos().stamp(name);
   auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == name; });
@@ -174,7 +174,7 @@ files::LoadOutcome previewDrawing(Context& c, SavedDisplay& saved, std::vector<s
 
 }  // namespace
 
-BrowseResult browseFilesDetailed(Context& c, const std::string& mask) {
+BrowseResult browseFilesDetailed(Session& c, const std::string& mask) {
   BrowseResult result;
   const int h = c.screen.height() == 350 ? 14 : 16;
   hidePointer(c);
@@ -247,6 +247,6 @@ BrowseResult browseFilesDetailed(Context& c, const std::string& mask) {
   return result;
 }
 
-std::string browseFiles(Context& c, const std::string& mask) { return browseFilesDetailed(c, mask).picked; }
+std::string browseFiles(Session& c, const std::string& mask) { return browseFilesDetailed(c, mask).picked; }
 
 }  // namespace vx

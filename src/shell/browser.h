@@ -6,7 +6,7 @@
 #include "files/drawing_file.h"
 
 namespace vx {
-struct Context;
+struct Session;
 
 // Called by LOAD ("*.#*") and BLOCK LOAD ("*.cir"). Lists the matching
 // names of the working folder (at most 120, sorted by character codes) in
@@ -18,7 +18,7 @@ struct Context;
 // file previewed, or unchanged when none was. The display flags, the screen
 // geometry, the zoom and the viewport are as on entry afterwards, also when
 // the run is ended by a quit inside. The caller redraws.
-std::string browseFiles(Context& c, const std::string& mask);
+std::string browseFiles(Session& c, const std::string& mask);
 
 // The same, also telling which name was loaded last for the preview and
 // how that load went (a block preview counts as Loaded).
@@ -27,6 +27,6 @@ struct BrowseResult {
   std::string lastPreviewed;  // empty when nothing was previewed
   files::LoadOutcome lastOutcome = files::LoadOutcome::NotDrawing;
 };
-BrowseResult browseFilesDetailed(Context& c, const std::string& mask);
+BrowseResult browseFilesDetailed(Session& c, const std::string& mask);
 
 }  // namespace vx

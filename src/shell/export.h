@@ -1,6 +1,6 @@
 // The command-line subcommands of the program: `export FORMAT`, `check`
 // and `info`. They run without a window, a script or the DOS options:
-// every input is read, drawn and written by a context of its own, several
+// every input is read, drawn and written by a session of its own, several
 // inputs at once by workers in processes of their own, and each output is
 // written through a temporary file renamed over the old one. The formats
 // and their options are rows of tables (shell/export_formats.h).
@@ -15,7 +15,7 @@
 
 namespace vx {
 
-struct Context;
+struct Session;
 
 enum class ExportFormat { Dxf, Svg, Pdf, Png, Bom, Order, Print };
 

@@ -20,7 +20,7 @@
 #include "platform/png_file.h"
 #include "print/pdf_page.h"
 #include "shell/app.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "render/redraw.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"
@@ -30,13 +30,13 @@ namespace vx {
 namespace {
 
 // The drawing's state just after LOAD: its saved view, drawn once.
-void drawAsLoaded(Context& c) {
+void drawAsLoaded(Session& c) {
   c.flags.renderMode = model::RenderMode::Place;
   render::redrawAll(c);
 }
 
 std::string printJob(ExportWorker& w, const ExportRequest& r) {
-  Context& c = w.ctx();
+  Session& c = w.ctx();
   w.feedInput();
   for (size_t i = 0; i < 5; ++i) c.state.titleBlock[i] = r.title[i];
   c.state.titleBlock[5] = "N";
@@ -81,7 +81,7 @@ print::PageRequest pageRequest(const ExportRequest& r) {
   return p;
 }
 
-files::PageStyle pageStyle(const Context& c, const ExportRequest& r) {
+files::PageStyle pageStyle(const Session& c, const ExportRequest& r) {
   files::PageStyle st;
   st.screenColors = r.screenColors;
   // A pattern bit is a screen pixel: at the saved zoom when the saved view
@@ -91,14 +91,14 @@ files::PageStyle pageStyle(const Context& c, const ExportRequest& r) {
 }
 
 // The page set of one input: the drawing's page (pdf, and png with a paper).
-std::unique_ptr<print::PageSet> drawingPages(Context& c, const ExportRequest& r) {
+std::unique_ptr<print::PageSet> drawingPages(Session& c, const ExportRequest& r) {
   const print::PageRequest pr = pageRequest(r);
   int open = 0;
   auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, pr.hops, pr.labels, open));
   const files::Box region = print::pictureRegion(c, *drawing, pr.savedView);
   for (size_t i = 0; i < 5; ++i) c.state.titleBlock[i] = r.title[i];
   std::unique_ptr<files::Picture> title;
-  if (pr.frame) title = std::make_unique<files::Picture>(print::titleBlockPicture(c));
+  if (pr.frame) title = std::make_unique<files::Picture>(print::titleBlockPicture(c, c.state.titleBlock));
   auto set = std::make_unique<print::PageSet>();
   print::addDrawingPage(*set, std::move(drawing), region, std::move(title), pr);
   return set;
@@ -125,7 +125,7 @@ void take(std::optional<std::string> file, const std::string& error, ExportOutco
 }
 
 void writeDxf(ExportWorker& w, const ExportRequest&, ExportOutcome& o, std::string& bytes) {
-  Context& c = w.ctx();
+  Session& c = w.ctx();
   drawAsLoaded(c);
   take(files::dxfFileText(c), "dxf.inc was not found", o, bytes);
 }
@@ -136,17 +136,17 @@ void writePrint(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::st
 }
 
 void writeBom(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::string& bytes) {
-  Context& c = w.ctx();
+  Session& c = w.ctx();
   bytes = partsCsv(c.drawing, c.machine.dos().readSupport("PART.DAT"), r.delimiter);
 }
 
 void writeOrder(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::string& bytes) {
-  Context& c = w.ctx();
+  Session& c = w.ctx();
   bytes = orderCsv(c.drawing, c.machine.dos().readSupport("PART.DAT"), r.delimiter);
 }
 
 // The drawing alone on a page of its region at the scale (svg, png).
-files::Picture drawingAlone(Context& c, const ExportRequest& r, files::Box& region) {
+files::Picture drawingAlone(Session& c, const ExportRequest& r, files::Box& region) {
   int open = 0;
   files::Picture p = print::drawingPicture(c, !r.noHops, !r.noLabels, open);
   region = print::pictureRegion(c, p, r.savedView);
@@ -154,7 +154,7 @@ files::Picture drawingAlone(Context& c, const ExportRequest& r, files::Box& regi
 }
 
 void writeSvg(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
-  Context& c = w.ctx();
+  Session& c = w.ctx();
   files::Box region;
   const files::Picture p = drawingAlone(c, r, region);
   const files::Page page = drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
@@ -164,7 +164,7 @@ void writeSvg(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
 }
 
 void writePng(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
-  Context& c = w.ctx();
+  Session& c = w.ctx();
   std::optional<std::string> file;
   std::string error;
   if (r.screen) {
@@ -183,7 +183,7 @@ void writePng(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
 }
 
 void writePdf(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
-  Context& c = w.ctx();
+  Session& c = w.ctx();
   std::unique_ptr<print::PageSet> set = drawingPages(c, r);
   if (r.inputs.size() > 1 && !r.output.empty()) {
     o.pages = std::move(set);  // one file of every input's page, written at the end

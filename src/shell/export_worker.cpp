@@ -14,7 +14,7 @@
 #include "files/drawing_file.h"
 #include "platform/machine.h"
 #include "print/pdf_page.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "render/primitives.h"
 #include "render/text.h"
 #include "render/view.h"
@@ -59,8 +59,8 @@ ExportWorker::ExportWorker(const std::vector<std::string>& dataDirs) {
   mo.freeMemory = kFreeMemory;
   mo.autosaveInterval = 0;  // nothing here is the user's work in progress
   machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
-  ctx_ = std::make_unique<Context>(*machine_);
-  Context& c = *ctx_;
+  ctx_ = std::make_unique<Session>(*machine_);
+  Session& c = *ctx_;
   c.drawing.allocate(model::instanceCapacityFor(kFreeMemory));
   c.screen.setMode(12);
   c.screen.locate(1, 1);
@@ -135,7 +135,7 @@ std::string loadInput(const std::string& text, model::Drawing& d, bool& isBlock)
 
 ExportOutcome convertInput(ExportWorker& w, const ExportRequest& r, const std::string& input, std::string& bytes) {
   ExportOutcome o;
-  Context& c = w.ctx();
+  Session& c = w.ctx();
   std::string reason;
   const std::optional<std::string> text = readInputFile(input, reason);
   bool isBlock = false;

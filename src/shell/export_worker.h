@@ -1,4 +1,4 @@
-// One worker of the subcommands: a headless machine and a program context
+// One worker of the subcommands: a headless machine and a program session
 // set up as start-up leaves them, which reads an input as LOAD does and
 // hands it to its format's writer.
 #pragma once
@@ -27,14 +27,14 @@ class ExportWorker {
  public:
   explicit ExportWorker(const std::vector<std::string>& dataDirs);
   ~ExportWorker();
-  Context& ctx() { return *ctx_; }
+  Session& ctx() { return *ctx_; }
   bool haveLibrary() const { return haveLibrary_; }
   // Gives the machine input for the polls of one job (print passes poll).
   void feedInput();
 
  private:
   std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<Context> ctx_;
+  std::unique_ptr<Session> ctx_;
   bool haveLibrary_ = false;
 };
 

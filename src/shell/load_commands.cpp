@@ -8,7 +8,7 @@
 #include "render/redraw.h"
 #include "shell/app.h"
 #include "shell/browser.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "edit/pointer.h"
 #include "shell/recovery.h"
 
@@ -25,7 +25,7 @@ bool pickStands(files::LoadOutcome o) {
 
 }  // namespace
 
-void loadCommand(Context& c) {
+void loadCommand(Session& c) {
   if (!writeSafetyCopy(c)) {
     // Without the safety copy the previews would overwrite the drawing.
     render::redrawAll(c);
@@ -49,7 +49,7 @@ void loadCommand(Context& c) {
   if (loaded) markSaved(c, name);
 }
 
-void blockLoadCommand(Context& c) {
+void blockLoadCommand(Session& c) {
   if (!writeSafetyCopy(c)) {
     render::redrawAll(c);
     return;
@@ -64,7 +64,7 @@ void blockLoadCommand(Context& c) {
   deleteBackup(c);
 }
 
-bool restoreBackupIfPending(Context& c) {
+bool restoreBackupIfPending(Session& c) {
   if (!c.state.backupPending) return false;
   c.state.backupPending = false;
   if (c.state.backupName.empty()) return false;
@@ -76,7 +76,7 @@ bool restoreBackupIfPending(Context& c) {
   return true;
 }
 
-void deleteBackup(Context& c) {
+void deleteBackup(Session& c) {
   if (c.state.backupName.empty()) return;
   c.machine.dos().remove(c.state.backupName);
   c.state.backupName.clear();

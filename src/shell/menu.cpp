@@ -9,7 +9,7 @@
 #include "edit/history.h"
 #include "render/redraw.h"
 #include "shell/app.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "edit/pointer.h"
 
 namespace vx {
@@ -30,7 +30,7 @@ bool isSeparator(int item) { return item == 4 || item == 19 || item == 24; }
 // Loads one picture half into the picture buffer and puts it on the screen.
 // A half that is missing, malformed, larger than the buffer or does not fit
 // at its place leaves its part of the page blank.
-void showPictureHalf(Context& c, const std::string& name, int y, int blankBottom) {
+void showPictureHalf(Session& c, const std::string& name, int y, int blankBottom) {
   auto block = c.machine.dos().loadMemoryImage(name);
   if (block && block->size() <= kPictureBufferBytes && c.screen.put(0, y, *block)) return;
   c.screen.filledBox(0, y, kPickerWidth - 1, blankBottom, 0);
@@ -38,7 +38,7 @@ void showPictureHalf(Context& c, const std::string& name, int y, int blankBottom
 
 // The component picker (custom = false) or the custom picker. Leaves the
 // symbol code in the command code, or 1008 / 1009 when nothing was picked.
-void runPicker(Context& c, bool custom) {
+void runPicker(Session& c, bool custom) {
   int& page = custom ? c.state.customPage : c.state.symbolPage;
   const int offset = custom ? 200 : 0;
   for (;;) {
@@ -78,7 +78,7 @@ std::string pictureFileName(bool custom, int page, char half) {
   return std::string(custom ? "cc" : "c") + std::to_string(page) + "-" + half + ".mnu";
 }
 
-void runMenu(Context& c) {
+void runMenu(Session& c) {
   platform::Screen& s = c.screen;
   c.state.commandCode = 0;
   bool f7 = false, f8 = false, f9 = false, f10 = false;

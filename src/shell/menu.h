@@ -6,7 +6,7 @@
 #include <string>
 
 namespace vx {
-struct Context;
+struct Session;
 
 // The 25 menu entries, exactly as stored; entry i yields code 1000 + i.
 extern const char* const kMenuEntries[25];
@@ -29,6 +29,6 @@ std::string pictureFileName(bool custom, int page, char half);
 // a menu row, 200 for TEXT, 1096..1099 for F8, F9, F10, F7, a symbol code
 // 1..400 from the pickers, 1008 / 1009 when a picker was left without a
 // pick). F7, F8 and F9 have already inverted their display flag.
-void runMenu(Context& c);
+void runMenu(Session& c);
 
 }  // namespace vx

@@ -10,7 +10,7 @@
 
 #include "files/drawing_file.h"
 #include "platform/dos.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "shell/load_commands.h"
 
 namespace vx {
@@ -21,7 +21,7 @@ constexpr const char* kQuitFile = "QUIT.###";
 
 // Text row 1, column 1 in colour 11, without a key wait (the run may be
 // ending), and the same on the standard error.
-void tell(Context& c, const std::string& text) {
+void tell(Session& c, const std::string& text) {
   c.screen.setTextColor(11);
   c.screen.printAt(1, 1, (" " + text + " ").substr(0, 80));
   c.screen.setTextColor(15);
@@ -34,7 +34,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-bool writeQuitCopy(Context& c) {
+bool writeQuitCopy(Session& c) {
   const platform::WriteResult here = files::writeDrawing(c, kQuitFile);
   if (here.ok) return true;
   const std::string folder = platform::userStateFolder();
@@ -55,7 +55,7 @@ namespace {
 // A safety copy that this run did not write (it deletes its own) is a
 // crashed run's drawing: kept under the first free "RECOVER.#NN" of its
 // folder, and told. True when none is left under the safety copy's name.
-bool keepLeftover(Context& c, const std::string& folder) {
+bool keepLeftover(Session& c, const std::string& folder) {
   const platform::Dos there(folder, {});
   const std::string copy = there.resolve(kBackupFile);
   if (copy.empty()) return true;
@@ -73,7 +73,7 @@ bool keepLeftover(Context& c, const std::string& folder) {
 
 }  // namespace
 
-bool writeSafetyCopy(Context& c) {
+bool writeSafetyCopy(Session& c) {
   // A copy found under the name is never written over.
   platform::WriteResult here{false, "CANNOT WRITE " + std::string(kBackupFile)};
   if (keepLeftover(c, c.machine.dos().workDir())) {
@@ -95,7 +95,7 @@ bool writeSafetyCopy(Context& c) {
   return false;
 }
 
-void recoverLeftovers(Context& c) {
+void recoverLeftovers(Session& c) {
   const platform::Dos& dos = c.machine.dos();
   // Only a state folder that exists can hold leftovers: none is made here.
   const std::string state = platform::userStateFolder(false);

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace vx {
-struct Context;
+struct Session;
 
 // Called by QUIT (also at a window close, a signal and the emergency save of
 // a lost display). Writes "QUIT.###" in the working folder or, when that
@@ -15,7 +15,7 @@ struct Context;
 // one-line message at text row 1 and the standard error say where. Waits
 // for no key. Returns false, and sets state.quitCopyLost, when no copy
 // could be written anywhere.
-bool writeQuitCopy(Context& c);
+bool writeQuitCopy(Session& c);
 
 // Called by LOAD and BLOCK LOAD before the browser previews other files.
 // Writes the safety copy "@@@@@@@@.@@@" in the working folder or, when that
@@ -24,7 +24,7 @@ bool writeQuitCopy(Context& c);
 // a numbered drawing, as at start-up, never written over. When neither
 // folder takes it, shows the working folder's message with a key wait and
 // returns false (the command must not go on).
-bool writeSafetyCopy(Context& c);
+bool writeSafetyCopy(Session& c);
 
 // Called once at start-up, before the main loop. Removes the hidden
 // temporaries of saves that were killed (older than any save takes) in
@@ -32,7 +32,7 @@ bool writeSafetyCopy(Context& c);
 // left there under the first free numbered name "RECOVER.#00".."RECOVER.#99"
 // (never over a file), with a one-line notice at text row 1 and on the
 // standard error.
-void recoverLeftovers(Context& c);
+void recoverLeftovers(Session& c);
 
 // How old a hidden temporary must be to count as left by a killed save.
 inline constexpr int kStaleTemporary_s = 15 * 60;

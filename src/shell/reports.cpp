@@ -11,7 +11,7 @@
 
 #include "model/drawing.h"
 #include "model/numtext.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace vx {
 
@@ -34,9 +34,9 @@ constexpr const char* kTotalLine = "                                            
 
 constexpr int kLinesPerPage = 50;
 
-void printLine(Context& c, const std::string& s) { c.machine.printer().printItems({s}); }
+void printLine(Session& c, const std::string& s) { c.machine.printer().printItems({s}); }
 
-void pageHeader(Context& c, const char* title, const char* columns, int page) {
+void pageHeader(Session& c, const char* title, const char* columns, int page) {
   const auto& tb = c.state.titleBlock;
   printLine(c, model::formatTemplate(title, {double(page)}));
   printLine(c, kRule);
@@ -47,7 +47,7 @@ void pageHeader(Context& c, const char* title, const char* columns, int page) {
 }
 
 // A rule with a form feed on the same line.
-void pageEnd(Context& c) { c.machine.printer().printItems({kRule, std::string(1, '\f')}); }
+void pageEnd(Session& c) { c.machine.printer().printItems({kRule, std::string(1, '\f')}); }
 
 }  // namespace
 
@@ -205,7 +205,7 @@ std::vector<OrderLine> orderLines(const std::vector<PartsLine>& parts) {
   return out;
 }
 
-void printPartsReports(Context& c) {
+void printPartsReports(Session& c) {
   const std::optional<std::string> catalogue = c.machine.dos().readSupport("PART.DAT");
   const std::vector<PartsLine> parts = partsLines(c.drawing, catalogue, false);
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 namespace vx {
-struct Context;
+struct Session;
 
-void printPartsReports(Context& c);
+void printPartsReports(Session& c);
 
 // What the catalogue says of one part: the description and the unit cost
 // of the first line of `catalogue` (the text of "PART.DAT") that begins

@@ -23,7 +23,7 @@ using files::Block;
 // A fixture library: symbol 1 is a one-unit line with a pin of kind -5 at
 // each end; symbol 2 has a pin of kind -15 at its insertion point and one a
 // half unit above. Every other symbol is empty.
-void fixtureLibrary(Context& c) {
+void fixtureLibrary(Session& c) {
   auto& lib = c.library;
   const std::vector<int16_t> words = {80, 1280, 0, -400, 0, 0, -400, 1280, 0,  // symbol 1
                                       80, 0, 640, -1200, 0, 0, -1200, 0, 640};  // symbol 2
@@ -45,7 +45,7 @@ struct Fixture {
     o.capacity = capacity;
     return o;
   }
-  Context& c() { return h.ctx(); }
+  Session& c() { return h.ctx(); }
   model::Drawing& d() { return h.ctx().drawing; }
 
   // Places an instance as the placement command does: a new row and a

@@ -52,7 +52,7 @@ class Program {
       ADD_FAILURE() << err;
       return -1;
     }
-    ctx_ = std::make_unique<Context>(*machine_);
+    ctx_ = std::make_unique<Session>(*machine_);
     parseDosOptions(*ctx_, {});
     const int rc = startUp(*ctx_);
     if (rc != 0) return rc;
@@ -63,13 +63,13 @@ class Program {
     }
     return 0;
   }
-  Context& ctx() { return *ctx_; }
+  Session& ctx() { return *ctx_; }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
  private:
   std::string dir_;
   std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<Context> ctx_;
+  std::unique_ptr<Session> ctx_;
 };
 
 // Script text for a user at the default view of mode 12.

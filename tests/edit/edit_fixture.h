@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/view.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "support/harness.h"
 
 namespace vx::test::edit {
@@ -60,7 +60,7 @@ inline std::map<int, std::vector<int>> fixturePrograms() {
   };
 }
 
-inline void installLibrary(Context& c, const std::map<int, std::vector<int>>& programs = fixturePrograms()) {
+inline void installLibrary(Session& c, const std::map<int, std::vector<int>>& programs = fixturePrograms()) {
   auto& lib = c.library;
   lib = model::SymbolLibrary{};
   int p = 0;
@@ -73,28 +73,28 @@ inline void installLibrary(Context& c, const std::map<int, std::vector<int>>& pr
 }
 
 // An instance row as placement leaves it (number = next number), not drawn.
-inline int addInstance(Context& c, int symbol, float x, float y, int color = 15, float scale = 1) {
+inline int addInstance(Session& c, int symbol, float x, float y, int color = 15, float scale = 1) {
   return appendInstance(c.drawing, symbol, x, y, 1, 1, color, scale);
 }
 
-inline int addNode(Context& c, float kind, float x, float y) { return appendNode(c.drawing, kind, x, y); }
+inline int addNode(Session& c, float kind, float x, float y) { return appendNode(c.drawing, kind, x, y); }
 
-inline render::Pixel pixelOf(const Context& c, float x, float y) {
+inline render::Pixel pixelOf(const Session& c, float x, float y) {
   return render::worldToScreen(c.view(), c.geometry, x, y);
 }
 
 // "click [left|right] X Y" at the pixel of a drawing point.
-inline std::string clickAt(const Context& c, float x, float y, const char* button = "left") {
+inline std::string clickAt(const Session& c, float x, float y, const char* button = "left") {
   const render::Pixel p = pixelOf(c, x, y);
   return std::string("click ") + button + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
 }
 
-inline std::string moveTo(const Context& c, float x, float y) {
+inline std::string moveTo(const Session& c, float x, float y) {
   const render::Pixel p = pixelOf(c, x, y);
   return "move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
 }
 
-inline int pixelAt(const Context& c, float x, float y) {
+inline int pixelAt(const Session& c, float x, float y) {
   const render::Pixel p = pixelOf(c, x, y);
   return c.screen.getPixel(p.x, p.y);
 }

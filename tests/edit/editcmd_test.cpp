@@ -24,7 +24,7 @@ constexpr EditMode kMove = EditMode::Move, kFlip = EditMode::Flip, kRotate = Edi
 class Editing : public ::testing::Test {
  protected:
   Editing() : h(rigOptions()) { installLibrary(h.ctx()); }
-  Context& c() { return h.ctx(); }
+  Session& c() { return h.ctx(); }
   // An instance placed as placement does it: the row, then drawn in Place mode.
   int place(int symbol, float x, float y, int color = 15) {
     const int r = addInstance(c(), symbol, x, y, color);
@@ -103,7 +103,7 @@ TEST(EditHighlight, Colours) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.color);
     test::Harness h(rigOptions());
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     installLibrary(c);
     addInstance(c, 1, 3, 3, k.color);
     render::redrawAll(c);
@@ -279,7 +279,7 @@ TEST_F(Editing, DeleteWithTwoPinsOnOneNode) {
 
 TEST(Picking, NearestWithTiesToInstances) {
   test::Harness h(rigOptions());
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   EXPECT_EQ(edit::pickNearestObject(c.drawing, 1, 1).kind, Picked::None);
   addInstance(c, 1, 0, 0);
   addNode(c, -5, 0, 0);

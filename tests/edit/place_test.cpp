@@ -35,7 +35,7 @@ TEST(Joinability, KindSums) {
 
 TEST(NearestNode, LowestRowWinsTies) {
   test::Harness h(rigOptions());
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   EXPECT_EQ(edit::findNearestNode(c.drawing, 1, 1), 0);
   addNode(c, -5, 2, 2);
   addNode(c, -5, 0, 0);
@@ -69,7 +69,7 @@ TEST(LineCommand, JoinsOrRefuses) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     test::Harness h(rigOptions());
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     addNode(c, k.kindA, 2, 2);
     addNode(c, k.kindB, k.bx, k.by);
     addNode(c, -5, 8, 6);  // a bystander
@@ -101,7 +101,7 @@ TEST(LineCommand, JoinsOrRefuses) {
 
 TEST(LineCommand, SeveralWiresUntilTheRightButton) {
   test::Harness h(rigOptions());
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   addNode(c, -5, 1, 1);
   addNode(c, -5, 3, 2);
   addNode(c, -15, 5, 5);
@@ -119,7 +119,7 @@ TEST(LineCommand, SeveralWiresUntilTheRightButton) {
 
 TEST(LineCommand, DoesNotStartWithoutRoomOrNodes) {
   test::Harness h(rigOptions());
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   addNode(c, -5, 1, 1);
   h.script(clickAt(c, 1, 1) + clickAt(c, 1, 1));
   edit::lineCommand(c);  // one node only: returns before reading the pointer
@@ -136,7 +136,7 @@ class Placement : public ::testing::Test {
 };
 
 TEST_F(Placement, TenClicksNumberedInOrder) {
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   c.drawing.lastInstanceNumber = 40;  // numbers go on from the last one given
   c.state.defaultColor = 12;
   std::string script;
@@ -165,7 +165,7 @@ TEST_F(Placement, TenClicksNumberedInOrder) {
 }
 
 TEST_F(Placement, FullTableIgnoresClicksAndStillRedraws) {
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   for (int i = 0; i < 15; ++i) addInstance(c, 1, 1 + 0.5f * i, 1);
   c.screen.setPixel(600, 20, 14);  // something the redraw clears
   h.script(clickAt(c, 5, 5) + clickAt(c, 6, 5) + "click right\n");
@@ -178,7 +178,7 @@ TEST_F(Placement, FullTableIgnoresClicksAndStillRedraws) {
 }
 
 TEST_F(Placement, TextOpensTheTextForm) {
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   // The button comes up while the form has the keyboard; the move after the
   // form is what the wait for the release sees.
   h.script(clickAt(c, 2, 2) + "type PUMP ON\nkey Down\nkey Ctrl+F3\ntype 0.5\nkey Enter\n" + moveTo(c, 3, 3) +
@@ -191,7 +191,7 @@ TEST_F(Placement, TextOpensTheTextForm) {
 }
 
 TEST_F(Placement, RunEndingInTheTextFormLeavesNoHalfMadeRow) {
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   addInstance(c, 1, 5, 5);
   h.script(clickAt(c, 2, 2) + "type HALF\n");
   EXPECT_THROW(edit::placeComponents(c, 200), platform::QuitRequest);
@@ -221,7 +221,7 @@ TEST(Splice, JunctionOnTheWorkedWire) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     test::Harness h(rigOptions());
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     installLibrary(c);
     c.view().originX = c.view().originY = -1;
     const float kind = k.lineClass == 13 ? -55 : -5;
@@ -250,7 +250,7 @@ TEST(Splice, JunctionOnTheWorkedWire) {
 
 TEST(Splice, OnlyOneWireIsCut) {
   test::Harness h(rigOptions());
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   installLibrary(c);
   addNode(c, -5, 1, 2);
   addNode(c, -5, 4, 2);
@@ -267,7 +267,7 @@ TEST(Splice, NoCutWithoutRoom) {
   for (bool nodesFull : {true, false}) {
     SCOPED_TRACE(nodesFull ? "node table full" : "wire table full");
     test::Harness h(rigOptions());
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     installLibrary(c);
     addNode(c, -5, 1, 2);
     addNode(c, -5, 4, 2);

@@ -18,7 +18,7 @@ constexpr int kSym = 300;
 
 struct Preview : ::testing::Test {
   test::Harness h;
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   void SetUp() override {
     c.view() = {10, 0, 0};
     c.drawing.instances.scale[0] = 1;

@@ -12,7 +12,7 @@ using namespace vx::edit;
 
 TEST(ZoomAll, OneInstanceAndAnEmptyDrawing) {
   test::Harness h;
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   const model::ViewState before = c.view();
   zoomAll(c);
   EXPECT_EQ(c.view(), before);
@@ -35,7 +35,7 @@ TEST(ZoomScale, ClampedAboutTheFixedPoint) {
       {10, 1000, 600}, {10, 0.1f, 8}, {10, 0, 10}, {10, -2, 10}, {10, 2, 20}};
   for (const auto& k : cases) {
     test::Harness h;
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     c.view() = {k.zoom, 1, 2};
     zoomScale(c, k.factor);
     EXPECT_FLOAT_EQ(c.view().zoom, k.result) << k.factor;
@@ -50,7 +50,7 @@ namespace {
 // At zoom 10 and origin (0, 0), pixel (10 a, 480 - 10 b) is the point (a, b).
 struct Rubber : ::testing::Test {
   test::Harness h;
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   void SetUp() override { c.view() = {10, 0, 0}; }
   void drag(int x1, int y1, int x2, int y2) {
     h.script("move " + std::to_string(x1) + " " + std::to_string(y1) + "\npress left\nmove " +

@@ -253,7 +253,7 @@ TEST(DrawingFileMachine, CorruptedFileShowsMessageWaitsAndEmpties) {
   test::HarnessOptions o;
   o.script = "key x\nkey y\n";
   test::Harness h(o);
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   Drawing d = sized();
   addInstance(d, 5, 1, 1, 15, 2, 3);
   auto lines = test::crlfLines(drawingText(d));
@@ -270,7 +270,7 @@ TEST(DrawingFileMachine, CorruptedFileShowsMessageWaitsAndEmpties) {
 
 TEST(DrawingFileMachine, SaveThenLoadThroughTheFolder) {
   test::Harness h;
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   c.drawing = richDrawing();
   const std::string expected = drawingText(c.drawing);
   ASSERT_TRUE(saveDrawing(c, "QUIT.###"));
@@ -293,7 +293,7 @@ TEST(DrawingFileMachine, FailedSaveShowsMessageAndKeepsEverything) {
   test::HarnessOptions o;
   o.script = "key x\nkey y\n";
   test::Harness h(o);
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   c.drawing = richDrawing();
   const std::string before = drawingText(c.drawing);
   // A folder of that name cannot be replaced by a file.

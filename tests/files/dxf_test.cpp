@@ -19,7 +19,7 @@ namespace {
 
 struct Dxf : ::testing::Test {
   test::Harness h{test::withInput()};
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   files::DxfSink sink;
   void SetUp() override { c.canvas.sink = &sink; }
   std::vector<std::string> entity() { return test::crlfLines(sink.text()); }
@@ -248,7 +248,7 @@ TEST(DxfLibrary, EverySymbolExportsReadably) {
   o.loadLibrary = true;
   o.capacity = 500;
   test::Harness h(o);
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   c.view() = {30, 0, 0};
   for (int s = 1; s <= 400; ++s) {
     const int r = test::addInstance(c, s, float(s % 20) * 1.5f, float(s / 20) * 2, s % 2 ? 1 : -1, 1 + s % 4, 1 + s % 15);

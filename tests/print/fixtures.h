@@ -11,7 +11,7 @@
 #include "render/fixtures.h"
 #include "render/interpreter.h"
 #include "render/redraw.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "support/harness.h"
 
 namespace vx::test {
@@ -37,7 +37,7 @@ inline std::string jobString(const std::vector<uint8_t>& job) { return std::stri
 // Symbols of the fixture library (numbers above 200 carry no labels):
 // 201 a valve-like box with a solid and a dashed part, a circle, an arc,
 // a fill and two pins; 202 a small cross with one pin.
-inline void setFixtureLibrary(Context& c) {
+inline void setFixtureLibrary(Session& c) {
   setLibrary(c, {
       {201, {400, 0,                                    // line type 0
              160, -640, -320,                          // pen to the lower left corner
@@ -55,7 +55,7 @@ inline void setFixtureLibrary(Context& c) {
 
 // The fixture drawing: three instances of 201 and 202 in several
 // orientations and colours, one far outside the view, and two wires.
-inline void buildFixtureDrawing(Context& c) {
+inline void buildFixtureDrawing(Session& c) {
   setFixtureLibrary(c);
   c.view() = {40, 0, 0};
   c.flags.renderMode = render::RenderMode::Place;

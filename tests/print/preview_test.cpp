@@ -23,7 +23,7 @@ namespace {
 
 struct Preview : ::testing::Test {
   test::Harness h{test::withInput()};
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   std::vector<uint8_t> screenWithFrame;
   // The fixture drawing on the screen, framed as printing frames it.
   void drawFixture() {
@@ -68,7 +68,7 @@ void expectPngIs(const std::string& path, const print::RasterPage& page) {
 
 TEST_F(Preview, LaserJobGivesBackTheScreenTurnedOnPaper) {
   drawFixture();
-  print::printLaser(c);
+  print::printLaser(c, c.state.titleBlock);
   const auto page = print::rasterizeJob(c.machine.printer().pendingJob());
   ASSERT_EQ(page.width, 528);
   ASSERT_EQ(page.height, 19 + 640 + 58);
@@ -89,7 +89,7 @@ TEST_F(Preview, LaserJobGivesBackTheScreenTurnedOnPaper) {
 
 TEST_F(Preview, NinePinJobGivesBackTheScreenOnTheDotGridAndOnPaper) {
   drawFixture();
-  print::printDotMatrix(c, 9);
+  print::printDotMatrix(c, c.state.titleBlock, 9);
   print::PreviewOptions grid;
   grid.dotGrid = true;
   const auto page = print::rasterizeJob(c.machine.printer().pendingJob(), grid);
@@ -117,7 +117,7 @@ TEST_F(Preview, NinePinJobGivesBackTheScreenOnTheDotGridAndOnPaper) {
 
 TEST_F(Preview, TwentyFourPinBandsAdvanceEightDotsOfASixtiethInch) {
   drawFixture();
-  print::printDotMatrix(c, 24);
+  print::printDotMatrix(c, c.state.titleBlock, 24);
   print::PreviewOptions o;
   o.pins = 24;
   o.dotGrid = true;
@@ -130,7 +130,7 @@ TEST_F(Preview, TwentyFourPinBandsAdvanceEightDotsOfASixtiethInch) {
 
 TEST_F(Preview, ToolWritesThePngAndTheText) {
   drawFixture();
-  print::printLaser(c);
+  print::printLaser(c, c.state.titleBlock);
   const std::string jobPath = h.workDir() + "/LPT1.PRN";
   const auto& job = c.machine.printer().pendingJob();
   test::writeText(jobPath, test::jobString(job));
@@ -152,18 +152,18 @@ TEST_F(Preview, ToolWritesThePngAndTheText) {
 }
 
 TEST_F(Preview, PrintPreviewFilesAreNumberedBesideTheJob) {
-  print::printDotMatrix(c, 9);
+  print::printDotMatrix(c, c.state.titleBlock, 9);
   const auto job = c.machine.printer().pendingJob();
-  EXPECT_EQ(print::writeJobPreview(c, job), "");
-  EXPECT_EQ(print::writeJobPreview(c, job), "");
+  EXPECT_EQ(print::writeJobPreview(c.machine, c.options.pins24 ? 24 : 9, job), "");
+  EXPECT_EQ(print::writeJobPreview(c.machine, c.options.pins24 ? 24 : 9, job), "");
   EXPECT_TRUE(fs::exists(h.workDir() + "/LPT1.PRN-001.png"));
   EXPECT_TRUE(fs::exists(h.workDir() + "/LPT1.PRN-002.png"));
   // One number a job, counting the jobs of either kind.
   const std::vector<uint8_t> text = {'A', '\r', '\n', 12, '\r', '\n'};
-  EXPECT_EQ(print::writeJobPreview(c, text), "");
+  EXPECT_EQ(print::writeJobPreview(c.machine, c.options.pins24 ? 24 : 9, text), "");
   EXPECT_FALSE(fs::exists(h.workDir() + "/LPT1.PRN-001.txt"));
   EXPECT_EQ(test::readFile(h.workDir() + "/LPT1.PRN-003.txt"), "A\n\f\n");
-  EXPECT_EQ(print::writeJobPreview(c, job), "");
+  EXPECT_EQ(print::writeJobPreview(c.machine, c.options.pins24 ? 24 : 9, job), "");
   EXPECT_TRUE(fs::exists(h.workDir() + "/LPT1.PRN-004.png"));
 }
 
@@ -176,12 +176,12 @@ TEST_F(Preview, AFileOfSeveralJobsIsCutIntoItsJobs) {
     jobs.push_back(c.machine.printer().pendingJob());
     c.machine.printer().endJob();
   };
-  print::printLaser(c);
+  print::printLaser(c, c.state.titleBlock);
   take();
   printPartsReports(c);
   take();
   drawFixture();
-  print::printDotMatrix(c, 9);
+  print::printDotMatrix(c, c.state.titleBlock, 9);
   take();
   printPartsReports(c);
   take();
@@ -218,7 +218,7 @@ TEST_F(Preview, AFileOfSeveralJobsIsCutIntoItsJobs) {
 
 TEST_F(Preview, EveryJobOfAFileIsShownInTurn) {
   drawFixture();
-  print::printLaser(c);
+  print::printLaser(c, c.state.titleBlock);
   const auto laser = c.machine.printer().pendingJob();
   c.machine.printer().endJob();
   printPartsReports(c);

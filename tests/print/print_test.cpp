@@ -16,7 +16,7 @@ constexpr uint8_t ESC = 27;
 
 struct Print : ::testing::Test {
   std::unique_ptr<test::Harness> h;
-  Context* c = nullptr;
+  Session* c = nullptr;
   void make(int mode, const std::string& script = {}) {
     h = std::make_unique<test::Harness>(test::withInput(script, mode));
     c = &h->ctx();
@@ -57,7 +57,7 @@ TEST_F(Print, LaserPageHasItsRowsAndCommands) {
   for (int mode : {12, 9}) {
     make(mode);
     c->screen.filledBox(0, 0, 639, c->geometry.bottomRow - 1, 15);
-    print::printLaser(*c);
+    print::printLaser(*c, c->state.titleBlock);
     const LaserJob j = splitLaser(job());
     EXPECT_EQ(j.header, bytes("\x1b*t75R\x1b&a100h100V\x1b*r1A"));
     ASSERT_EQ(j.rows.size(), 19u + 640u + 58u) << mode;
@@ -85,7 +85,7 @@ TEST_F(Print, AnyColourButZeroPrintsADot) {
   for (int y = 1; y < 10; ++y) c->screen.setPixel(100, y, y);
   c->screen.setPixel(100, 1, 0);
   c->screen.setPixel(100, 2, 1);
-  print::printLaser(*c);
+  print::printLaser(*c, c->state.titleBlock);
   const LaserJob j = splitLaser(job());
   ASSERT_EQ(j.rows.size(), 717u);
   // Screen rows 7..0 form the last data byte of the row: bit 0 is row 0.
@@ -110,7 +110,7 @@ TEST_F(Print, TitleBlockLinesAndViewRestored) {
     make(k.mode);
     c->view() = {33, 4, -2};
     c->screen.filledBox(100, 100, 200, 200, 9);
-    print::drawTitleBlock(*c);
+    print::drawTitleBlock(*c, c->state.titleBlock);
     EXPECT_EQ(c->view(), (model::ViewState{33, 4, -2}));
     const int h = c->geometry.bottomRow;
     auto lit = [&](int x, int y) { return c->screen.getPixel(x, y) == 15; };
@@ -131,7 +131,7 @@ TEST_F(Print, NinePinPagesOnVgaAndEga) {
   for (const auto& k : cases) {
     make(k.mode);
     for (int x = 0; x < 640; x += 3) c->screen.line(x, 0, x, k.rows - 1, 1 + x % 15);
-    print::printDotMatrix(*c, 9);
+    print::printDotMatrix(*c, c->state.titleBlock, 9);
     const auto& b = job();
     const size_t band = 4 + 2 * size_t(k.rows) + 1;
     ASSERT_EQ(b.size(), 3 + (size_t(k.bands) + 8) * band + 3) << k.mode;
@@ -153,7 +153,7 @@ TEST_F(Print, DotMatrixBandReadsEightColumnsFromTheBottomRowUp) {
   c->screen.setPixel(8, 479 - 1, 4);   // band 1, top pin, second dot pair (row 478)
   c->screen.setPixel(15, 200, 1);      // band 1, bottom pin
   c->screen.setPixel(9, 300, 0);       // colour 0 never prints
-  print::printDotMatrix(*c, 9);
+  print::printDotMatrix(*c, c->state.titleBlock, 9);
   const auto& b = job();
   const size_t band = 965, p = 3 + band + 4;  // data of band 1
   EXPECT_EQ(b[p + 0], 0xFF);  // row 479: the frame's bottom line
@@ -163,13 +163,13 @@ TEST_F(Print, DotMatrixBandReadsEightColumnsFromTheBottomRowUp) {
 }
 
 TEST_F(Print, TwentyFourPinPageHasSeventyBands) {
-  print::printDotMatrix(*c, 24);
+  print::printDotMatrix(*c, c->state.titleBlock, 24);
   EXPECT_EQ(job().size(), 3 + (70u + 8u) * 965u + 3);
 }
 
 TEST_F(Print, RightButtonHeldFromTheStartGivesTheShortPages) {
   make(12, "press right\n");
-  print::printLaser(*c);
+  print::printLaser(*c, c->state.titleBlock);
   EXPECT_EQ(test::jobString(job()), std::string("\x1b*t75R\x1b&a100h100V\x1b*r1A") +
                                         [] {
                                           std::string s;
@@ -178,14 +178,14 @@ TEST_F(Print, RightButtonHeldFromTheStartGivesTheShortPages) {
                                         }() +
                                         "\x1b*rB\f");
   make(12, "press right\n");
-  print::printDotMatrix(*c, 9);
+  print::printDotMatrix(*c, c->state.titleBlock, 9);
   EXPECT_EQ(job(), (std::vector<uint8_t>{ESC, '3', 24, 12, ESC, '2'}));
 }
 
 TEST_F(Print, RightButtonStopsThePassAtTheNextColumn) {
   // Three columns go out, then the button is held: the title block pass stops at once too.
   make(12, "wait 3\npress right\n");
-  print::printLaser(*c);
+  print::printLaser(*c, c->state.titleBlock);
   EXPECT_LT(splitLaser(job()).rows.size(), 19u + 10u);
   EXPECT_GT(splitLaser(job()).rows.size(), 19u);
 }

@@ -46,7 +46,7 @@ TEST(CrashSafeSave, KilledWhileSavingLeavesOldOrNewFile) {
   test::HarnessOptions o;
   o.capacity = 1365;
   test::Harness h(o);
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   fillDrawing(c.drawing, 20, 0);
   const std::string small = files::drawingText(c.drawing);
   fillDrawing(c.drawing, 1365, 0.5f);

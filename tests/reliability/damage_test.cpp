@@ -203,7 +203,7 @@ TEST(DamagedBlockFiles, InsertingNeverBreaksTheTables) {
   test::HarnessOptions o;
   o.capacity = 15;
   test::Harness h(o);
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   const model::Drawing start = fixture(4, 15);
   model::Drawing farStart = start;
   ASSERT_TRUE(edit::insertBlock(farStart, farBlock(), 0, 0));

@@ -18,7 +18,7 @@
 #include "edit/blocks.h"
 #include "edit/place.h"
 #include "files/block_file.h"
-#include "files/dialogs.h"
+#include "edit/dialogs.h"
 #include "files/drawing_file.h"
 #include "model/drawing.h"
 #include "render/primitives.h"
@@ -109,7 +109,7 @@ TEST(HostileValues, GridAndRedrawEndFarFromTheOrigin) {
   test::HarnessOptions o;
   o.loadLibrary = true;
   test::Harness h(o);
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   const model::ViewState views[] = {{65.33f, 2097152.0f, 2097152.0f},
                                     {65.33f, 1e25f, -1e25f},
                                     {600.0f, -8388608.0f, 16777216.0f},
@@ -146,7 +146,7 @@ TEST(HostileValues, NoPlacementPastTheLastInstanceNumber) {
     test::HarnessOptions o;
     o.loadLibrary = true;
     test::Harness h(o);
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     c.drawing.lastInstanceNumber = last;
     h.script("move 200 200\nwait 2\nclick left 200 200\nwait 2\nclick left 260 200\nwait 2\nclick right 200 200\n");
     try {
@@ -208,7 +208,7 @@ TEST(HostileValues, BlocksThatWouldOverflowAreRolledBack) {
 // are not written, and the old file stays.
 TEST(HostileValues, WriterNeverWritesWhatItsReaderRefuses) {
   test::Harness h;
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   test::appendInstance(c.drawing, 5, 2, 3);
   ASSERT_TRUE(files::writable(c.drawing));
   ASSERT_TRUE(files::saveDrawing(c, "PLAN.#00"));
@@ -241,24 +241,24 @@ TEST(HostileValues, PastedNumbersBeyondSinglePrecisionAreRefused) {
     test::HarnessOptions o;
     o.script = "type T\nkey Down\nkey Ctrl+F5\nkey Enter\n";
     test::Harness h(o);
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     const int r = test::appendInstance(c.drawing, 200, 3, 3, 1, 1, 15, 0.25f);
     c.state.clipboard = pasted;
-    files::editTextAndHeight(c, r);
+    edit::editTextAndHeight(c, r);
     EXPECT_EQ(c.drawing.instances.scale[size_t(r)], 0.25f);
     EXPECT_TRUE(reloads(c.drawing));
 
     h.script("key Ctrl+F5\nkey Enter\n");
-    EXPECT_EQ(files::askZoomFactor(c), 0.0f);
+    EXPECT_EQ(edit::askZoomFactor(c), 0.0f);
   }
   // A large height that single precision holds is the user's.
   test::HarnessOptions o;
   o.script = "key Down\nkey Ctrl+F5\nkey Enter\n";
   test::Harness h(o);
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   const int r = test::appendInstance(c.drawing, 200, 3, 3, 1, 1, 15, 0.25f);
   c.state.clipboard = "3E38";
-  files::editTextAndHeight(c, r);
+  edit::editTextAndHeight(c, r);
   EXPECT_EQ(c.drawing.instances.scale[size_t(r)], 3e38f);
 }
 
@@ -278,7 +278,7 @@ TEST(HostileValues, FilesLargerThanAnyTablesAreRefused) {
   EXPECT_LT(files::drawingText(full).size() * 2, files::kLargestFile);
 
   test::Harness h;
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   for (const char* name : {"HUGE.#00", "HUGE.CIR"}) {
     const std::string path = h.workDir() + "/" + name;
     std::ofstream(path, std::ios::binary) << (name[5] == '#' ? "150\r\n" : "151\r\n-1,0\r\n\"\"\r\n-2,0\r\n-3,0\r\n");

@@ -24,7 +24,7 @@
 #include "files/drawing_file.h"
 #include "platform/machine.h"
 #include "shell/app.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "shell/menu.h"
 #include "support/harness.h"
 
@@ -155,13 +155,13 @@ std::string runMonkey(const MonkeyRun& r, int& commands) {
   auto machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
   std::string err;
   if (!machine->loadScriptText(script, err)) return "script: " + err;
-  auto c = std::make_unique<Context>(*machine);
+  auto c = std::make_unique<Session>(*machine);
   parseDosOptions(*c, {r.seed % 3 ? "" : "P:L"});
   std::string problem;
   commands = 0;
   std::map<int, int> histogram;
   int maxInstances = 0, maxWires = 0;
-  c->afterCommand = [&](Context& ctx) {
+  c->afterCommand = [&](Session& ctx) {
     ++commands;
     ++histogram[ctx.state.commandCode >= 1 && ctx.state.commandCode <= 400 ? 1 : ctx.state.commandCode];
     maxInstances = std::max(maxInstances, ctx.drawing.instanceCount);

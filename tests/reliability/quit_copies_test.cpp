@@ -17,13 +17,13 @@
 #include <optional>
 
 #include "edit/place.h"
-#include "files/dialogs.h"
+#include "edit/dialogs.h"
 #include "files/drawing_file.h"
 #include "render/view.h"
 #include "model/drawing.h"
 #include "platform/machine.h"
 #include "shell/app.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "shell/load_commands.h"
 #include "shell/recovery.h"
 #include "support/harness.h"
@@ -96,7 +96,7 @@ struct Exited {};
 TEST(QuitCopies, QuitCopyGoesToTheStateFolder) {
   test::Harness h;
   StateFolder state(h.workDir());
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   fs::create_directory(h.workDir() + "/QUIT.###");
   test::appendInstance(c.drawing, 5, 2, 3);
   c.state.inMainLoop = true;
@@ -116,7 +116,7 @@ TEST(QuitCopies, SafetyCopyInTheStateFolderLetsLoadWork) {
   o.loadLibrary = true;
   test::Harness h(o);
   StateFolder state(h.workDir());
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   fs::create_directory(h.workDir() + "/@@@@@@@@.@@@");
   test::appendInstance(c.drawing, 5, 2, 3);
   model::Drawing other = c.drawing;
@@ -136,7 +136,7 @@ TEST(QuitCopies, QuitAtTheInsertionPointLeavesNoSafetyCopy) {
   o.loadLibrary = true;
   test::Harness h(o);
   StateFolder state(h.workDir());
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   test::appendInstance(c.drawing, 5, 2, 3);
   std::ofstream(h.workDir() + "/B.CIR", std::ios::binary) << "151\r\n-1,0\r\n\"\"\r\n-2,0\r\n-3,0\r\n";
   c.state.inMainLoop = true;
@@ -167,7 +167,7 @@ TEST(QuitCopies, EmergencySaveTakesTheRollBackOfAQuit) {
     mo.workDir = dir;
     mo.dataDirs = {test::dataDir()};
     platform::Machine m(mo, std::make_unique<PumpingBackend>(onPump));
-    Context c(m);
+    Session c(m);
     c.drawing.allocate(100);
     m.screen().setMode(12);
     render::geometryForMode(12, c.geometry);
@@ -189,7 +189,7 @@ TEST(QuitCopies, EmergencySaveTakesTheRollBackOfAQuit) {
     };
     try {
       if (k.text) edit::placeComponents(c, model::kTextSymbol);
-      else files::editPartInfo(c, 1);
+      else edit::editPartInfo(c, 1);
     } catch (const Exited&) {
     } catch (const platform::QuitRequest&) {
       ADD_FAILURE() << "the form never showed the text";
@@ -209,7 +209,7 @@ TEST(QuitCopies, EmergencySaveTakesTheRollBackOfAQuit) {
 TEST(QuitCopies, LeftoversOfACrashedRunAreKeptOrCleared) {
   test::Harness h;
   StateFolder state(h.workDir());
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   const std::string w = h.workDir();
   model::Drawing lost = c.drawing;
   test::appendInstance(lost, 5, 2, 3);

@@ -5,13 +5,13 @@
 #include <map>
 #include <vector>
 
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace vx::test {
 
 // Lays the given programs out in the library: symbol s gets its words, every
 // other symbol an empty program.
-inline void setLibrary(Context& c, const std::map<int, std::vector<int>>& programs) {
+inline void setLibrary(Session& c, const std::map<int, std::vector<int>>& programs) {
   auto& lib = c.library;
   lib = model::SymbolLibrary{};
   int p = 0;
@@ -25,7 +25,7 @@ inline void setLibrary(Context& c, const std::map<int, std::vector<int>>& progra
 }
 
 // Appends an instance row (scale 1, number = its row) without drawing it.
-inline int addInstance(Context& c, int symbol, float x, float y, int flip = 1, int rotation = 1, int color = 15,
+inline int addInstance(Session& c, int symbol, float x, float y, int flip = 1, int rotation = 1, int color = 15,
                        float scale = 1) {
   auto& d = c.drawing;
   const size_t r = size_t(++d.instanceCount);
@@ -41,7 +41,7 @@ inline int addInstance(Context& c, int symbol, float x, float y, int flip = 1, i
   return int(r);
 }
 
-inline int addNode(Context& c, float kind, float x, float y) {
+inline int addNode(Session& c, float kind, float x, float y) {
   auto& d = c.drawing;
   const size_t r = size_t(++d.nodeCount);
   d.nodes.kind[r] = kind;
@@ -51,7 +51,7 @@ inline int addNode(Context& c, float kind, float x, float y) {
 }
 
 // A wire between two new nodes of the given kinds.
-inline void addWire(Context& c, float x1, float y1, float x2, float y2, float kind1 = -5, float kind2 = -5) {
+inline void addWire(Session& c, float x1, float y1, float x2, float y2, float kind1 = -5, float kind2 = -5) {
   const int a = addNode(c, kind1, x1, y1), b = addNode(c, kind2, x2, y2);
   c.drawing.appendWire(a, b, model::lineClassFor(kind1 + kind2));
 }

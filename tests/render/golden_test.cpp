@@ -29,7 +29,7 @@ test::HarnessOptions withLibrary() {
 
 struct Golden : ::testing::Test {
   test::Harness h{withLibrary()};
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   void SetUp() override {
     ASSERT_GT(c.library.symbolStart[401], 0) << "the symbol library was not built into " << test::dataDir();
     ASSERT_GT(c.font.at('A', 0, 1), 0) << "the font was not built into " << test::dataDir();
@@ -148,7 +148,7 @@ TEST_F(Golden, RotationsAndFlips) {
 namespace {
 
 // Wires of every dash class, crossings, two junctions and two cylinders.
-void wireFixture(Context& c, const std::function<int(int, float, float, int, float)>& place) {
+void wireFixture(Session& c, const std::function<int(int, float, float, int, float)>& place) {
   auto& d = c.drawing;
   auto node = [&](float kind, float x, float y) { return test::addNode(c, kind, x, y); };
   // The cylinder at scale 1 shows its label, the one at scale 2 does not.

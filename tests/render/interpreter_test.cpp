@@ -20,7 +20,7 @@ constexpr int kSym = 300;
 
 struct Interp : ::testing::Test {
   test::Harness h;
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   void SetUp() override {
     c.view() = {10, 0, 0};
     c.drawing.instances.scale[0] = 1;
@@ -122,7 +122,7 @@ TEST_F(Interp, EveryOperationStartsWhereThePenStands) {
   EXPECT_EQ(c.pen.penX, 22);
   EXPECT_EQ(c.pen.penY, 20);
   test::Harness ref;
-  Context& r = ref.ctx();
+  Session& r = ref.ctx();
   r.view() = c.view();
   setColor(r, 14);
   circle(r, 21, 20, 0.5f);

@@ -18,7 +18,7 @@ namespace {
 
 struct Prim : ::testing::Test {
   test::Harness h;
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   void SetUp() override {
     c.view() = {10, 0, 0};
     c.screen.clear();
@@ -114,7 +114,7 @@ TEST_F(Prim, CircleIsRoundInDrawingUnitsInEga) {
   test::HarnessOptions o;
   o.mode = 9;
   test::Harness ega(o);
-  Context& e = ega.ctx();
+  Session& e = ega.ctx();
   e.view() = {100, 0, 0};
   setColor(e, 15);
   circle(e, 2, 2, 1);
@@ -183,7 +183,7 @@ TEST_F(Prim, PrimitivesHitThePixelsOfTheViewMapping) {
     test::HarnessOptions o;
     o.mode = mode;
     test::Harness hh(o);
-    Context& k = hh.ctx();
+    Session& k = hh.ctx();
     for (const View& v : views) {
       k.view() = {v.zoom, v.ox, v.oy};
       for (int i = 0; i < 400; ++i) {

@@ -27,7 +27,7 @@ struct Redraw : ::testing::Test {
     return o;
   }
   test::Harness h{big()};
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   void SetUp() override {
     c.view() = {30, 0, 0};
     // 27: a junction dot; 300: a small square.

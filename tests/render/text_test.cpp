@@ -18,7 +18,7 @@ namespace {
 
 struct Text : ::testing::Test {
   test::Harness h;
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   void SetUp() override {
     c.view() = {10, 0, 0};
     auto& f = c.font;

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 // Symbol 1: a one-unit line with a pin at each end; symbol 2: a small box
 // with one pin. Every other symbol is empty.
-void fixtureLibrary(Context& c) {
+void fixtureLibrary(Session& c) {
   auto& lib = c.library;
   const std::vector<int16_t> words = {80,  1280, 0,    -400, 0, 0, -400, 1280, 0,                // symbol 1
                                       80,  640,  0,    80,   0, 640, 80, -640, 0, 80, 0, -640,  // symbol 2
@@ -60,7 +60,7 @@ struct Browser {
     o.mode = mode;
     return o;
   }
-  Context& c() { return h.ctx(); }
+  Session& c() { return h.ctx(); }
   std::string path(const std::string& name) { return h.workDir() + "/" + name; }
   void write(const std::string& name, const std::string& text) {
     std::ofstream(path(name), std::ios::binary) << text;
@@ -92,7 +92,7 @@ struct Browser {
 };
 
 // The user's drawing before LOAD: everything the cancel must keep.
-void userDrawing(Context& c) {
+void userDrawing(Session& c) {
   auto& d = c.drawing;
   d.clear();
   addInstance(d, 1, 3, 4);

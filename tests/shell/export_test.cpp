@@ -157,7 +157,7 @@ TEST(ExportCsv, TheOrderFiguresAreThePrintedOnes) {
   o.loadLibrary = true;
   o.script = "wait 100000\n";
   test::Harness h(o);
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   test::buildExportFixture(c);
   // A part priced with a fraction the report rounds, three times.
   const std::string catalogue = test::readFile(test::dataDir() + "/part.dat") + "NOBODY,X-1,ODD PART,0.125\r\n";

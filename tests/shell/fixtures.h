@@ -16,7 +16,7 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "shell/app.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace vx::test {
 
@@ -112,7 +112,7 @@ class StartedProgram {
     machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
     std::string err;
     if (!machine_->loadScriptText("key Enter\n" + script, err)) return -1;
-    ctx_ = std::make_unique<Context>(*machine_);
+    ctx_ = std::make_unique<Session>(*machine_);
     parseDosOptions(*ctx_, dos);
     return startUp(*ctx_);
   }
@@ -124,7 +124,7 @@ class StartedProgram {
       quitSave(*ctx_);
     }
   }
-  Context& ctx() { return *ctx_; }
+  Session& ctx() { return *ctx_; }
   platform::Machine& machine() { return *machine_; }
   const std::string& dir() const { return dir_; }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -132,7 +132,7 @@ class StartedProgram {
  private:
   std::string dir_;
   std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<Context> ctx_;
+  std::unique_ptr<Session> ctx_;
 };
 
 }  // namespace vx::test

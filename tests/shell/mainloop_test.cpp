@@ -57,7 +57,7 @@ TEST(MainLoop, PickPlaceAndQuit) {
 TEST(MainLoop, LineOnlyWhileWiresAreLeft) {
   test::StartedProgram p;
   ASSERT_EQ(p.start("wait 5\n"), 0);
-  Context& c = p.ctx();
+  Session& c = p.ctx();
   c.drawing.nodeCount = 2;
   c.drawing.nodes.x[2] = 1;
   c.drawing.wireCount = c.drawing.nodeCapacity();
@@ -71,7 +71,7 @@ TEST(MainLoop, LineOnlyWhileWiresAreLeft) {
 TEST(MainLoop, CodesWithoutACommandDoNothing) {
   test::StartedProgram p;
   ASSERT_EQ(p.start("wait 5\n"), 0);
-  Context& c = p.ctx();
+  Session& c = p.ctx();
   const std::vector<uint8_t> before = c.screen.pixels();
   for (int code : {0, 401, 999, 1000, 1004, 1008, 1009, 1010, 1019, 1024, 1026, 1095, 1100, -1})
     EXPECT_NO_THROW(dispatch(c, code)) << code;

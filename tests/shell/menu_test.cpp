@@ -6,7 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/png_file.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "shell/fixtures.h"
 #include "shell/menu.h"
 #include "edit/pointer.h"
@@ -39,7 +39,7 @@ std::string trimmed(std::string s) {
 struct MenuRun {
   int code;
   std::string status;  // the 11 cells at row 1, column 49
-  Context* c;
+  Session* c;
 };
 
 class Menu : public ::testing::Test {
@@ -122,7 +122,7 @@ TEST_F(Menu, EgaRowsAreFourteenPixels) {
 TEST_F(Menu, ScreenUnderTheMenuComesBack) {
   test::HarnessOptions o;
   h = std::make_unique<test::Harness>(o);
-  Context& c = h->ctx();
+  Session& c = h->ctx();
   mouseReset(c);
   for (int i = 0; i < 40; ++i) c.screen.line(400 + i, 0, 639 - i, 479, i % 16);
   c.screen.printAt(3, 70, "XYZ");
@@ -136,7 +136,7 @@ TEST_F(Menu, ScreenUnderTheMenuComesBack) {
 TEST_F(Menu, HighlightFollowsThePointer) {
   test::HarnessOptions o;
   h = std::make_unique<test::Harness>(o);
-  Context& c = h->ctx();
+  Session& c = h->ctx();
   mouseReset(c);
   // Stop the menu while the pointer is over row 5 (y 64..79) and look.
   h->script("move " + menuRow(5) + "\nwait 3\nscreenshot " + h->workDir() + "/m.png\nclick right" + kTail);
@@ -196,7 +196,7 @@ TEST_F(Menu, PickerRemembersItsPage) {
   test::HarnessOptions o;
   h = std::make_unique<test::Harness>(o);
   test::writeSupportFixtures(h->workDir());
-  Context& c = h->ctx();
+  Session& c = h->ctx();
   mouseReset(c);
   h->script("click " + menuRow(8) + "\nkey 3\nclick right" + kTail);
   runMenu(c);
@@ -219,7 +219,7 @@ TEST(Picker, ShowsBothHalvesAndSurvivesABadOne) {
   // Page 3: a half that would not fit on the screen, and one too large for the buffer.
   test::writeBytes(dir + "/c3-a.mnu", platform::makeMemoryImage(test::solidBlock(700, 10, 9)));
   test::writeBytes(dir + "/c3-b.mnu", platform::makeMemoryImage(test::solidBlock(504, 160, 10)));
-  Context& c = p.ctx();
+  Session& c = p.ctx();
   c.screen.filledBox(0, 0, 639, 479, 4);  // what was on the screen before
   std::string err;
   p.machine().loadScriptText("click " + menuRow(8) + "\nwait 2\nscreenshot " + dir + "/p1.png\nkey 2\nwait 2\nscreenshot " +
@@ -252,7 +252,7 @@ TEST(MenuLook, BothScreenModes) {
     test::HarnessOptions o;
     o.mode = mode;
     test::Harness h(o);
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     mouseReset(c);
     const int cell = c.screen.cellHeight();
     for (int i = 0; i < 20; ++i) c.screen.line(0, i * 17, 639, 340 - i * 17, 1 + i % 14);

@@ -32,7 +32,7 @@ const std::string kCrLf = "\r\n";
 
 struct Reports : ::testing::Test {
   test::Harness h;
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   void SetUp() override {
     c.state.titleBlock = {"ACME WORKS", "PNEUMATIC PRESS LINE", "CLAMP AND PUNCH", "1.2.93", "1234567", "Y"};
     catalogue("ACME,R-100,RESISTOR 100 OHM,0.05\r\n"

@@ -7,7 +7,7 @@
 
 #include "platform/machine.h"
 #include "shell/app.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "shell/fixtures.h"
 #include "support/harness.h"
 
@@ -113,7 +113,7 @@ class StartUp : public ::testing::Test {
     machine = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
     std::string err;
     EXPECT_TRUE(machine->loadScriptText(script + "\nwait 100\n", err)) << err;
-    ctx = std::make_unique<Context>(*machine);
+    ctx = std::make_unique<Session>(*machine);
     parseDosOptions(*ctx, dos);
     return startUp(*ctx);
   }
@@ -121,14 +121,14 @@ class StartUp : public ::testing::Test {
 
   std::string dir, emptyData;
   std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<Context> ctx;
+  std::unique_ptr<Session> ctx;
 };
 
 TEST_F(StartUp, NoticeThenProgramState) {
   test::writeSupportFixtures(work());
   ASSERT_EQ(start("expect-text 25 10 Press any key when ready\nexpect-text 1 1 VELLUMAX\nkey Enter\n", {}, {"c:4"}),
             0);
-  Context& c = *ctx;
+  Session& c = *ctx;
   EXPECT_EQ(c.screen.mode(), 12);
   EXPECT_EQ(c.geometry.bottomRow, 480);
   EXPECT_EQ(c.drawing.instanceCapacity, 1365);  // 655360 bytes free

@@ -209,7 +209,7 @@ TEST(Undo, WindowTitleFollowsSaveAndChanges) {
                     "click " + menuRow(21) + "\nwait 3\n"),
             0);
   std::vector<std::string> titles{p.machine().title()};
-  p.ctx().afterCommand = [&](Context& c) { titles.push_back(c.machine.title()); };
+  p.ctx().afterCommand = [&](Session& c) { titles.push_back(c.machine.title()); };
   p.loop();
   const std::vector<std::string> want{"VELLUMAX", "VELLUMAX *", "VELLUMAX - PLAN.#00", "VELLUMAX - PLAN.#00 *",
                                       "VELLUMAX - PLAN.#00", "VELLUMAX - PLAN.#00 *", "VELLUMAX - PLAN.#00 *"};
@@ -292,7 +292,7 @@ TEST(Undo, NothingToStepBeepsAndAFailedAutosaveIsSilent) {
   mo.workDir = "/no/such/folder";
   mo.autosaveInterval = 1;
   platform::Machine m(mo, std::make_unique<test::CountingBackend>(beeps));
-  Context c(m);
+  Session c(m);
   c.drawing.allocate(15);
   m.screen().setMode(12);
   render::geometryForMode(12, c.geometry);
@@ -326,7 +326,7 @@ TEST(Wheel, ZoomsAboutThePointerInTheMenu) {
   for (const Case& k : cases) {
     test::StartedProgram p;
     ASSERT_EQ(p.start("wait 3\n" + k.steps + "wait 5\n"), 0);
-    Context& c = p.ctx();
+    Session& c = p.ctx();
     const model::ViewState v0 = c.view();
     p.loop();
     const model::ViewState& v = c.view();

@@ -28,7 +28,7 @@ int pinOfKind(const model::Drawing& d, int first, int last, float kind, int skip
 
 }  // namespace
 
-std::string buildExportFixture(Context& c) {
+std::string buildExportFixture(Session& c) {
   model::Drawing& d = c.drawing;
   d.clear();
   d.view = {40, 0, 0};

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace vx::test {
 
 // Builds the drawing in c (the real library loaded, tables of at least 100
 // instances, screen mode 12), nodes made by placing each instance, and
 // sets the view to zoom 40 at the origin. Returns the drawing file text.
-std::string buildExportFixture(Context& c);
+std::string buildExportFixture(Session& c);
 
 }  // namespace vx::test

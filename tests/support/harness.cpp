@@ -76,8 +76,8 @@ Harness::Harness(const HarnessOptions& o) {
   mo.workDir = workDir_;
   mo.dataDirs = {dataDir()};
   machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
-  ctx_ = std::make_unique<Context>(*machine_);
-  Context& c = *ctx_;
+  ctx_ = std::make_unique<Session>(*machine_);
+  Session& c = *ctx_;
   c.drawing.allocate(o.capacity);
   machine_->screen().setMode(o.mode);
   render::geometryForMode(o.mode, c.geometry);

@@ -1,4 +1,4 @@
-// Test harness: a fresh headless program context in screen mode 12 with
+// Test harness: a fresh headless program session in screen mode 12 with
 // sized tables, optionally driven by a script.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "render/context.h"
+#include "edit/session.h"
 
 namespace vx::test {
 
@@ -25,7 +25,7 @@ class Harness {
  public:
   explicit Harness(const HarnessOptions& o = {});
   ~Harness();
-  Context& ctx() { return *ctx_; }
+  Session& ctx() { return *ctx_; }
   platform::Machine& machine() { return *machine_; }
   const std::string& workDir() const { return workDir_; }
   // Replaces the remaining script input.
@@ -35,7 +35,7 @@ class Harness {
   std::string workDir_;
   bool ownDir_ = false;
   std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<Context> ctx_;
+  std::unique_ptr<Session> ctx_;
 };
 
 // The build's data folder (piecea.hyd, txt.fnt, ...).

@@ -3,20 +3,20 @@
 #pragma once
 
 namespace vx {
-struct Context;
+struct Session;
 }
 
-namespace vx::files {
+namespace vx::edit {
 
-void askTitleBlock(Context& c);
+void askTitleBlock(Session& c);
 // The factor typed at "Zoom scale  :"; 0 (no factor) for a text whose
 // value is not finite in single precision.
-float askZoomFactor(Context& c);
-void editPartInfo(Context& c, int row);
-void editStepConditionAction(Context& c, int row);
-void editReference(Context& c, int row);
+float askZoomFactor(Session& c);
+void editPartInfo(Session& c, int row);
+void editStepConditionAction(Session& c, int row);
+void editReference(Session& c, int row);
 // The text form of a text instance; a height that is not finite in single
 // precision (a pasted 1E39) is refused and the old height stays.
-void editTextAndHeight(Context& c, int row);
+void editTextAndHeight(Session& c, int row);
 
-}  // namespace vx::files
+}  // namespace vx::edit

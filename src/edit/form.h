@@ -5,10 +5,10 @@
 #include <vector>
 
 namespace vx {
-struct Context;
+struct Session;
 }
 
-namespace vx::files {
+namespace vx::edit {
 
 struct FormField {
   int row = 1, column = 1;
@@ -19,7 +19,7 @@ struct FormField {
 
 // Edits the fields until Enter (or Ctrl+F10); the texts come back with NULs
 // as blanks and right-trimmed.
-void editForm(Context& c, std::vector<FormField>& fields);
+void editForm(Session& c, std::vector<FormField>& fields);
 std::string trimRight(const std::string& s);
 std::string trimLeft(const std::string& s);
 // True when a field of that type accepts the printable character.
@@ -30,6 +30,6 @@ enum class FileNameKind { Drawing = 1, Block = 2, Dxf = 3 };
 // Drawing: the first free "NAME.#00".."NAME.#99"; Block: "NAME.CIR"; Dxf:
 // "NAME.DXF". Sets state.currentFileName (empty when the field was left
 // empty).
-void askFileName(Context& c, FileNameKind kind);
+void askFileName(Session& c, FileNameKind kind);
 
-}  // namespace vx::files
+}  // namespace vx::edit

@@ -3,7 +3,7 @@
 // record of a placed instance in the text store. The attribute forms save
 // the screen under their frame and put it back afterwards, so the drawing is
 // whole again without a redraw.
-#include "files/dialogs.h"
+#include "edit/dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "files/form.h"
+#include "edit/form.h"
 #include "model/numtext.h"
-#include "render/context.h"
+#include "edit/session.h"
 #include "platform/mouse.h"
 
-namespace vx::files {
+namespace vx::edit {
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int kFieldColumn = 20;
 // A pixel row given in 14-line character units, for the screen's height.
 int rowPx(int units, int h) { return int(std::lround(double(units) * h / 14)); }
 
-void frame(Context& c, int x1, int y1, int x2, int y2) {
+void frame(Session& c, int x1, int y1, int x2, int y2) {
   c.screen.filledBox(x1, y1, x2, y2, 0);
   c.screen.box(x1, y1, x2, y2, 15);
 }
@@ -40,7 +40,7 @@ struct Prompted {
 };
 
 // Prints the prompts, runs the form and hands back the right-trimmed texts.
-std::vector<std::string> runForm(Context& c, const std::vector<Prompted>& items) {
+std::vector<std::string> runForm(Session& c, const std::vector<Prompted>& items) {
   std::vector<FormField> fields;
   c.screen.setTextColor(15);
   for (const Prompted& p : items) {
@@ -59,7 +59,7 @@ std::vector<std::string> runForm(Context& c, const std::vector<Prompted>& items)
 // the text store before the form and the new one (if any) appended after it.
 class AttributeForm {
  public:
-  AttributeForm(Context& c, int row, int fieldCount) : c_(c), row_(row) {
+  AttributeForm(Session& c, int row, int fieldCount) : c_(c), row_(row) {
     const int h = c.screen.cellHeight();
     platform::hidePointer(c.machine);
     saveX_ = 16;
@@ -110,14 +110,14 @@ class AttributeForm {
   void putRecord(const std::string& text) { model::appendRecord(c_.drawing.textStore, number(), text); }
 
  private:
-  Context& c_;
+  Session& c_;
   int row_;
   int saveX_ = 0, saveY_ = 0;
   std::vector<uint8_t> saved_;
   std::optional<RollBackGuard> putBack_;
 };
 
-bool validRow(const Context& c, int row) { return row >= 1 && row <= c.drawing.instanceCount; }
+bool validRow(const Session& c, int row) { return row >= 1 && row <= c.drawing.instanceCount; }
 
 // The number a field's text gives in single precision; nullopt when it has
 // none there (a pasted 1E39), so that the field's value is refused.
@@ -129,7 +129,7 @@ std::optional<float> singleValue(const std::string& text) {
 
 }  // namespace
 
-void askTitleBlock(Context& c) {
+void askTitleBlock(Session& c) {
   const int h = c.screen.cellHeight();
   platform::hidePointer(c.machine);
   frame(c, 20, rowPx(65, h), 300, rowPx(180, h));
@@ -145,7 +145,7 @@ void askTitleBlock(Context& c) {
   platform::showPointer(c.machine);
 }
 
-float askZoomFactor(Context& c) {
+float askZoomFactor(Session& c) {
   const int h = c.screen.cellHeight();
   platform::hidePointer(c.machine);
   frame(c, 20, rowPx(65, h), 230, rowPx(90, h));
@@ -155,7 +155,7 @@ float askZoomFactor(Context& c) {
   return singleValue(out[0]).value_or(0.0f);
 }
 
-void editPartInfo(Context& c, int row) {
+void editPartInfo(Session& c, int row) {
   if (!validRow(c, row)) return;
   AttributeForm form(c, row, 2);
   const std::string text = form.takeRecord().value_or(std::string(" ") + model::kSep1 + " ");
@@ -166,7 +166,7 @@ void editPartInfo(Context& c, int row) {
   form.putRecord(out[1] + model::kSep1 + out[0]);
 }
 
-void editStepConditionAction(Context& c, int row) {
+void editStepConditionAction(Session& c, int row) {
   if (!validRow(c, row)) return;
   AttributeForm form(c, row, 3);
   const std::string text =
@@ -180,7 +180,7 @@ void editStepConditionAction(Context& c, int row) {
   form.putRecord(out[0] + model::kSep1 + out[1] + model::kSep2 + out[2]);
 }
 
-void editReference(Context& c, int row) {
+void editReference(Session& c, int row) {
   if (!validRow(c, row)) return;
   AttributeForm form(c, row, 1);
   const std::string text = form.takeRecord().value_or("");
@@ -190,7 +190,7 @@ void editReference(Context& c, int row) {
   form.putRecord(out[0]);
 }
 
-void editTextAndHeight(Context& c, int row) {
+void editTextAndHeight(Session& c, int row) {
   if (!validRow(c, row)) return;
   AttributeForm form(c, row, 2);
   const std::string text = form.takeRecord().value_or(" ");
@@ -203,4 +203,4 @@ void editTextAndHeight(Context& c, int row) {
   if (const std::optional<float> v = singleValue(out[1])) scale = *v;
 }
 
-}  // namespace vx::files
+}  // namespace vx::edit

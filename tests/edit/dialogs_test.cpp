@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/edit_fixture.h"
-#include "files/dialogs.h"
+#include "edit/dialogs.h"
 #include "model/drawing.h"
 #include "support/harness.h"
 
@@ -18,7 +18,7 @@ std::string rec(const std::string& number, const std::string& text) {
 const std::string k248(1, char(248)), k249(1, char(249));
 
 // An instance numbered `number` in row 1 of a fresh drawing.
-int instanceNumbered(Context& c, int number, int symbol = 1) {
+int instanceNumbered(Session& c, int number, int symbol = 1) {
   const int r = addInstance(c, symbol, 3, 3);
   c.drawing.instances.number[size_t(r)] = float(number);
   return r;
@@ -26,17 +26,17 @@ int instanceNumbered(Context& c, int number, int symbol = 1) {
 
 TEST(AttributeForms, PartInformationRecord) {
   test::Harness h(rigOptions("type 74LS00\nkey Down\ntype ACME\nkey Enter\n"));
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   c.drawing.textStore = rec(" 1", "X");
   const int r = instanceNumbered(c, 12);
-  files::editPartInfo(c, r);
+  edit::editPartInfo(c, r);
   EXPECT_EQ(c.drawing.textStore, rec(" 1", "X") + "\x11 12\x12\x13" "ACME" + k248 + "74LS00\x14");
 }
 
 TEST(AttributeForms, RecordsFromAndBackToTheStore) {
   struct Case {
     const char* what;
-    void (*form)(Context&, int);
+    void (*form)(Session&, int);
     int symbol;
     std::string store;   // before; instance 12 is edited, the record of 1 stays
     const char* script;
@@ -44,30 +44,30 @@ TEST(AttributeForms, RecordsFromAndBackToTheStore) {
   };
   const std::string one = rec(" 1", "A" + k248 + "B");
   const std::vector<Case> cases = {
-      {"part information without a record shows two blank fields; empty adds nothing", files::editPartInfo, 1, one,
+      {"part information without a record shows two blank fields; empty adds nothing", edit::editPartInfo, 1, one,
        "key Enter\n", one},
-      {"part information is read back into the fields", files::editPartInfo, 1,
+      {"part information is read back into the fields", edit::editPartInfo, 1,
        rec(" 12", "MAKER" + k248 + "PN-1") + one, "key Enter\n", one + rec(" 12", "MAKER" + k248 + "PN-1")},
-      {"clearing every field removes the record", files::editPartInfo, 1,
+      {"clearing every field removes the record", edit::editPartInfo, 1,
        one + rec(" 12", "MAKER" + k248 + "PN-1"), "key Ctrl+F3\nkey Down\nkey Ctrl+F3\nkey Enter\n", one},
-      {"one field left keeps the record", files::editPartInfo, 1, rec(" 12", "MAKER" + k248 + "PN-1"),
+      {"one field left keeps the record", edit::editPartInfo, 1, rec(" 12", "MAKER" + k248 + "PN-1"),
        "key Ctrl+F3\nkey Enter\n", rec(" 12", "MAKER" + k248)},
-      {"step, condition and action", files::editStepConditionAction, 127, one,
+      {"step, condition and action", edit::editStepConditionAction, 127, one,
        "type S1\nkey Down\ntype P>5\nkey Down\ntype OPEN V1\nkey Enter\n",
        one + rec(" 12", "S1" + k248 + "P>5" + k249 + "OPEN V1")},
-      {"step record read back and cleared", files::editStepConditionAction, 127,
+      {"step record read back and cleared", edit::editStepConditionAction, 127,
        rec(" 12", "S1" + k248 + "C" + k249 + "A") + one,
        "key Ctrl+F3\nkey Down\nkey Ctrl+F3\nkey Down\nkey Ctrl+F3\nkey Enter\n", one},
-      {"reference", files::editReference, 151, one, "type K12\nkey Enter\n", one + rec(" 12", "K12")},
-      {"an emptied reference removes the record", files::editReference, 151, rec(" 12", "K1") + one,
+      {"reference", edit::editReference, 151, one, "type K12\nkey Enter\n", one + rec(" 12", "K12")},
+      {"an emptied reference removes the record", edit::editReference, 151, rec(" 12", "K1") + one,
        "key Ctrl+F3\nkey Enter\n", one},
-      {"a record without its end runs to the end of the store", files::editReference, 151,
+      {"a record without its end runs to the end of the store", edit::editReference, 151,
        one + "\x11 12\x12\x13K1", "key Enter\n", one + rec(" 12", "K1")},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     test::Harness h(rigOptions(k.script));
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     c.drawing.textStore = k.store;
     const int r = instanceNumbered(c, 12, k.symbol);
     k.form(c, r);
@@ -79,11 +79,11 @@ TEST(AttributeForms, RecordsFromAndBackToTheStore) {
 // took out goes back where it was, for the drawing saved on the way out.
 TEST(AttributeForms, ARunEndingInTheFormKeepsTheRecord) {
   test::Harness h(rigOptions("key Ctrl+F3\ntype NEW\n"));
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   const std::string store = rec(" 1", "A") + rec(" 12", "K1") + rec(" 3", "C");
   c.drawing.textStore = store;
   const int r = instanceNumbered(c, 12, 151);
-  EXPECT_THROW(files::editReference(c, r), platform::QuitRequest);
+  EXPECT_THROW(edit::editReference(c, r), platform::QuitRequest);
   EXPECT_EQ(c.drawing.textStore, store);
 }
 
@@ -108,10 +108,10 @@ TEST(AttributeForms, TextAndHeight) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     test::Harness h(rigOptions(k.script));
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     const int r = instanceNumbered(c, k.number, 200);
     c.drawing.instances.scale[size_t(r)] = 0.25f;
-    files::editTextAndHeight(c, r);
+    edit::editTextAndHeight(c, r);
     EXPECT_EQ(c.state.clipboard, k.clipboard);
     EXPECT_EQ(c.drawing.textStore, k.store);
     EXPECT_EQ(c.drawing.instances.scale[size_t(r)], k.scale);
@@ -123,16 +123,16 @@ TEST(AttributeForms, ScreenUnderTheFormComesBack) {
     SCOPED_TRACE(mode);
     test::Harness h(rigOptions("type REF\nkey Enter\ntype A\nkey Down\ntype B\nkey Down\n"
                                                            "type C\nkey Enter\n", mode));
-    Context& c = h.ctx();
+    Session& c = h.ctx();
     platform::Screen& s = c.screen;
     // A busy picture: diagonal stripes of every colour.
     for (int y = 0; y < s.height(); ++y)
       for (int x = 0; x < s.width(); ++x) s.setPixel(x, y, (x + 2 * y) / 7 % 16);
     const std::vector<uint8_t> before = s.pixels();
     const int ref = instanceNumbered(c, 1, 151);
-    files::editReference(c, ref);
+    edit::editReference(c, ref);
     EXPECT_EQ(s.pixels(), before);
-    files::editStepConditionAction(c, ref);  // the tallest form, three fields
+    edit::editStepConditionAction(c, ref);  // the tallest form, three fields
     EXPECT_EQ(s.pixels(), before);
     EXPECT_EQ(s.textColor(), 15);
   }
@@ -141,12 +141,12 @@ TEST(AttributeForms, ScreenUnderTheFormComesBack) {
 TEST(TitleBlock, PartListIsNEveryTime) {
   test::Harness h(rigOptions("type ACME\nkey Down\ntype PUMP\nkey PgDn\ntype Y\nkey Enter\n"
                              "key Enter\n"));
-  Context& c = h.ctx();
-  files::askTitleBlock(c);
+  Session& c = h.ctx();
+  edit::askTitleBlock(c);
   EXPECT_EQ(c.state.titleBlock[0], "ACME");
   EXPECT_EQ(c.state.titleBlock[1], "PUMP");
   EXPECT_EQ(c.state.titleBlock[5], "Y");
-  files::askTitleBlock(c);
+  edit::askTitleBlock(c);
   EXPECT_EQ(c.screen.textAt(6, 20, 10), "ACME      ");
   EXPECT_EQ(c.screen.textAt(11, 20, 1), "N");
   EXPECT_EQ(c.screen.textAt(11, 5, 10), "PART LIST:");
@@ -164,7 +164,7 @@ TEST(ZoomFactor, NumericValue) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.script);
     test::Harness h(rigOptions(k.script));
-    EXPECT_FLOAT_EQ(files::askZoomFactor(h.ctx()), k.value);
+    EXPECT_FLOAT_EQ(edit::askZoomFactor(h.ctx()), k.value);
     EXPECT_EQ(h.ctx().screen.textAt(6, 5, 13), "Zoom scale  :");
   }
 }

@@ -3,16 +3,16 @@
 // a clipboard kept for the whole run and per-field character classes. On top
 // of it the file-name dialog that builds the names for SAVE, BLOCK SAVE and
 // the DXF export.
-#include "files/form.h"
+#include "edit/form.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 
-#include "render/context.h"
+#include "edit/session.h"
 #include "platform/mouse.h"
 
-namespace vx::files {
+namespace vx::edit {
 
 namespace {
 
@@ -49,7 +49,7 @@ bool printable(unsigned char k) { return k > 31 && k < 167; }
 // One field being edited: its text holds at least `length` characters (a
 // pasted clipboard may make it longer; the cells show the first `length`).
 struct Editor {
-  Context& c;
+  Session& c;
   std::vector<FormField>& fields;
   int h;            // character height in pixels
   size_t current = 0;
@@ -172,7 +172,7 @@ bool fieldAccepts(int type, unsigned char k) {
   }
 }
 
-void editForm(Context& c, std::vector<FormField>& fields) {
+void editForm(Session& c, std::vector<FormField>& fields) {
   if (fields.empty()) return;
   Editor ed{c, fields, c.screen.cellHeight()};
   c.machine.discardKey();
@@ -261,7 +261,7 @@ done:
   }
 }
 
-void askFileName(Context& c, FileNameKind kind) {
+void askFileName(Session& c, FileNameKind kind) {
   const int h = c.screen.cellHeight();
   platform::hidePointer(c.machine);
   const int top = int(std::lround(65.0 * h / 14)), bottom = int(std::lround(90.0 * h / 14));
@@ -308,4 +308,4 @@ void askFileName(Context& c, FileNameKind kind) {
   }
 }
 
-}  // namespace vx::files
+}  // namespace vx::edit

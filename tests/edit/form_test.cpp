@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "files/form.h"
+#include "edit/form.h"
 #include "render/view.h"
 #include "edit/edit_fixture.h"
 #include "support/counting_backend.h"
@@ -16,7 +16,7 @@ namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
-using files::FormField;
+using edit::FormField;
 using test::CountingBackend;
 using test::edit::rigOptions;
 
@@ -24,7 +24,7 @@ struct FormRig {
   int beeps = 0;
   std::string dir;
   std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<Context> ctx;
+  std::unique_ptr<Session> ctx;
 
   explicit FormRig(const std::string& script, int mode = 12) {
     std::string tmpl = (fs::temp_directory_path() / "vx-form-XXXXXX").string();
@@ -32,7 +32,7 @@ struct FormRig {
     platform::MachineOptions mo;
     mo.workDir = dir;
     machine = std::make_unique<platform::Machine>(mo, std::make_unique<CountingBackend>(beeps));
-    ctx = std::make_unique<Context>(*machine);
+    ctx = std::make_unique<Session>(*machine);
     ctx->drawing.allocate(15);
     machine->screen().setMode(mode);
     render::geometryForMode(mode, ctx->geometry);
@@ -115,7 +115,7 @@ TEST(FormEditor, KeyTable) {
     SCOPED_TRACE(k.what);
     FormRig rig(k.script);
     auto fields = k.fields;
-    files::editForm(*rig.ctx, fields);
+    edit::editForm(*rig.ctx, fields);
     ASSERT_EQ(fields.size(), k.expected.size());
     for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i].text, k.expected[i]) << "field " << i + 1;
     EXPECT_EQ(rig.beeps, k.beeps);
@@ -125,10 +125,10 @@ TEST(FormEditor, KeyTable) {
 TEST(FormEditor, ClipboardLastsBetweenForms) {
   FormRig rig("key Ctrl+F4\nkey Enter\nkey Ctrl+F5\nkey Enter\n");
   std::vector<FormField> first{field("KEEP", 6)};
-  files::editForm(*rig.ctx, first);
+  edit::editForm(*rig.ctx, first);
   EXPECT_EQ(rig.ctx->state.clipboard, "KEEP  ");
   std::vector<FormField> second{field("", 6)};
-  files::editForm(*rig.ctx, second);
+  edit::editForm(*rig.ctx, second);
   EXPECT_EQ(second[0].text, "KEEP");
 }
 
@@ -138,7 +138,7 @@ TEST(FormEditor, DrawsCellsFieldsAndCursor) {
     SCOPED_TRACE(mode);
     FormRig rig("key Down\nkey Right\nkey Enter\n", mode);
     std::vector<FormField> fields{field("AB", 2, 0, 5), field("CD", 3, 0, 6)};
-    files::editForm(*rig.ctx, fields);
+    edit::editForm(*rig.ctx, fields);
     const platform::Screen& s = rig.ctx->screen;
     const int h = s.cellHeight();
     auto colorsIn = [&](int row, int col) {
@@ -162,22 +162,22 @@ TEST(FormEditor, DrawsCellsFieldsAndCursor) {
 }
 
 TEST(FormEditor, Trims) {
-  EXPECT_EQ(files::trimRight("  a b  "), "  a b");
-  EXPECT_EQ(files::trimLeft("  a b  "), "a b  ");
-  EXPECT_EQ(files::trimRight(std::string("a\t")), "a\t");  // only the blank goes
-  EXPECT_EQ(files::trimLeft("   "), "");
-  EXPECT_EQ(files::trimRight(""), "");
+  EXPECT_EQ(edit::trimRight("  a b  "), "  a b");
+  EXPECT_EQ(edit::trimLeft("  a b  "), "a b  ");
+  EXPECT_EQ(edit::trimRight(std::string("a\t")), "a\t");  // only the blank goes
+  EXPECT_EQ(edit::trimLeft("   "), "");
+  EXPECT_EQ(edit::trimRight(""), "");
 }
 
 TEST(FormEditor, FileNameCharacters) {
   std::string accepted;
   for (int k = 32; k < 167; ++k)
-    if (files::fieldAccepts(3, uint8_t(k))) accepted += char(k);
+    if (edit::fieldAccepts(3, uint8_t(k))) accepted += char(k);
   std::string expected = "!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_`abcdefghijklmnopqrstuvwxyz{}~";
   EXPECT_EQ(accepted, expected);
-  EXPECT_FALSE(files::fieldAccepts(0, 31));
-  EXPECT_FALSE(files::fieldAccepts(0, 167));
-  EXPECT_TRUE(files::fieldAccepts(7, 'x'));  // an unknown type takes everything
+  EXPECT_FALSE(edit::fieldAccepts(0, 31));
+  EXPECT_FALSE(edit::fieldAccepts(0, 167));
+  EXPECT_TRUE(edit::fieldAccepts(7, 'x'));  // an unknown type takes everything
 }
 
 // askFileName: typed name and mode against the files already there.
@@ -218,7 +218,7 @@ TEST(FileNameDialog, Names) {
     for (const auto& name : k.existing) std::ofstream(fs::path(h.workDir()) / name) << "150\r\n";
     h.ctx().state.currentFileName = "OLD.#00";
     h.ctx().state.clipboard = k.clipboard;
-    files::askFileName(h.ctx(), files::FileNameKind(k.mode));
+    edit::askFileName(h.ctx(), edit::FileNameKind(k.mode));
     EXPECT_EQ(h.ctx().state.currentFileName, k.expected);
   }
 }
@@ -226,14 +226,14 @@ TEST(FileNameDialog, Names) {
 TEST(FileNameDialog, APastedNameShowsWhatIsUsed) {
   test::Harness h(rigOptions("key Ctrl+F5\nkey Enter\n"));
   h.ctx().state.clipboard = "../../tmp/evil name";
-  files::askFileName(h.ctx(), files::FileNameKind::Drawing);
+  edit::askFileName(h.ctx(), edit::FileNameKind::Drawing);
   EXPECT_EQ(h.ctx().screen.textAt(6, 20, 8), "        ");
   EXPECT_EQ(h.ctx().state.currentFileName, "");
 }
 
 TEST(FileNameDialog, FrameAndPrompt) {
   test::Harness h(rigOptions("type AB\nkey Enter\n"));
-  files::askFileName(h.ctx(), files::FileNameKind::Dxf);
+  edit::askFileName(h.ctx(), edit::FileNameKind::Dxf);
   const platform::Screen& s = h.ctx().screen;
   EXPECT_EQ(s.textAt(6, 5, 13), "Name of File:");
   EXPECT_EQ(s.textAt(6, 20, 8), "AB      ");

@@ -103,7 +103,7 @@ std::string plainText(const model::Drawing& d) {
     put(in.number[i], '\n');
   }
   for (int i = 1; i <= d.wireCount; ++i) put(d.wires.lineClass[i], '\n');
-  out += "\"" + d.textStore + "\"\r\n";
+  out += "\"" + d.textStore.str() + "\"\r\n";
   return out;
 }
 

@@ -51,7 +51,8 @@ void changeEverything(model::Drawing& d, int k) {
     std::swap(d.wires.fromNode[size_t(w)], d.wires.toNode[size_t(w)]);
     d.wires.lineClass[size_t(w)] = int16_t(d.wires.lineClass[size_t(w)] == 11 ? 15 : 11);
   }
-  d.textStore.back() = k % 2 ? 'x' : 'y';
+  d.textStore.resize(d.textStore.size() - 1);
+  d.textStore += k % 2 ? 'x' : 'y';
 }
 
 void BM_History_MoveStepAndUndo(benchmark::State& st) {

@@ -16,6 +16,7 @@
 #include "render/text.h"
 #include "render/view.h"
 #include "edit/session.h"
+#include "full_drawing.h"
 #include "redraw_drawing.h"
 
 namespace {
@@ -194,5 +195,28 @@ void BM_FullRedraw_NoHops(benchmark::State& st) {
   report(st, f);
 }
 BENCHMARK(BM_FullRedraw_NoHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What the records cost: the same drawing (hops and labels on) with a
+// record for every instance, and with an empty text store. Each
+// instance's record is looked up through the store's index.
+void BM_FullRedraw_Records(benchmark::State& st) {
+  Fixture& f = fixture(4);
+  model::Drawing& d = f.ctx->drawing;
+  bench::addRecords(d);
+  for (auto _ : st) timedRedraw(*f.ctx, render::HopSearch::Indexed);
+  st.counters["records"] = double(d.instanceCount);
+  st.counters["store bytes"] = double(d.textStore.size());
+  d.textStore.clear();
+  report(st, f);
+}
+BENCHMARK(BM_FullRedraw_Records)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_FullRedraw_NoRecords(benchmark::State& st) {
+  Fixture& f = fixture(4);
+  f.ctx->drawing.textStore.clear();
+  for (auto _ : st) timedRedraw(*f.ctx, render::HopSearch::Indexed);
+  report(st, f);
+}
+BENCHMARK(BM_FullRedraw_NoRecords)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace

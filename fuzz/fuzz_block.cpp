@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in) {
     if (d.instanceCount != before.instanceCount + int(b.instances.size())) std::abort();
     if (d.lastInstanceNumber != before.lastInstanceNumber + int(b.instances.size())) std::abort();
-    if (d.textStore.compare(0, before.textStore.size(), before.textStore) != 0) std::abort();
+    if (d.textStore.str().compare(0, before.textStore.size(), before.textStore) != 0) std::abort();
   } else if (d.instanceCount != before.instanceCount || d.nodeCount != before.nodeCount ||
              d.wireCount != before.wireCount || d.lastInstanceNumber != before.lastInstanceNumber ||
              d.textStore != before.textStore) {

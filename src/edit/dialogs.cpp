@@ -82,22 +82,23 @@ class AttributeForm {
   // The record text of the instance, removed from the store; nullopt when
   // the instance has none.
   std::optional<std::string> takeRecord() {
-    std::string& store = c_.drawing.textStore;
+    model::TextStore& store = c_.drawing.textStore;
     const auto p = model::findRecord(store, number());
     if (!p) return std::nullopt;
     // A damaged record without its end marker runs to the end of the store;
     // one without its text marker has an empty text.
-    const size_t q = store.find(model::kTextStart, *p), e = store.find(model::kRecEnd, *p);
+    const std::string& chars = store.str();
+    const size_t q = chars.find(model::kTextStart, *p), e = chars.find(model::kRecEnd, *p);
     std::string text;
     if (q != std::string::npos && (e == std::string::npos || q < e))
-      text = store.substr(q + 1, (e == std::string::npos ? store.size() : e) - q - 1);
+      text = chars.substr(q + 1, (e == std::string::npos ? chars.size() : e) - q - 1);
     const size_t at = *p;
     std::string removed = model::wholeRecord(store, number());
     model::removeRecord(store, number());
     // Until the form finishes, a quit (also one that cannot unwind, as
     // when the display is lost) puts the record back where it was.
     putBack_.emplace(c_, [this, at, removed] {
-      std::string& s = c_.drawing.textStore;
+      model::TextStore& s = c_.drawing.textStore;
       s.insert(std::min(at, s.size()), removed);
     });
     return text;

@@ -136,7 +136,7 @@ std::string drawingText(const model::Drawing& d) {
   out.row(c3);
   for (int i = 1; i <= d.instanceCount; ++i) out.row(in.scale[i], in.number[i]);
   for (int i = 1; i <= d.wireCount; ++i) out.row(wr.lineClass[i]);
-  out.line("\"" + d.textStore + "\"");
+  out.line("\"" + d.textStore.str() + "\"");
   return out.take();
 }
 
@@ -268,7 +268,7 @@ bool writable(const model::Drawing& d) {
   }
   for (int i = 1; i <= d.wireCount; ++i) c3 = wireTerm(c3, d.wires.fromNode[i], d.wires.toNode[i]);
   if (!std::isfinite(c1) || !std::isfinite(c2) || !std::isfinite(c3)) return false;
-  return d.textStore.find_first_of("\r\n\x1a") == std::string::npos;
+  return d.textStore.str().find_first_of("\r\n\x1a") == std::string::npos;
 }
 
 // --- with the machine -------------------------------------------------------

@@ -132,8 +132,11 @@ std::optional<size_t> findRecord(const std::string& store, float number) {
   return p;
 }
 
-std::string recordText(const std::string& store, float number) {
-  auto p = findRecord(store, number);
+std::optional<size_t> findRecord(const TextStore& store, float number) { return store.keyPosition(number); }
+
+namespace {
+
+std::string textAt(const std::string& store, std::optional<size_t> p) {
   if (!p) return {};
   size_t q = store.find(kTextStart, *p);
   size_t e = store.find(kRecEnd, *p);
@@ -141,22 +144,45 @@ std::string recordText(const std::string& store, float number) {
   return store.substr(q + 1, e - q - 1);
 }
 
-std::string wholeRecord(const std::string& store, float number) {
-  auto p = findRecord(store, number);
+std::string wholeAt(const std::string& store, std::optional<size_t> p) {
   if (!p) return {};
   size_t e = store.find(kRecEnd, *p);
   return e == std::string::npos ? store.substr(*p) : store.substr(*p, e - *p + 1);
 }
 
+// The length of the whole record at p.
+size_t wholeLength(const std::string& store, size_t p) {
+  size_t e = store.find(kRecEnd, p);
+  return e == std::string::npos ? std::string::npos : e - p + 1;
+}
+
+}  // namespace
+
+std::string recordText(const std::string& store, float number) { return textAt(store, findRecord(store, number)); }
+std::string recordText(const TextStore& store, float number) { return textAt(store.str(), store.keyPosition(number)); }
+
+std::string wholeRecord(const std::string& store, float number) { return wholeAt(store, findRecord(store, number)); }
+std::string wholeRecord(const TextStore& store, float number) { return wholeAt(store.str(), store.keyPosition(number)); }
+
 bool removeRecord(std::string& store, float number) {
   auto p = findRecord(store, number);
   if (!p) return false;
-  size_t e = store.find(kRecEnd, *p);
-  store.erase(*p, e == std::string::npos ? std::string::npos : e - *p + 1);
+  store.erase(*p, wholeLength(store, *p));
+  return true;
+}
+
+bool removeRecord(TextStore& store, float number) {
+  auto p = store.keyPosition(number);
+  if (!p) return false;
+  store.erase(*p, wholeLength(store.str(), *p));
   return true;
 }
 
 void appendRecord(std::string& store, float number, const std::string& text) {
+  store += recordKey(number) + kTextStart + text + kRecEnd;
+}
+
+void appendRecord(TextStore& store, float number, const std::string& text) {
   store += recordKey(number) + kTextStart + text + kRecEnd;
 }
 

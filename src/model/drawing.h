@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/text_store.h"
+
 namespace vx::model {
 
 // The capacity rule: N = floor((freeBytes - 100000) / 92), at most 1365.
@@ -81,7 +83,7 @@ struct Drawing {
   InstanceTable instances;
   NodeTable nodes;
   WireTable wires;
-  std::string textStore;
+  TextStore textStore;
   int instanceCount = 0;
   int nodeCount = 0;
   int wireCount = 0;
@@ -122,20 +124,27 @@ inline bool dashedKindSum(float s) { return s >= -50 && s <= -20; }
 // dashed sums, 13 below -50, 11 above -20 (s = kindA + kindB).
 int lineClassFor(float kindSum);
 
-// Text store records, keyed by the instance number text.
+// Text store records, keyed by the instance number text. Each look-up
+// comes as a plain search of the characters and through the store's index,
+// which give the same answers.
 std::string recordKey(float number);
 // Position of the record of that instance, if any.
 std::optional<size_t> findRecord(const std::string& store, float number);
+std::optional<size_t> findRecord(const TextStore& store, float number);
 // The record text: between the first character 19 and the first character
 // 20 after the key. Empty when the instance has no record.
 std::string recordText(const std::string& store, float number);
+std::string recordText(const TextStore& store, float number);
 // The whole record (character 17 through the first character 20 after it),
 // empty when none. A record without its character 20 runs to the end.
 std::string wholeRecord(const std::string& store, float number);
+std::string wholeRecord(const TextStore& store, float number);
 // Cuts the record of that instance out of the store; false when absent.
 bool removeRecord(std::string& store, float number);
+bool removeRecord(TextStore& store, float number);
 // Appends key + 19 + text + 20.
 void appendRecord(std::string& store, float number, const std::string& text);
+void appendRecord(TextStore& store, float number, const std::string& text);
 // The node rows a pin list (" 12 13 17") names, ascending and each once,
 // only rows 1..nodeCount: the 0 of a pin that found no node names none.
 std::vector<int> pinListRows(const std::string& pinList, int nodeCount);

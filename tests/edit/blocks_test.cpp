@@ -225,7 +225,7 @@ TEST(InsertBlock, NodeRowsAndWiresFollowTheFreeRows) {
   EXPECT_EQ(d.wires.fromNode[4], 22);
   EXPECT_EQ(d.wires.toNode[4], 21);
   EXPECT_EQ(model::recordText(d.textStore, 1), "FAR");
-  EXPECT_EQ(d.textStore.find("NOBODY"), std::string::npos);
+  EXPECT_EQ(d.textStore.str().find("NOBODY"), std::string::npos);
   EXPECT_TRUE(d.consistent());
 }
 

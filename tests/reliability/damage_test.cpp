@@ -235,7 +235,7 @@ TEST(DamagedBlockFiles, InsertingNeverBreaksTheTables) {
         EXPECT_EQ(c.drawing.instanceCount, before.instanceCount + int(b.instances.size()));
         EXPECT_EQ(c.drawing.nodeCount, before.nodeCount + int(b.nodes.size()));
         EXPECT_EQ(c.drawing.wireCount, before.wireCount + int(b.wires.size()));
-        EXPECT_EQ(c.drawing.textStore.compare(0, before.textStore.size(), before.textStore), 0);
+        EXPECT_EQ(c.drawing.textStore.str().compare(0, before.textStore.size(), before.textStore), 0);
       }
     }
   }

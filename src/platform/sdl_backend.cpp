@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -101,6 +102,20 @@ std::string dosKeyForSdl(int32_t sym, uint16_t mod) {
 
 namespace {
 
+// The video drivers that show a window to someone. Where there is no
+// display SDL would otherwise fall back to a driver that draws nowhere
+// (offscreen, dummy) and the program would run unseen; SDL_VIDEODRIVER
+// set by the user is still honoured when it names one of these.
+constexpr const char* kWindowDrivers[] = {"x11", "wayland"};
+constexpr const char* kWindowDriverList = "x11,wayland";
+
+bool showsWindow(const char* driver) {
+  if (!driver) return false;
+  for (const char* d : kWindowDrivers)
+    if (std::strcmp(driver, d) == 0) return true;
+  return false;
+}
+
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override {
@@ -118,8 +133,16 @@ class SdlBackend : public Backend {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER); !asked || !*asked)
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, kWindowDriverList);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
+      if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        error = "no display, DISPLAY and WAYLAND_DISPLAY are unset (" + error + ")";
+      return false;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !showsWindow(driver)) {
+      error = std::string("the video driver ") + (driver ? driver : "(none)") + " shows no window (SDL_VIDEODRIVER)";
       return false;
     }
     // On X11 the window's surface is the server's own image (shared

@@ -105,8 +105,12 @@ TEST(ProgramEnds, UnusableStartsEndWithStatusTwo) {
       {"--speed=2 --headless", "", "unknown option --speed"},
       {"--headless --script=missing.vxs", "", "missing.vxs"},
       {"--headless --script=bad.vxs", "", "line 2"},
-      // No display to open a window on: say so, and how to run without one.
+      // No display to open a window on: say so, and how to run without one;
+      // also when SDL would fall back to a driver that draws nowhere.
       {kData, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", "--headless"},
+      {kData, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--headless"},
+      {kData, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", "no window"},
+      {kData, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy", "no window"},
   };
   for (const Case& c : cases) {
     std::string out;

@@ -8,6 +8,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <string>
+
+#include "platform/dos.h"
 
 namespace vx::platform {
 
@@ -139,6 +142,30 @@ bool readIndexedPng(const std::string& path, int& width, int& height, std::vecto
   return true;
 }
 
+namespace {
+
+// The header, resolution and rows of a greyscale sheet, into a writer whose
+// output is set up.
+void writeGreyImage(png_structp png, png_infop info, int width, int height, const std::vector<uint8_t>& grey,
+                    double xDpi, double yDpi) {
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_pHYs(png, info, png_uint_32(xDpi / 0.0254 + 0.5), png_uint_32(yDpi / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(&grey[size_t(y) * size_t(width)]));
+  png_write_end(png, nullptr);
+}
+
+// libpng's output to a descriptor: each piece written whole, a failed
+// write an error inside libpng.
+void writeToFd(png_structp png, png_bytep data, size_t length) {
+  const int fd = *static_cast<const int*>(png_get_io_ptr(png));
+  if (writeAll(fd, std::string(reinterpret_cast<const char*>(data), length)) != 0) png_error(png, "write");
+}
+void flushFd(png_structp) {}
+
+}  // namespace
+
 bool writeGreyPng(const std::string& path, int width, int height, const std::vector<uint8_t>& grey, double xDpi,
                   double yDpi) {
   if (width <= 0 || height <= 0 || grey.size() < size_t(width) * size_t(height)) return false;
@@ -150,12 +177,28 @@ bool writeGreyPng(const std::string& path, int width, int height, const std::vec
     return false;
   }
   png_init_io(w.png, w.f);
-  png_set_IHDR(w.png, w.info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(w.png, w.info, png_uint_32(xDpi / 0.0254 + 0.5), png_uint_32(yDpi / 0.0254 + 0.5), PNG_RESOLUTION_METER);
-  png_write_info(w.png, w.info);
-  for (int y = 0; y < height; ++y) png_write_row(w.png, const_cast<png_bytep>(&grey[size_t(y) * size_t(width)]));
-  return finishPngWriter(w);
+  writeGreyImage(w.png, w.info, width, height, grey, xDpi, yDpi);
+  png_destroy_write_struct(&w.png, &w.info);
+  return std::fclose(w.f) == 0;
+}
+
+bool writeGreyPng(int fd, int width, int height, const std::vector<uint8_t>& grey, double xDpi, double yDpi) {
+  if (fd < 0 || width <= 0 || height <= 0 || grey.size() < size_t(width) * size_t(height)) return false;
+  std::jmp_buf jb;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jb, pngError, pngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(jb)) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &fd, writeToFd, flushFd);
+  writeGreyImage(png, info, width, height, grey, xDpi, yDpi);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace vx::platform

@@ -28,5 +28,9 @@ bool readIndexedPng(const std::string& path, int& width, int& height, std::vecto
 // the print preview. False when the file cannot be written.
 bool writeGreyPng(const std::string& path, int width, int height, const std::vector<uint8_t>& grey, double xDpi,
                   double yDpi);
+// The same into a descriptor the caller opened (and closes): the print
+// preview creates its files itself, so that nothing already there, a
+// symbolic link included, is written through.
+bool writeGreyPng(int fd, int width, int height, const std::vector<uint8_t>& grey, double xDpi, double yDpi);
 
 }  // namespace vx::platform

@@ -15,11 +15,11 @@ namespace vx::platform {
 namespace {
 
 // clang-format off
-// Encodes w x h RGBA bytes as PNG into the file at `path`; 1 when written.
-// The encoder answers later, so the program waits for it (Asyncify).
-EM_ASYNC_JS(int, vxWritePng, (const char* path, const uint8_t* rgba, int w, int h), {
+// Encodes w x h RGBA bytes as PNG into the file at `path`, or into the
+// open descriptor `fd` when `path` is null; 1 when written. The encoder
+// answers later, so the program waits for it (Asyncify).
+EM_ASYNC_JS(int, vxWritePng, (const char* path, int fd, const uint8_t* rgba, int w, int h), {
   try {
-    const name = UTF8ToString(path);
     const canvas = document.createElement('canvas');
     canvas.width = w;
     canvas.height = h;
@@ -28,7 +28,13 @@ EM_ASYNC_JS(int, vxWritePng, (const char* path, const uint8_t* rgba, int w, int 
     const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
     if (!blob) return 0;
     const bytes = new Uint8Array(await blob.arrayBuffer());
-    FS.writeFile(name, bytes);
+    if (path) {
+      FS.writeFile(UTF8ToString(path), bytes);
+    } else {
+      const stream = FS.getStream(fd);
+      if (!stream) return 0;
+      for (let done = 0; done < bytes.length;) done += FS.write(stream, bytes, done, bytes.length - done);
+    }
     return 1;
   } catch (e) {
     return 0;
@@ -37,7 +43,16 @@ EM_ASYNC_JS(int, vxWritePng, (const char* path, const uint8_t* rgba, int w, int 
 // clang-format on
 
 bool writeRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-  return vxWritePng(path.c_str(), rgba.data(), width, height) != 0;
+  return vxWritePng(path.c_str(), -1, rgba.data(), width, height) != 0;
+}
+
+std::vector<uint8_t> greyToRgba(int width, int height, const std::vector<uint8_t>& grey) {
+  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+  for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+    rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = grey[i];
+    rgba[4 * i + 3] = 255;
+  }
+  return rgba;
 }
 
 }  // namespace
@@ -63,12 +78,12 @@ bool readIndexedPng(const std::string&, int&, int&, std::vector<uint8_t>&) { ret
 
 bool writeGreyPng(const std::string& path, int width, int height, const std::vector<uint8_t>& grey, double, double) {
   if (width <= 0 || height <= 0 || grey.size() < size_t(width) * size_t(height)) return false;
-  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-  for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
-    rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = grey[i];
-    rgba[4 * i + 3] = 255;
-  }
-  return writeRgba(path, width, height, rgba);
+  return writeRgba(path, width, height, greyToRgba(width, height, grey));
+}
+
+bool writeGreyPng(int fd, int width, int height, const std::vector<uint8_t>& grey, double, double) {
+  if (fd < 0 || width <= 0 || height <= 0 || grey.size() < size_t(width) * size_t(height)) return false;
+  return vxWritePng(nullptr, fd, greyToRgba(width, height, grey).data(), width, height) != 0;
 }
 
 }  // namespace vx::platform

@@ -4,8 +4,12 @@
 // pages in the screen font. A file of several jobs is cut into its jobs.
 #include "print/preview.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/dos.h"
 #include "platform/glyphs.h"
 #include "platform/png_file.h"
 #include "platform/machine.h"
@@ -458,14 +463,26 @@ RasterPage stack(const std::vector<RasterPage>& parts) {
   return out;
 }
 
-bool writeGreyPng(const std::string& path, RasterPage p) {
-  if (p.width <= 0 || p.height <= 0) {  // a job without any graphics: a blank sheet of one pixel
+// The sheet's dots as grey levels, black on white; a job without any
+// graphics gives a blank sheet of one pixel.
+std::vector<uint8_t> greyOf(RasterPage& p) {
+  if (p.width <= 0 || p.height <= 0) {
     p.width = p.height = 1;
     p.dots.assign(1, 0);
   }
   std::vector<uint8_t> grey(size_t(p.width) * size_t(p.height));
   for (size_t i = 0; i < grey.size(); ++i) grey[i] = p.dots[i] ? 0 : 255;
+  return grey;
+}
+
+bool writeGreyPng(const std::string& path, RasterPage p) {
+  const std::vector<uint8_t> grey = greyOf(p);
   return platform::writeGreyPng(path, p.width, p.height, grey, p.xDpi, p.yDpi);
+}
+
+bool writeGreyPng(int fd, RasterPage p) {
+  const std::vector<uint8_t> grey = greyOf(p);
+  return platform::writeGreyPng(fd, p.width, p.height, grey, p.xDpi, p.yDpi);
 }
 
 }  // namespace
@@ -585,6 +602,30 @@ bool writePreviewPng(const std::vector<uint8_t>& file, const std::string& path, 
 
 std::string previewExtension(const std::vector<uint8_t>& file) { return onlyText(file) ? ".txt" : ".png"; }
 
+namespace {
+
+// Creates the preview file of the first number that neither a ".png" nor a
+// ".txt" holds, exclusively: a name anything holds already (a file, a
+// folder, a symbolic link, also one that leads nowhere) is never written
+// through, the next number is taken. The descriptor, with the path in
+// `path`; -1 when no number is free or the folder takes no file.
+int createPreviewFile(const std::string& base, const std::string& ext, std::string& path) {
+  namespace fs = std::filesystem;
+  for (int k = 1; k <= 999; ++k) {
+    char num[8];
+    std::snprintf(num, sizeof num, "-%03d", k);
+    path = base + num + ext;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(base + num + ".png", ec)) || fs::exists(fs::symlink_status(base + num + ".txt", ec)))
+      continue;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
 std::string writeJobPreview(platform::Machine& m, int pins, const std::vector<uint8_t>& job) {
   namespace fs = std::filesystem;
   const std::string& dest = m.options().printerDestination;
@@ -592,21 +633,18 @@ std::string writeJobPreview(platform::Machine& m, int pins, const std::vector<ui
   if (dest.empty()) base = (fs::path(m.dos().workDir()) / "LPT1.PRN").string();
   else if (dest[0] == '|') base = (fs::path(m.dos().workDir()) / "PRINT").string();
   else base = dest;
-  const std::string ext = previewExtension(job);
   // One number a job, whichever kind of preview holds it: a number taken by
   // a page is not taken again by a report.
   std::string path;
-  for (int k = 1; k <= 999; ++k) {
-    char num[8];
-    std::snprintf(num, sizeof num, "-%03d", k);
-    path = base + num + ext;
-    std::error_code ec;
-    if (!fs::exists(base + num + ".png", ec) && !fs::exists(base + num + ".txt", ec)) break;
-  }
+  const int fd = createPreviewFile(base, previewExtension(job), path);
+  if (fd < 0) return "Unable to write the print preview " + fs::path(path).filename().string();
   PreviewOptions o;
   o.pins = pins;
-  if (!writePreviewPng(job, path, o)) return "Unable to write the print preview " + fs::path(path).filename().string();
-  return {};
+  bool written = onlyText(job) ? platform::writeAll(fd, jobText(job)) == 0 : writeGreyPng(fd, previewPicture(job, o));
+  if (::close(fd) != 0) written = false;
+  if (written) return {};
+  ::unlink(path.c_str());
+  return "Unable to write the print preview " + fs::path(path).filename().string();
 }
 
 }  // namespace vx::print

@@ -82,8 +82,10 @@ std::string previewExtension(const std::vector<uint8_t>& file);
 // For PRINT with --print-preview, called with the job before it is ended:
 // writes the preview next to where the job goes ("LPT1.PRN-001.png",
 // "-002", ... the first number that neither a ".png" nor a ".txt" holds;
-// ".txt" for a report), so every job has a number of its own. Pipe
-// destinations get "PRINT-###" in the working folder. Returns an empty
+// ".txt" for a report), so every job has a number of its own. The file is
+// created new: a name that anything holds, a symbolic link included, is
+// passed over for the next number. Pipe destinations get "PRINT-###" in
+// the working folder. Returns an empty
 // string, or a one-line message when the preview could not be written.
 // A dot-matrix job is read as one for `pins` pins (9 or 24).
 std::string writeJobPreview(platform::Machine& m, int pins, const std::vector<uint8_t>& job);

@@ -167,6 +167,31 @@ TEST_F(Preview, PrintPreviewFilesAreNumberedBesideTheJob) {
   EXPECT_TRUE(fs::exists(h.workDir() + "/LPT1.PRN-004.png"));
 }
 
+// A name planted in the way of the next preview, a symbolic link leading
+// out of the folder (to nowhere yet, or to a file), is passed over: nothing
+// is written through it, the preview takes the next number.
+TEST_F(Preview, PrintPreviewNeverWritesThroughALink) {
+  print::printDotMatrix(c, c.state.titleBlock, 9);
+  const auto job = c.machine.printer().pendingJob();
+  const std::vector<uint8_t> text = {'A', '\r', '\n'};
+  const std::string elsewhere = h.workDir() + "/elsewhere";
+  fs::create_directory(elsewhere);
+  const std::string target = elsewhere + "/planted";
+  const std::string kept = elsewhere + "/kept";
+  test::writeText(kept, "keep me");
+  fs::create_symlink(target, h.workDir() + "/LPT1.PRN-001.png");
+  fs::create_symlink(kept, h.workDir() + "/LPT1.PRN-002.txt");
+  fs::create_symlink(target, h.workDir() + "/LPT1.PRN-003.txt");
+  EXPECT_EQ(print::writeJobPreview(c.machine, 9, job), "");
+  EXPECT_EQ(print::writeJobPreview(c.machine, 9, text), "");
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(test::readFile(kept), "keep me");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(h.workDir() + "/LPT1.PRN-004.png")));
+  EXPECT_EQ(test::readFile(h.workDir() + "/LPT1.PRN-005.txt"), "A\n");
+  // The file is a whole PNG of the job, as one written by name.
+  expectPngIs(h.workDir() + "/LPT1.PRN-004.png", print::rasterizeJob(job));
+}
+
 // A captured file as the port leaves it: a drawing on the laser, the parts
 // reports, a drawing on the 9-pin printer, the reports again.
 TEST_F(Preview, AFileOfSeveralJobsIsCutIntoItsJobs) {

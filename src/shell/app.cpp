@@ -284,7 +284,9 @@ void mainLoop(Session& c) {
     const float n = float(c.drawing.instanceCapacity);
     const float freeShare = 100.0f - float(c.drawing.instanceCount) * 100.0f / n;
     c.screen.printAt(1, 40, model::formatTemplate(messages::kFreeShare, {double(freeShare)}));
-    c.screen.printAt(1, 49, std::string(11, ' '));
+    // The last command's name, and the pointer read-out's columns left of
+    // the side menu (62..65), where a digit of it would stay beside the menu.
+    c.screen.printAt(1, 49, std::string(17, ' '));
     runMenu(c);
     c.flags.renderMode = model::RenderMode::Place;
     c.drawing.pinList.clear();

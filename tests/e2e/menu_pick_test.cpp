@@ -54,5 +54,21 @@ TEST(ProgramMenu, PickFromThePicturesAndPlace) {
   EXPECT_GT(d.nodeCount, 0) << "the cylinder's ports became nodes";
 }
 
+// The pointer read-out of a command (row 1 from column 62) runs under the
+// side menu's left edge; back in the menu nothing of it stays beside it.
+TEST(ProgramMenu, NoDigitOfTheReadOutStaysBesideTheMenu) {
+  ProgramRun r;
+  const int rc = r.run("key Enter\n"
+                       "click " + menuRow(8) + "\nwait 3\nclick " + pickerCell(1, 0) + "\nwait 3\n"
+                       "click 200 240\nwait 3\nclick right\nwait 3\n"
+                       "click " + menuRow(12) + "\nwait 3\nmove 100 100\nwait 5\nmove 0 470\nwait 5\n"
+                       "screenshot during.png\nclick right\nwait 20\nscreenshot after.png\n",
+                       "", false);
+  ASSERT_EQ(rc, 0) << r.output();
+  // Columns 62..65 of row 1 (pixels 488..518, left of the menu's frame).
+  EXPECT_GT(inkIn(r.path("during.png"), 488, 0, 518, 15), 0) << "the read-out was not shown";
+  EXPECT_EQ(inkIn(r.path("after.png"), 488, 0, 518, 15), 0);
+}
+
 }  // namespace
 }  // namespace vx::test

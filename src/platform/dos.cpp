@@ -19,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace vx::platform {
@@ -222,81 +223,240 @@ int writeAll(int fd, const std::string& bytes) {
   return 0;
 }
 
-WriteResult writeFileAtomically(const std::string& target, const std::string& content) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  auto failed = [&](const char* what, int err) {
-    return WriteResult{false, "Cannot " + std::string(what) + " " + leafOf(target) + ": " + std::strerror(err)};
-  };
-  std::string tmpl = joinPath(folder, ".vx-write-XXXXXX");
-  if (folder == ".") tmpl = ".vx-write-XXXXXX";
+namespace {
+
+// The folder part of a path ("." for a bare name).
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// Writes `content` to a new hidden temporary in the folder, with `mode`,
+// flushed to the disk and closed: its path, or nullopt with the error in
+// `err`.
+std::optional<std::string> writeTemporary(const std::string& folder, const std::string& content, mode_t mode,
+                                          int& err) {
+  std::string tmpl = folder == "." ? std::string(".vx-write-XXXXXX") : joinPath(folder, ".vx-write-XXXXXX");
   const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return failed("write", errno);
-  // Keep the permissions of the file being replaced; a new file gets the
-  // usual ones (the temporary is created private).
-  struct stat st;
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode = 0666 & ~creationMask();
+  if (fd < 0) {
+    err = errno;
+    return std::nullopt;
   }
   ::fchmod(fd, mode);
-  if (const int err = writeAll(fd, content)) {
-    ::close(fd);
+  err = writeAll(fd, content);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
     ::unlink(tmpl.c_str());
-    return failed("write", err);
+    return std::nullopt;
   }
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(tmpl.c_str());
-    return failed("write", err);
-  }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmpl.c_str());
-    return failed("write", err);
-  }
-  if (::rename(tmpl.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmpl.c_str());
-    return failed("replace", err);
-  }
-  // Make the rename itself durable.
+  return tmpl;
+}
+
+// Makes a rename or link in the folder durable.
+void syncFolder(const std::string& folder) {
   const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+}  // namespace
+
+WriteResult writeFileAtomically(const std::string& target, const std::string& content) {
+  const std::string folder = folderOf(target);
+  auto failed = [&](const char* what, int err) {
+    return WriteResult{false, "Cannot " + std::string(what) + " " + leafOf(target) + ": " + std::strerror(err)};
+  };
+  // Keep the permissions of the file being replaced; a new file gets the
+  // usual ones (the temporary is created private).
+  struct stat st;
+  const mode_t mode = ::stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : 0666 & ~creationMask();
+  int err = 0;
+  const std::optional<std::string> tmp = writeTemporary(folder, content, mode, err);
+  if (!tmp) return failed("write", err);
+  if (::rename(tmp->c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmp->c_str());
+    return failed("replace", err);
+  }
+  syncFolder(folder);
   return {};
+}
+
+WriteResult writeNewFile(const std::string& folder, const std::string& stem, const std::string& ext,
+                         const std::string& content, std::string& path) {
+  auto failed = [&](int err) {
+    return WriteResult{false, "Cannot write " + stem + ext + ": " + std::strerror(err)};
+  };
+  int err = 0;
+  const std::optional<std::string> tmp = writeTemporary(folder, content, 0666 & ~creationMask(), err);
+  if (!tmp) return failed(err);
+  bool links = true;  // false on a file system without hard links
+  for (int n = 1; n <= kNewFileTries; ++n) {
+    const std::string name = n == 1 ? stem + ext : stem + "-" + std::to_string(n) + ext;
+    const std::string target = joinPath(folder, name);
+    if (links) {
+      // A hard link takes the name only when it is free, and only once
+      // the whole file is on the disk.
+      if (::link(tmp->c_str(), target.c_str()) == 0) {
+        ::unlink(tmp->c_str());
+        syncFolder(folder);
+        path = target;
+        return {};
+      }
+      if (errno == EEXIST) continue;
+      if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EXDEV) {
+        err = errno;
+        break;
+      }
+      links = false;
+    }
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      err = errno;
+      break;
+    }
+    err = writeAll(fd, content);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
+      ::unlink(target.c_str());
+      break;
+    }
+    ::unlink(tmp->c_str());
+    syncFolder(folder);
+    path = target;
+    return {};
+  }
+  ::unlink(tmp->c_str());
+  return failed(err != 0 ? err : EEXIST);
 }
 
 WriteResult Dos::writeFile(const std::string& name, const std::string& content) const {
   return writeFileAtomically(pathForWrite(name), content);
 }
 
-std::string userStateFolder(bool create) {
-  auto usable = [create](const std::string& dir, bool own) {
-    std::error_code ec;
-    if (create) std::filesystem::create_directories(dir, ec);
-    struct stat st;
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    // In a shared folder the folder must be this user's and no one else's.
-    if (own && (st.st_uid != ::getuid() || (st.st_mode & 077) != 0)) return false;
-    return ::access(dir.c_str(), W_OK | X_OK) == 0;
-  };
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && state[0] == '/' && usable(joinPath(state, "vellumax"), false)) return joinPath(state, "vellumax");
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/' && usable(joinPath(home, ".local/state/vellumax"), false))
-    return joinPath(home, ".local/state/vellumax");
+namespace {
+
+// A folder that is really a folder (not a link to one) and can be written
+// in; in a shared place it must also be this user's and no one else's.
+bool usableFolder(const std::string& dir, bool own) {
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (own && (st.st_uid != ::getuid() || (st.st_mode & 077) != 0)) return false;
+  return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+bool isFolder(const std::string& dir) {
+  struct stat st;
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes the folders of `path` below `base`, each private (0700), where
+// `base` must already exist: nothing above it is ever made.
+bool makeBelow(const std::string& base, const std::string& rest) {
+  if (!isFolder(base)) return false;
+  std::string dir = base;
+  size_t from = 0;
+  while (from < rest.size()) {
+    size_t slash = rest.find('/', from);
+    if (slash == std::string::npos) slash = rest.size();
+    dir = joinPath(dir, rest.substr(from, slash - from));
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    from = slash + 1;
+  }
+  return true;
+}
+
+// The private folder of this user in the temporary folder:
+// "vellumax-<uid>" when that is a real folder owned by the user with no
+// access for others, else one made by mkdtemp beside it
+// ("vellumax-<uid>-XXXXXX"; one found from an earlier run is taken again),
+// so a name taken first by someone else never stops the copies.
+std::string privateTemporaryFolder(bool create) {
   std::error_code ec;
   std::string tmp = std::filesystem::temp_directory_path(ec).string();
   if (ec || tmp.empty()) tmp = "/tmp";
-  const std::string own = joinPath(tmp, "vellumax-" + std::to_string(::getuid()));
-  if (create && ::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  return usable(own, true) ? own : std::string();
+  const std::string prefix = "vellumax-" + std::to_string(::getuid());
+  const std::string plain = joinPath(tmp, prefix);
+  if (create) ::mkdir(plain.c_str(), 0700);
+  if (usableFolder(plain, true)) return plain;
+  if (DIR* d = ::opendir(tmp.c_str())) {
+    std::vector<std::string> found;
+    while (dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() == prefix.size() + 7 && n.rfind(prefix + "-", 0) == 0 && usableFolder(joinPath(tmp, n), true))
+        found.push_back(n);
+    }
+    ::closedir(d);
+    if (!found.empty()) return joinPath(tmp, *std::min_element(found.begin(), found.end()));
+  }
+  if (!create) return {};
+  std::string tmpl = joinPath(tmp, prefix + "-XXXXXX");
+  if (!::mkdtemp(tmpl.data())) return {};
+  return usableFolder(tmpl, true) ? tmpl : std::string();
+}
+
+// The state folder choices, best first, each made (0700) when missing and
+// `create`: $XDG_STATE_HOME/vellumax (only where $XDG_STATE_HOME's own
+// folder exists), ~/.local/state/vellumax (only below a home folder that
+// exists), the private folder in the temporary folder.
+std::string stateFolderChoice(int k, bool create) {
+  if (k == 0) {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (!state || state[0] != '/') return {};
+    const std::string dir = joinPath(state, "vellumax");
+    if (create && !isFolder(dir)) {
+      const std::string base = state;
+      const size_t slash = base.find_last_of('/', base.find_last_not_of('/'));
+      makeBelow(slash == 0 ? "/" : base.substr(0, slash), base.substr(slash + 1) + "/vellumax");
+    }
+    return usableFolder(dir, false) ? dir : std::string();
+  }
+  if (k == 1) {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return {};
+    const std::string dir = joinPath(home, ".local/state/vellumax");
+    if (create && !isFolder(dir)) makeBelow(home, ".local/state/vellumax");
+    return usableFolder(dir, false) ? dir : std::string();
+  }
+  if (k == 2) return privateTemporaryFolder(create);
+  return {};
+}
+
+constexpr int kStateFolderChoices = 3;
+
+}  // namespace
+
+std::string userStateFolder(bool create) {
+  for (int k = 0; k < kStateFolderChoices; ++k) {
+    const std::string dir = stateFolderChoice(k, create);
+    if (!dir.empty()) return dir;
+  }
+  return {};
+}
+
+std::vector<std::string> userStateFolders() {
+  std::vector<std::string> out;
+  for (int k = 0; k < kStateFolderChoices; ++k) {
+    const std::string dir = stateFolderChoice(k, false);
+    if (!dir.empty() && std::find(out.begin(), out.end(), dir) == out.end()) out.push_back(dir);
+  }
+  return out;
+}
+
+bool inUserStateFolders(const std::function<bool(const std::string& folder)>& tryHere) {
+  std::vector<std::string> tried;
+  for (int k = 0; k < kStateFolderChoices; ++k) {
+    const std::string dir = stateFolderChoice(k, true);
+    if (dir.empty() || std::find(tried.begin(), tried.end(), dir) != tried.end()) continue;
+    tried.push_back(dir);
+    if (tryHere(dir)) return true;
+  }
+  return false;
 }
 
 std::string timeStampedName(const std::string& prefix, const std::string& ext) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,13 +83,33 @@ WriteResult writeFileAtomically(const std::string& path, const std::string& cont
 // 0, or the error that stopped it (EIO when a write took nothing).
 int writeAll(int fd, const std::string& bytes);
 
+// Writes the whole file under a name not taken yet in `folder`:
+// stem + ext, else stem + "-2" + ext, "-3", ... up to kNewFileTries. The
+// name is taken only when it is free, also against other processes
+// choosing at the same moment, and only once the whole file is on the
+// disk (a hard link of a flushed temporary; an exclusive create where the
+// file system has no hard links). Sets `path` to the file written.
+WriteResult writeNewFile(const std::string& folder, const std::string& stem, const std::string& ext,
+                         const std::string& content, std::string& path);
+inline constexpr int kNewFileTries = 999;
+
 // The user's state folder for copies the working folder cannot take:
 // $XDG_STATE_HOME/vellumax, else ~/.local/state/vellumax, else a folder of
-// this user's own in the temporary folder (made private, and taken only
-// when it is a real folder owned by the user). Made when missing (unless
-// `create` is false: then only one that exists counts); empty when none
-// can be used.
+// this user's own in the temporary folder ("vellumax-<uid>" when that is a
+// real folder of the user's, private; else a private one made beside it,
+// "vellumax-<uid>-XXXXXX", so that a name someone else took first changes
+// nothing). Made when missing (unless `create` is false: then only one that
+// exists counts), private, and never above a folder that exists: a home
+// folder or $XDG_STATE_HOME's parent that is missing is not made. Empty
+// when none can be used.
 std::string userStateFolder(bool create = true);
+// Every state folder choice that exists now and can be used, best first
+// (where a crashed run may have left copies).
+std::vector<std::string> userStateFolders();
+// Calls `tryHere` with each usable state folder choice in turn, best
+// first, each made when missing, until it returns true; false when none
+// did (no folder, or every write failed).
+bool inUserStateFolders(const std::function<bool(const std::string& folder)>& tryHere);
 // "PREFIX-YYYYMMDD-HHMMSS" + ext, in local time (a name for a copy kept in
 // the state folder, such as "QUIT-20261225-230512.###").
 std::string timeStampedName(const std::string& prefix, const std::string& ext);

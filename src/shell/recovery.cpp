@@ -37,13 +37,16 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 bool writeQuitCopy(Session& c) {
   const platform::WriteResult here = files::writeDrawing(c, kQuitFile);
   if (here.ok) return true;
-  const std::string folder = platform::userStateFolder();
-  if (!folder.empty()) {
-    const std::string path = inFolder(folder, platform::timeStampedName("QUIT", ".###"));
-    if (files::writeDrawing(c, path).ok) {
-      tell(c, "QUIT.### SAVED AS " + path);
-      return true;
-    }
+  // Each copy under a name of its own: runs ending in the same second
+  // never write over each other's. The first state folder that takes it.
+  std::string path;
+  const bool kept = files::writable(c.drawing) && platform::inUserStateFolders([&](const std::string& folder) {
+    const std::string stem = platform::timeStampedName("QUIT", "");
+    return platform::writeNewFile(folder, stem, ".###", files::drawingText(c.drawing), path).ok;
+  });
+  if (kept) {
+    tell(c, "QUIT.### SAVED AS " + path);
+    return true;
   }
   c.state.quitCopyLost = true;
   tell(c, "QUIT.### NOT SAVED: " + here.message);

@@ -11,8 +11,10 @@ struct Session;
 
 // Called by QUIT (also at a window close, a signal and the emergency save of
 // a lost display). Writes "QUIT.###" in the working folder or, when that
-// cannot take it, "QUIT-<date>-<time>.###" in the user's state folder; the
-// one-line message at text row 1 and the standard error say where. Waits
+// cannot take it, "QUIT-<date>-<time>.###" in the first of the user's state
+// folders that takes it, under a name no other copy has ("-2", "-3", ...
+// added); the one-line message at text row 1 and the standard error say
+// where. Waits
 // for no key. Returns false, and sets state.quitCopyLost, when no copy
 // could be written anywhere.
 bool writeQuitCopy(Session& c);

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "edit/place.h"
 #include "edit/dialogs.h"
@@ -60,6 +62,37 @@ class StateFolder {
   std::string path_, old_;
   bool had_ = false;
 };
+
+// Environment variables set (or, for a null value, unset) for one test.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::initializer_list<std::pair<const char*, std::optional<std::string>>> vars) {
+    for (const auto& [name, value] : vars) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      if (value) setenv(name, value->c_str(), 1);
+      else unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+      else unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The path that row 1 names after "SAVED AS ".
+std::string toldPath(const Session& c) {
+  std::string row = c.screen.textAt(1, 1, 80);
+  const size_t at = row.find("SAVED AS ");
+  if (at == std::string::npos) return {};
+  row = row.substr(at + 9);
+  return row.substr(0, row.find_last_not_of(' ') + 1);
+}
 
 model::Drawing loaded(const std::string& path) {
   model::Drawing d;
@@ -340,4 +373,94 @@ TEST(QuitCopies, ClosedStandardErrorCostsNothing) {
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(loaded(copies[0]).instanceCount, 0);
   fs::remove_all(dir, ec);
+}
+
+// Fallback copies made in one second keep a name each: every QUIT is told
+// its own file, and every file holds its own drawing.
+TEST(QuitCopies, FallbackCopiesInOneSecondKeepANameEach) {
+  test::Harness h;
+  StateFolder state(h.workDir());
+  Session& c = h.ctx();
+  fs::create_directory(h.workDir() + "/QUIT.###");
+  std::set<std::string> told;
+  for (int k = 1; k <= 3; ++k) {
+    test::appendInstance(c.drawing, 5, 2.0f * float(k), 3);
+    ASSERT_TRUE(writeQuitCopy(c));
+    told.insert(toldPath(c));
+  }
+  const std::vector<std::string> copies = state.files("QUIT-");
+  ASSERT_EQ(copies.size(), 3u);
+  EXPECT_EQ(told, std::set<std::string>(copies.begin(), copies.end()));
+  std::set<int> counts;
+  for (const std::string& f : copies) counts.insert(loaded(f).instanceCount);
+  EXPECT_EQ(counts, (std::set<int>{1, 2, 3}));
+}
+
+// With neither $XDG_STATE_HOME nor $HOME, the copies go to a private folder
+// in the temporary folder. A name there that someone else took first (a
+// file, a folder open to others, a link, a folder of another user) is
+// left as it is and another private folder is made, found again by the
+// next copy. A home folder that does not exist is never made.
+TEST(QuitCopies, TakenTemporaryFolderNameCostsNoCopy) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& squat, const std::string& top)> plant;
+  } cases[] = {
+      {"nothing there", [](const std::string&, const std::string&) { return true; }},
+      {"a file", [](const std::string& p, const std::string&) { return bool(std::ofstream(p) << "x"); }},
+      {"a folder open to all",
+       [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0777) == 0 && chmod(p.c_str(), 0777) == 0; }},
+      {"a link to a folder",
+       [](const std::string& p, const std::string& top) {
+         return mkdir((top + "/elsewhere").c_str(), 0700) == 0 && symlink((top + "/elsewhere").c_str(), p.c_str()) == 0;
+       }},
+      {"a folder of another user",
+       [](const std::string& p, const std::string&) {
+         return geteuid() == 0 && mkdir(p.c_str(), 0700) == 0 && chown(p.c_str(), 65534, 65534) == 0;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::Harness h;
+    const std::string top = h.workDir();
+    const std::string tmp = top + "/tmp", squat = tmp + "/vellumax-" + std::to_string(getuid());
+    ASSERT_TRUE(fs::create_directory(tmp));
+    if (!k.plant(squat, top)) {
+      // Only a folder of another user needs root to be made.
+      if (geteuid() == 0) ADD_FAILURE() << "cannot plant it";
+      continue;
+    }
+    struct stat before {};
+    const bool planted = lstat(squat.c_str(), &before) == 0;
+    ScopedEnv env{{"XDG_STATE_HOME", std::nullopt}, {"HOME", top + "/no/such/home"}, {"TMPDIR", tmp}};
+    Session& c = h.ctx();
+    fs::create_directory(top + "/QUIT.###");
+    for (int n = 1; n <= 2; ++n) {
+      test::appendInstance(c.drawing, 5, 2.0f * float(n), 3);
+      ASSERT_TRUE(writeQuitCopy(c)) << c.screen.textAt(1, 1, 80);
+    }
+    EXPECT_FALSE(c.state.quitCopyLost);
+    EXPECT_FALSE(fs::exists(top + "/no")) << "a home that does not exist is not made";
+    // The one folder in the temporary folder that holds copies.
+    std::vector<std::string> holding;
+    for (const auto& e : fs::directory_iterator(tmp))
+      if (fs::is_directory(e.symlink_status()) && !fs::is_empty(e.path())) holding.push_back(e.path().string());
+    ASSERT_EQ(holding.size(), 1u);
+    const std::string folder = holding[0];
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(st.st_mode & 077, 0u) << "private";
+    EXPECT_EQ(folder.rfind(tmp + "/vellumax-", 0), 0u) << folder;
+    std::set<int> counts;
+    for (const auto& e : fs::directory_iterator(folder)) counts.insert(loaded(e.path().string()).instanceCount);
+    EXPECT_EQ(counts, (std::set<int>{1, 2})) << "both copies, in one folder";
+    if (planted) {
+      EXPECT_NE(folder, squat);
+      struct stat after {};
+      EXPECT_EQ(lstat(squat.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << "left as it was";
+      EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+  }
 }

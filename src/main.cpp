@@ -5,7 +5,8 @@
 // `vellumax export|check|info ...` runs the command-line subcommands instead.
 // Exit status: 0 after QUIT, 1 after a fatal start-up check, 2 for unusable
 // port options (or no window to open), 3 when a script's expectation failed,
-// 4 when QUIT could write no copy of the drawing anywhere.
+// 4 when QUIT could write no copy of the drawing anywhere. A failed
+// expectation still ends as QUIT does, with status 3.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,6 +86,12 @@ int main(int argc, char** argv) {
     }
   } catch (const platform::ScriptFailure& e) {
     std::fprintf(stderr, "vellumax: %s\n", e.what());
+    // The run ends as a QUIT does: the drawing to "QUIT.###", the safety
+    // copy put back and removed; the status still says what failed.
+    try {
+      quitSave(c);
+    } catch (...) {
+    }
     return 3;
   }
   return c.state.quitCopyLost ? 4 : 0;

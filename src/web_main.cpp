@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
       quitSave(c);
     } catch (const platform::ScriptFailure& e) {
       std::fprintf(stderr, "vellumax: %s\n", e.what());
+      try {
+        quitSave(c);  // as a QUIT: nothing of the drawing is lost
+      } catch (...) {
+      }
     }
     vxRunState(0);
   }

@@ -128,7 +128,7 @@ TEST(ProgramEnds, FailedExpectationEndsWithStatusThree) {
   std::string out;
   EXPECT_EQ(runProgram(f, "--headless --script=s.vxs " + kData, out), 3) << out;
   EXPECT_NE(out.find("line 4"), std::string::npos) << out;
-  EXPECT_FALSE(fs::exists(f.path + "/QUIT.###"));
+  EXPECT_TRUE(fs::exists(f.path + "/QUIT.###")) << "it ends as QUIT does";
 }
 
 TEST(ProgramEnds, SignalsActAsQuit) {

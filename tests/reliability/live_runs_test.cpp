@@ -119,3 +119,16 @@ TEST(LiveRuns, RunsEndingTogetherKeepACopyEach) {
     copies += e.path().filename().string().rfind("QUIT-", 0) == 0;
   EXPECT_EQ(copies, 3u);
 }
+
+// A script whose expectation fails while LOAD's browser shows another
+// drawing ends with status 3 as a QUIT does: the user's drawing, not the
+// one previewed, in "QUIT.###", and no safety copy left behind.
+TEST(LiveRuns, FailedExpectationInLoadEndsAsQuit) {
+  TopFolder top;
+  putDrawing(top.path() + "/PLAN.#00", 2);
+  const std::string script = "key Enter\nwait 2\nclick 580 8\nwait 5\nmove 50 5\nwait 5\nexpect-text 1 1 NOT THERE\n";
+  EXPECT_EQ(waitRun(startRun(top.path(), script, top.path() + "/state")), 3);
+  ASSERT_TRUE(fs::exists(top.path() + "/QUIT.###")) << test::readFile(top.path() + "/out.txt");
+  EXPECT_EQ(loaded(top.path() + "/QUIT.###").instanceCount, 0);
+  EXPECT_FALSE(fs::exists(top.path() + "/@@@@@@@@.@@@"));
+}

@@ -45,30 +45,20 @@ files::PagePart wholePagePart(const files::Picture* picture, double pw, double p
   return p;
 }
 
-// Draws with the sink on the canvas, the flags put back after.
-struct SinkOn {
-  SinkOn(render::Stage c, render::EntitySink& s) : c_(c.canvas), was_(c_.sink) { c_.sink = &s; }
-  ~SinkOn() { c_.sink = was_; }
-  render::Canvas& c_;
-  render::EntitySink* was_;
-};
+// Runs draw(canvas) on a canvas of its own on the stage's screen, at
+// `view`, every stroke into `sink` as well; the stage's pen follows it.
+template <class Draw>
+void drawInto(render::Stage c, render::EntitySink& sink, model::ViewState view, Draw draw) {
+  render::Canvas out(c.canvas, view, &sink);
+  draw(out);
+  c.canvas.pen = out.pen;
+}
 
 }  // namespace
 
 files::Picture drawingPicture(render::Stage c, bool hops, bool labels, int& openFills) {
   files::PictureSink sink;
-  render::RenderFlags& flags = c.scene.flags;
-  const bool gridWas = flags.gridVisible, hopsWas = flags.showHops, labelsWas = flags.showLabels;
-  flags.gridVisible = false;
-  flags.showHops = hops;
-  flags.showLabels = labels;
-  {
-    SinkOn on(c, sink);
-    render::redrawAll(c);
-  }
-  flags.gridVisible = gridWas;
-  flags.showHops = hopsWas;
-  flags.showLabels = labelsWas;
+  render::redrawInto(c, sink, {false, hops, labels});
   openFills = sink.openFills();
   return std::move(sink.picture());
 }
@@ -90,10 +80,11 @@ files::Box pictureRegion(const render::Canvas& c, const files::Picture& p, bool 
 
 files::Picture titleBlockPicture(render::Stage c, const model::TitleBlock& tb) {
   files::PictureSink sink;
-  const model::ViewState saved = c.view();
-  c.view().zoom = 100;
-  c.view().originX = 0;
-  c.view().originY = 0;
+  // Drawn at zoom 100 from the origin, the drawing's own view untouched.
+  model::ViewState view = c.view();
+  view.zoom = 100;
+  view.originX = 0;
+  view.originY = 0;
   const double h = c.canvas.geometry.bottomRow;
   // The title block's pixel lines in its units: x = px / 100, y = (H - py) / 100.
   auto px = [&](double x1, double y1, double x2, double y2) {
@@ -108,16 +99,15 @@ files::Picture titleBlockPicture(render::Stage c, const model::TitleBlock& tb) {
   px(0, row(0.475), 28, row(0.475));
   px(0, row(0.1375), 28, row(0.1375));
   px(28, row(0.3375), 57, row(0.3375));
-  {
-    SinkOn on(c, sink);
-    const float big = 15 / c.view().zoom, small = 10 / c.view().zoom;
-    render::drawText(c, tb[0], 0.25f, 1.0f, 90, big, kTextColor);
-    render::drawText(c, tb[1], 0.25f, 2.6f, 90, big, kTextColor);
-    render::drawText(c, tb[2], 0.55f, 1.0f, 90, big, kTextColor);
-    render::drawText(c, tb[3], 0.55f, 3.6f, 90, small, kTextColor);
-    render::drawText(c, tb[4], 0.25f, 4.2f, 90, small, kTextColor);
-  }
-  c.view() = saved;
+  drawInto(c, sink, view, [&](render::Canvas& out) {
+    const render::FontTable& font = c.scene.font;
+    const float big = 15 / view.zoom, small = 10 / view.zoom;
+    render::drawText(out, font, tb[0], 0.25f, 1.0f, 90, big, kTextColor);
+    render::drawText(out, font, tb[1], 0.25f, 2.6f, 90, big, kTextColor);
+    render::drawText(out, font, tb[2], 0.55f, 1.0f, 90, big, kTextColor);
+    render::drawText(out, font, tb[3], 0.55f, 3.6f, 90, small, kTextColor);
+    render::drawText(out, font, tb[4], 0.25f, 4.2f, 90, small, kTextColor);
+  });
   return std::move(sink.picture());
 }
 
@@ -218,21 +208,18 @@ void addTextPages(PageSet& set, render::Stage c, const std::string& job, const P
   if (!line.empty()) endLine();
   while (pages.size() > 1 && pages.back().empty()) pages.pop_back();
 
-  const model::ViewState saved = c.view();
-  c.view() = {100, 0, 0};
   for (const auto& lines : pages) {
     files::PictureSink sink;
-    {
-      SinkOn on(c, sink);
+    drawInto(c, sink, {100, 0, 0}, [&](render::Canvas& out) {
       for (size_t l = 0; l < lines.size() && l < size_t(kLines) * 4; ++l) {
         const double y = ph - kMargin_mm - (double(l % kLines) + 1) * pitchY;
         for (size_t col = 0; col < lines[l].size(); ++col) {
           if (lines[l][col] == ' ') continue;
-          render::drawText(c, std::string(1, lines[l][col]), float(kMargin_mm + double(col) * pitchX), float(y), 0,
-                           height, 15);
+          render::drawText(out, c.scene.font, std::string(1, lines[l][col]), float(kMargin_mm + double(col) * pitchX),
+                           float(y), 0, height, 15);
         }
       }
-    }
+    });
     auto pic = std::make_unique<files::Picture>(std::move(sink.picture()));
     files::Page page;
     page.width_mm = pw;
@@ -241,7 +228,6 @@ void addTextPages(PageSet& set, render::Stage c, const std::string& job, const P
     set.pictures.push_back(std::move(pic));
     set.pages.push_back(std::move(page));
   }
-  c.view() = saved;
 }
 
 std::optional<std::string> drawingPdf(render::Stage c, const model::TitleBlock& tb, std::string& error) {

@@ -16,6 +16,11 @@ namespace vx::render {
 // taken by reference: a view command that changes it shows on the canvas.
 struct Canvas {
   Canvas(platform::Screen& s, model::ViewState& v) : screen(s), view(v) {}
+  // An output of its own on the same screen: the geometry and the pen of
+  // `on`, the view `v`, and every stroke into `out` as well (null: the
+  // screen only). The caller takes the pen back if it is to follow.
+  Canvas(const Canvas& on, model::ViewState& v, EntitySink* out)
+      : screen(on.screen), view(v), geometry(on.geometry), pen(on.pen), sink(out) {}
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 

@@ -424,14 +424,21 @@ std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bo
 void redrawAll(Stage s) { redrawAll(s, HopSearch::Indexed); }
 
 void redrawAll(Stage s, HopSearch search) {
-  Scene& sc = s.scene;
   platform::hidePointer(s.machine);
-  redrawAll(s.canvas, sc.library, sc.font, sc.renderer, sc.flags, sc.snap, s.drawing, search);
+  redrawAll(s.canvas, s.scene, s.drawing, shownBy(s.scene.flags), search);
   platform::showPointer(s.machine);
 }
 
-void redrawAll(Canvas& c, const model::SymbolLibrary& library, const FontTable& font, RendererState& state,
-               RenderFlags& flags, SnapState& snap, model::Drawing& d, HopSearch search) {
+void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& shown, HopSearch search) {
+  const model::SymbolLibrary& library = scene.library;
+  const FontTable& font = scene.font;
+  RendererState& state = scene.renderer;
+  SnapState& snap = scene.snap;
+  // The flags this redraw draws with: the scene's, with the options shown.
+  RenderFlags flags = scene.flags;
+  flags.gridVisible = shown.grid;
+  flags.showHops = shown.hops;
+  flags.showLabels = shown.labels;
   c.screen.clear();
   if (flags.renderMode != RenderMode::CollectPins) {
     drawGrid(c, snap, flags.gridVisible, 1.0f / 8.0f, true);
@@ -503,20 +510,17 @@ void redrawAll(Canvas& c, const model::SymbolLibrary& library, const FontTable& 
   c.pen.currentColor = savedColor;
   c.pen.lineType = savedType;
   c.pen.linePattern = savedPattern;
-  flags.renderMode = RenderMode::Place;
+  scene.flags.renderMode = RenderMode::Place;
 }
 
-void redrawInto(Stage s, EntitySink& sink) {
-  RenderFlags& flags = s.scene.flags;
-  const bool gridWas = flags.gridVisible, hopsWas = flags.showHops;
-  EntitySink* const sinkWas = s.canvas.sink;
-  flags.gridVisible = false;
-  flags.showHops = false;
-  s.canvas.sink = &sink;
-  redrawAll(s);
-  s.canvas.sink = sinkWas;
-  flags.gridVisible = gridWas;
-  flags.showHops = hopsWas;
+void redrawInto(Stage s, EntitySink& sink) { redrawInto(s, sink, {false, false, s.scene.flags.showLabels}); }
+
+void redrawInto(Stage s, EntitySink& sink, const RedrawOptions& shown) {
+  Canvas out(s.canvas, s.canvas.view, &sink);
+  platform::hidePointer(s.machine);
+  redrawAll(out, s.scene, s.drawing, shown);
+  platform::showPointer(s.machine);
+  s.canvas.pen = out.pen;
 }
 
 }  // namespace vx::render

@@ -31,21 +31,37 @@ std::vector<HopPair> hopPairs(Stage s, HopSearch search, RedrawScratch& scratch)
 std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bool showHops, HopSearch search,
                               RedrawScratch& scratch);
 
+// What a redraw shows beside the instances and the wires: the dot grid
+// (where its step is wide enough on the screen), the hops, and the labels
+// and attribute texts. Passed as a value: the render flags of the scene
+// are what the user set with F7, F8 and F9, and a redraw never changes them.
+struct RedrawOptions {
+  bool grid = true;
+  bool hops = true;
+  bool labels = true;
+};
+// The options F7, F8 and F9 left in the flags.
+inline RedrawOptions shownBy(const RenderFlags& f) { return {f.gridVisible, f.showHops, f.showLabels}; }
+
 // Clears the screen and draws the grid, every visible instance and wire
-// with hops, the pointer hidden meanwhile.
+// with hops, the pointer hidden meanwhile, as the scene's flags show them.
 void redrawAll(Stage s);
 void redrawAll(Stage s, HopSearch search);
-// The same on canvas c (every instance and wire while it carries a sink),
-// without the pointer: the grid sets the snap, the redraw keeps its work
-// space in `state`, and the render mode is Place again on return.
-void redrawAll(Canvas& c, const model::SymbolLibrary& library, const FontTable& font, RendererState& state,
-               RenderFlags& flags, SnapState& snap, model::Drawing& d, HopSearch search);
+// The same on canvas c (every instance and wire while it carries a sink)
+// with the options given, without the pointer: the grid sets the snap, the
+// redraw keeps its work space in the scene's renderer state, and the
+// render mode is Place again on return.
+void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& shown,
+               HopSearch search = HopSearch::Indexed);
 
 // The drawing for an output beside the screen: one full redraw with every
 // instance and wire, visible or not, going to `sink` as well as to the
-// screen, without the grid and the hops (the flags are put back after).
-// The export's entry for DXF, SVG, PDF and PNG writers; the screen is left
-// showing that redraw, so a caller in the editor redraws after it.
+// screen, through a canvas of its own on the stage's screen and view (the
+// stage's pen follows it as if drawn there). By default without the grid
+// and the hops, the labels as the flags show them. The export's entry for
+// DXF, SVG, PDF and PNG writers; the screen is left showing that redraw,
+// so a caller in the editor redraws after it.
 void redrawInto(Stage s, EntitySink& sink);
+void redrawInto(Stage s, EntitySink& sink, const RedrawOptions& shown);
 
 }  // namespace vx::render

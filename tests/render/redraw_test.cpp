@@ -60,6 +60,35 @@ TEST_F(Redraw, CullsInstancesByTheirInsertionPoint) {
   EXPECT_GT(test::countColor(c.screen, 13), 0);
 }
 
+// An output's options are values of its redraw: while it draws, the
+// scene's flags and the session's canvas stay as the user left them.
+TEST_F(Redraw, AnOutputDrawsWithItsOptionsAndLeavesTheSceneAlone) {
+  c.view() = {64, 0, 0};
+  test::addWire(c, 1, 1, 6, 6);
+  test::addWire(c, 3, 3, 8, 0);  // crosses the first at (6, 3): a hop with hops shown
+  struct Watching : test::RecordingSink {
+    const Session* s = nullptr;
+    int seenChanged = 0;
+    void line(float x1, float y1, float x2, float y2, const StrokeStyle& st) override {
+      if (!s->flags.gridVisible || !s->flags.showHops || s->flags.showLabels || s->canvas.sink) ++seenChanged;
+      RecordingSink::line(x1, y1, x2, y2, st);
+    }
+  } sink;
+  sink.s = &c;
+  c.flags.gridVisible = true;
+  c.flags.showHops = true;
+  c.flags.showLabels = false;
+  redrawInto(c, sink);
+  EXPECT_EQ(sink.seenChanged, 0);
+  EXPECT_EQ(sink.count("arc"), 0);  // the default: no hops
+  test::RecordingSink hops;
+  redrawInto(c, hops, {false, true, true});
+  EXPECT_GT(hops.count("arc"), 0);
+  EXPECT_TRUE(c.flags.gridVisible && c.flags.showHops && !c.flags.showLabels);
+  EXPECT_EQ(c.flags.renderMode, RenderMode::Place);
+  EXPECT_EQ(c.canvas.sink, nullptr);
+}
+
 TEST_F(Redraw, ShowsTheLibraryAsItIsAtEachRedraw) {
   // Two instances of 301 (a line 3 units to the left), drawn in one redraw.
   test::addInstance(c, 301, 5, 2, 1, 1, 14);

@@ -27,6 +27,8 @@
 
 namespace vx::platform {
 
+struct ScriptStep;  // one step of a script (platform/script_step.h)
+
 struct QuitRequest {};
 
 struct ScriptFailure : std::runtime_error {
@@ -187,7 +189,7 @@ class Machine {
   bool scriptActive() const { return scripted_ && scriptPos_ < script_.size(); }
 
  private:
-  struct Step;
+  using Step = ScriptStep;
   enum class PollKind { Mouse, Keyboard };
   void poll(PollKind kind);
   void applyHost(const HostInput& in);

@@ -44,15 +44,43 @@ TEST(PortOptions, Defaults) {
   EXPECT_EQ(o.machine.autosaveInterval, -1);
 }
 
-TEST(PortOptions, UnusableOptionsAreRefused) {
-  for (const char* bad : {"--adapter=hercules", "--adapter", "--memory=-1", "--memory=64k", "--memory=",
-                          "--scale=0", "--scale=x", "--script", "--script=", "--printer=", "--printer=|",
-                          "--headless=yes", "--data-dir=/no/such/folder", "--colour", "--", "--autosave=-1",
-                          "--autosave=x"}) {
+TEST(PortOptions, UnusableOptionsAreRefusedWithTheirReason) {
+  const std::string adapter = "--adapter must be vga, ega, mono or cga";
+  const std::string memory = "--memory needs a number of bytes (0 to 4294967295)";
+  const std::string scale = "--scale needs a whole number from 1 to 16";
+  const std::string autosave = "--autosave needs a whole number of seconds (polls in a script run), 0 for none";
+  const std::pair<const char*, std::string> cases[] = {
+      {"--adapter=hercules", adapter},
+      {"--adapter", adapter},
+      {"--memory=-1", memory},
+      {"--memory=64k", memory},
+      {"--memory=", memory},
+      {"--memory=4294967296", memory},
+      {"--scale=0", scale},
+      {"--scale=x", scale},
+      {"--scale=17", scale},
+      {"--script", "--script needs a value (--script=...)"},
+      {"--script=", "--script needs a value (--script=...)"},
+      {"--printer=", "--printer needs a value (--printer=...)"},
+      {"--printer=|", "--printer=| needs a command after the bar"},
+      {"--headless=yes", "--headless takes no value"},
+      {"--no-mouse=1", "--no-mouse takes no value"},
+      {"--help=me", "--help takes no value"},
+      {"--print-as=svg", "--print-as must be pdf or printer"},
+      {"--print-as", "--print-as must be pdf or printer"},
+      {"--data-dir=/no/such/folder", "--data-dir: /no/such/folder is not a folder"},
+      {"--data-dir", "--data-dir needs a value (--data-dir=...)"},
+      {"--colour", "unknown option --colour"},
+      {"--colour=1", "unknown option --colour"},
+      {"--", "unknown option --"},
+      {"--autosave=-1", autosave},
+      {"--autosave=x", autosave},
+  };
+  for (const auto& [bad, reason] : cases) {
     PortOptions o;
     std::string error;
-    EXPECT_FALSE(parsePortOptions({bad}, o, error)) << bad;
-    EXPECT_FALSE(error.empty()) << bad;
+    EXPECT_FALSE(parsePortOptions({"--headless", bad}, o, error)) << bad;
+    EXPECT_EQ(error, reason) << bad;
   }
 }
 

@@ -141,6 +141,16 @@ TEST(Script, BadScriptsAreRefusedWithTheLine) {
       {"wait x\n", "line 1"},          {"screenshot\n", "line 1"},
       {"wheel\n", "wheel needs up"},   {"wheel left\n", "wheel needs up"},
       {"wheel up 0\n", "1..100"},       {"wheel down 2 3 4 5\n", "line 1"},
+      {"# note\n\n  RELEASE 1\n", "line 3: release takes no argument"},
+      {"press up\n", "line 1: unknown button up"},
+      {"press left 1 2\n", "line 1: press takes one button"},
+      {"click 1 x\n", "line 1: click needs X Y as numbers"},
+      {"click right 1 2 3\n", "line 1: click takes [left|right] [X Y]"},
+      {"key A B\n", "line 1: key takes one name (a blank is Space)"},
+      {"key\n", "line 1: key needs a name"},
+      {"wheel up 2 x 4\n", "line 1: wheel needs X Y as numbers"},
+      {"wait 1 2\n", "line 1: wait takes a count"},
+      {"expect-text 1 81 X\n", "line 1: expect-text needs ROW (1..25) COL (1..80) TEXT"},
   };
   for (const Case& c : cases) {
     vx::test::Harness h;

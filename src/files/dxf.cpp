@@ -4,11 +4,16 @@
 // The file is the header copied from "DXF.INC", one ENTITIES section, EOF.
 #include "files/dxf.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/numtext.h"
+#include "platform/cp437.h"
 #include "render/redraw.h"
 
 namespace vx::files {
@@ -25,12 +30,6 @@ void put(std::string& out, const std::string& s) {
 void group(std::string& out, const char* code, const std::string& value) {
   put(out, code);
   put(out, value);
-}
-
-// What every entity starts with: its type and layer 0.
-void beginEntity(std::string& out, const char* type) {
-  group(out, "  0", type);
-  group(out, "  8", "0");
 }
 
 // A single-precision value in the 7-digit print format.
@@ -67,6 +66,89 @@ void colorGroup(std::string& out, int screenColor) { group(out, " 62", num7(floa
 
 }  // namespace
 
+const char* dxfSymbolLayer(int symbol) {
+  if (symbol == 200) return "TEXT";
+  if (symbol >= 291 && symbol <= 293) return "FRAME";  // the drawing frames and the title block
+  return "SYMBOLS";
+}
+
+const char* dxfWireLayer(int lineClass) {
+  switch (lineClass) {
+    case 11: return "WIRES-MAIN";
+    case 13: return "WIRES-ELECTRICAL";
+    case 15: return "WIRES-PILOT";
+    default: return "WIRES";
+  }
+}
+
+const char* DxfSink::layer() const {
+  if (!options_.layers) return "0";
+  return textDepth_ > 0 ? "TEXT" : itemLayer_;
+}
+
+void DxfSink::begin(const char* type) {
+  group(text_, "  0", type);
+  group(text_, "  8", layer());
+}
+
+void DxfSink::beginItem(const render::DrawnItem& item) {
+  itemLayer_ = item.kind == render::DrawnItem::Kind::Wire ? dxfWireLayer(item.value) : dxfSymbolLayer(item.value);
+}
+
+namespace {
+
+// A text's characters as a TEXT entity's value: only those the stroke font
+// draws (so no line end can reach the file), the accented letters in the
+// file's code page (ANSI 1252, which holds all of them but the peseta
+// sign) and the rest as \U+ escapes; a percent sign doubled by another
+// would start a control code, so each of them is written as "%%%".
+std::string dxfTextValue(std::string_view text) {
+  const bool percents = text.find("%%") != std::string_view::npos;
+  std::string out;
+  for (const char ch : text) {
+    const int code = static_cast<unsigned char>(ch);
+    if (code < 32 || code > 166) continue;
+    if (code == '%' && percents) {
+      out += "%%%";
+      continue;
+    }
+    const uint16_t u = platform::kCp437ToUnicode[size_t(code)];
+    if (u < 0x7F || (u >= 0xA0 && u <= 0xFF)) {
+      out += char(u);
+    } else {
+      static const char* const hex = "0123456789ABCDEF";
+      out += "\\U+";
+      for (int shift = 12; shift >= 0; shift -= 4) out += hex[(u >> shift) & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool DxfSink::text(const render::TextRun& run) {
+  if (!options_.text) {
+    ++textDepth_;
+    return false;
+  }
+  const std::string value = dxfTextValue(run.text);
+  if (value.find_first_not_of(' ') == std::string::npos) return true;  // nothing the strokes would show
+  std::string& o = text_;
+  group(o, "  0", "TEXT");
+  group(o, "  8", options_.layers ? "TEXT" : "0");
+  colorGroup(o, run.style.color);
+  group(o, " 10", num7(run.x));
+  group(o, " 20", num7(run.y));
+  group(o, " 40", num7(run.capHeight > 0 ? run.capHeight : run.height));
+  group(o, "  1", value);
+  group(o, " 50", num7(run.angle));
+  return true;
+}
+
+void DxfSink::endText() {
+  if (textDepth_ > 0) --textDepth_;
+}
+
 int dxfColor(int screenColor) {
   switch (screenColor) {
     case 1: case 9: return 5;
@@ -82,7 +164,7 @@ int dxfColor(int screenColor) {
 
 void DxfSink::line(float x1, float y1, float x2, float y2, const render::StrokeStyle& style) {
   std::string& o = text_;
-  beginEntity(o, "LINE");
+  begin("LINE");
   group(o, "  6", lineTypeName(style.lineType));
   colorGroup(o, style.color);
   group(o, " 10", num7(x1));
@@ -93,7 +175,7 @@ void DxfSink::line(float x1, float y1, float x2, float y2, const render::StrokeS
 
 void DxfSink::point(float x, float y, int color) {
   std::string& o = text_;
-  beginEntity(o, "POINT");
+  begin("POINT");
   colorGroup(o, color);
   group(o, " 10", num7(x));
   group(o, " 20", num7(y));
@@ -101,7 +183,7 @@ void DxfSink::point(float x, float y, int color) {
 
 void DxfSink::circle(float x, float y, float r, const render::StrokeStyle& style) {
   std::string& o = text_;
-  beginEntity(o, "CIRCLE");
+  begin("CIRCLE");
   colorGroup(o, style.color);
   group(o, " 10", num7(x));
   group(o, " 20", num7(y));
@@ -110,7 +192,7 @@ void DxfSink::circle(float x, float y, float r, const render::StrokeStyle& style
 
 void DxfSink::arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& style) {
   std::string& o = text_;
-  beginEntity(o, "ARC");
+  begin("ARC");
   colorGroup(o, style.color);
   group(o, " 10", num7(x));
   group(o, " 20", num7(y));
@@ -119,7 +201,95 @@ void DxfSink::arc(float x, float y, float a1, float a2, float r, const render::S
   group(o, " 51", arcAngleText(a2));
 }
 
-std::optional<std::string> dxfFileText(render::Stage c) {
+std::string withDxfLayers(const std::string& header) {
+  // The header as lines, each pair a group code and its value.
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < header.size()) {
+    size_t nl = header.find('\n', pos);
+    std::string ln = header.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    if (!ln.empty() && ln.back() == '\r') ln.pop_back();
+    lines.push_back(std::move(ln));
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
+  }
+  auto trimmed = [](std::string v) {
+    const size_t a = v.find_first_not_of(' '), b = v.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+  };
+  auto upper = [](std::string v) {
+    for (char& ch : v) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    return v;
+  };
+  auto isGroup = [&](size_t i, const char* code, const char* value) {
+    return i + 1 < lines.size() && trimmed(lines[i]) == code && upper(trimmed(lines[i + 1])) == value;
+  };
+  bool continuous = false;
+  size_t layerTable = 0, layerEnd = 0, tablesEnd = 0;
+  bool inTables = false, inLayers = false;
+  std::vector<std::string> defined;
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (isGroup(i, "2", "CONTINUOUS")) continuous = true;
+    if (isGroup(i, "2", "TABLES")) inTables = true;
+    if (inTables && isGroup(i, "0", "ENDSEC")) {
+      tablesEnd = i;
+      inTables = false;
+    }
+    if (isGroup(i, "2", "LAYER") && i >= 2 && isGroup(i - 2, "0", "TABLE")) {
+      layerTable = i;
+      inLayers = true;
+    }
+    if (inLayers && isGroup(i, "0", "ENDTAB")) {
+      layerEnd = i;
+      inLayers = false;
+    }
+    if (inLayers && i >= 2 && isGroup(i - 2, "0", "LAYER") && trimmed(lines[i]) == "2")
+      defined.push_back(upper(trimmed(lines[i + 1])));
+  }
+  std::vector<std::string> records;
+  int added = 0;
+  for (const DxfLayer& l : kDxfLayers) {
+    if (std::find(defined.begin(), defined.end(), l.name) != defined.end()) continue;
+    for (const char* v : {"  0", "LAYER", "  2", l.name, " 70", "0", " 62"}) records.push_back(v);
+    records.push_back(std::to_string(l.color));
+    records.push_back("  6");
+    records.push_back(continuous ? "CONTINUOUS" : "LT0");
+    ++added;
+  }
+  std::vector<std::string> out;
+  if (layerEnd > layerTable && layerTable > 0) {
+    out.assign(lines.begin(), lines.begin() + long(layerEnd));
+    // The table's count of entries, where it gives one before its first entry.
+    if (layerTable + 3 < out.size() && trimmed(out[layerTable + 2]) == "70") {
+      char* end = nullptr;
+      const long n = std::strtol(out[layerTable + 3].c_str(), &end, 10);
+      if (end && *end == 0) out[layerTable + 3] = std::to_string(n + added);
+    }
+    out.insert(out.end(), records.begin(), records.end());
+    out.insert(out.end(), lines.begin() + long(layerEnd), lines.end());
+  } else {
+    std::vector<std::string> table = {"  0", "TABLE", "  2", "LAYER", " 70", std::to_string(added)};
+    table.insert(table.end(), records.begin(), records.end());
+    table.push_back("  0");
+    table.push_back("ENDTAB");
+    if (tablesEnd > 0) {
+      out.assign(lines.begin(), lines.begin() + long(tablesEnd));
+      out.insert(out.end(), table.begin(), table.end());
+      out.insert(out.end(), lines.begin() + long(tablesEnd), lines.end());
+    } else {
+      out = lines;
+      for (const char* v : {"  0", "SECTION", "  2", "TABLES"}) out.push_back(v);
+      out.insert(out.end(), table.begin(), table.end());
+      out.push_back("  0");
+      out.push_back("ENDSEC");
+    }
+  }
+  std::string text;
+  for (const std::string& l : out) put(text, l);
+  return text;
+}
+
+std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& options) {
   // The header is read first: without it there is nothing sensible to write.
   const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
 
@@ -128,6 +298,7 @@ std::optional<std::string> dxfFileText(render::Stage c) {
   // end-of-file mark ends the copy.
   std::string h = header.value_or(std::string());
   if (size_t z = h.find('\x1a'); z != std::string::npos) h.resize(z);
+  if (options.layers && header) h = withDxfLayers(h);
   size_t pos = 0;
   while (pos < h.size()) {
     size_t nl = h.find('\n', pos);
@@ -141,7 +312,7 @@ std::optional<std::string> dxfFileText(render::Stage c) {
   group(out, "  2", "ENTITIES");
 
   {
-    DxfSink sink;
+    DxfSink sink(options);
     render::redrawInto(c, sink);
     out += sink.text();
   }

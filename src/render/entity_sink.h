@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace vx::render {
@@ -22,7 +23,10 @@ struct StrokeStyle {
 // One run of stroke text as the text renderer draws it: the characters
 // (code page 437), the start of the baseline in drawing units, the height
 // in drawing units, the angle in degrees counter-clockwise and the flip
-// (-1 mirrors the run about its start).
+// (-1 mirrors the run about its start). `advances` holds, for each
+// character of `text`, how far along the baseline the next one starts
+// (0 for the codes the font has no glyph for), and `capHeight` the height
+// of a capital letter, both in drawing units.
 struct TextRun {
   std::string_view text;
   float x = 0, y = 0;
@@ -30,6 +34,17 @@ struct TextRun {
   float angle = 0;
   int flip = 1;
   StrokeStyle style;
+  std::span<const float> advances;
+  float capHeight = 0;
+};
+
+// What the redraw is drawing: the strokes, points and texts that follow,
+// up to the next item, belong to it. An instance gives its symbol number,
+// a wire its line class.
+struct DrawnItem {
+  enum class Kind : uint8_t { Instance, Wire };
+  Kind kind = Kind::Instance;
+  int value = 0;
 };
 
 // Called by the primitives and the text renderer while a canvas carries
@@ -52,11 +67,16 @@ class EntitySink {
   }
   // Called before the strokes of a text run. A sink that takes the run as
   // text returns true: the run's strokes then reach the screen only. The
-  // default takes text as its strokes.
+  // default takes text as its strokes. When it returns false, endText()
+  // follows the run's strokes.
   virtual bool text(const TextRun& run) {
     (void)run;
     return false;
   }
+  virtual void endText() {}
+  // Told by the full redraw before each instance and each wire it draws
+  // (not by the editing commands' drawing of one instance).
+  virtual void beginItem(const DrawnItem& item) { (void)item; }
   // Bracket the strokes, points and fills of one shape that recurs
   // unchanged but for its place: the program of a symbol drawn for one
   // instance (not its labels), one character of stroke text. (x, y) is the

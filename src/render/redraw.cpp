@@ -455,6 +455,7 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
     if (!all && !win.contains(t.x[r], t.y[r])) continue;
     const int symbol = t.symbol[r];
     if (model::isJunction(symbol) && junctions.endsAt(t.x[r], t.y[r]) == 2) continue;
+    if (c.sink) c.sink->beginItem({DrawnItem::Kind::Instance, symbol});
     renderInstance(c, library, font, state.programs, flags, d, i, symbol, t.flip[r], t.rotation[r], t.x[r], t.y[r],
                    t.color[r]);
   }
@@ -470,7 +471,8 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
   const auto upperShape = c.screen.smallArc(hopRx, hopRy, upper.r1, upper.r2);
   walkWires(
       d, c.view, flags.showHops, all, search, state.redrawScratch,
-      [&](int, const WireEnds& e) {
+      [&](int k, const WireEnds& e) {
+        if (c.sink) c.sink->beginItem({DrawnItem::Kind::Wire, d.wires.lineClass[size_t(k)]});
         setColor(c, 11);
         setLineType(c, e.dashed ? 4 : 0);
         // Both legs meet at the corner (x2, y1): four coordinates to map.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "render/primitives.h"
 #include "render/stroker.h"
@@ -49,6 +50,28 @@ void FontTable::decode(size_t glyph) const {
   anyRead_ = true;
 }
 
+std::vector<float> textAdvances(const FontTable& font, std::string_view text, float height) {
+  const float u = height * 0.014f;
+  std::vector<float> out(text.size(), 0.0f);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int ch = static_cast<unsigned char>(text[i]);
+    if (ch < FontTable::kFirst || ch > FontTable::kLast) continue;
+    const auto [strokes, n] = font.strokes(ch);
+    float w = 0;
+    for (int j = 0; j < n; ++j) w = std::max(w, std::max(u * strokes[j].x1, u * strokes[j].x2));
+    out[i] = ch == 32 ? 60 * u : w;
+  }
+  return out;
+}
+
+float capitalHeight(const FontTable& font, float height) {
+  const auto [strokes, n] = font.strokes('H');
+  float top = 0;
+  for (int j = 0; j < n; ++j) top = std::max(top, std::max(strokes[j].y1, strokes[j].y2));
+  // A font without the letter: the height the text was asked for.
+  return top > 0 ? top * height * 0.014f : height;
+}
+
 void drawText(Canvas& c, const FontTable& font, const std::string& text, float x, float y, float angle, float height, int color) {
   const int saved = c.pen.currentColor;
   setColor(c, color);
@@ -58,7 +81,13 @@ void drawText(Canvas& c, const FontTable& font, const std::string& text, float x
   float a = 0;
   // A sink that takes the run as text gets none of its strokes.
   EntitySink* sink = c.sink;
-  if (sink && sink->text({text, x, y, height, angle, 1, {color, c.pen.lineType, c.pen.linePattern}})) sink = nullptr;
+  if (sink) {
+    TextRun run{text, x, y, height, angle, 1, {color, c.pen.lineType, c.pen.linePattern}, {}, 0};
+    std::vector<float> advances = textAdvances(font, text, height);
+    run.advances = advances;
+    run.capHeight = capitalHeight(font, height);
+    if (sink->text(run)) sink = nullptr;
+  }
   Stroker stroke(c, sink);
   for (const char chr : text) {
     const int ch = static_cast<unsigned char>(chr);
@@ -94,6 +123,7 @@ void drawText(Canvas& c, const FontTable& font, const std::string& text, float x
     if (ch == 32) w = 60 * u;
     a += w;
   }
+  if (sink) sink->endText();
   setColor(c, saved);
 }
 

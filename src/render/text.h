@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "render/canvas.h"
 #include "render/scene.h"
@@ -20,6 +22,13 @@ const char* fontFileName(int number);
 bool loadFont(FontTable& font, platform::Dos& dos, int number);
 // The same into the stage's font, from its machine's files.
 bool loadFont(Stage s, int number);
+// How far each character of `text` moves the next one along the baseline
+// at that height (drawing units; 0 for codes without a glyph), as
+// drawText advances.
+std::vector<float> textAdvances(const FontTable& font, std::string_view text, float height);
+// The height of a capital letter ("H") of the font at that text height,
+// in drawing units; the text height itself when the font has no "H".
+float capitalHeight(const FontTable& font, float height);
 // Draws text with its baseline starting at (x, y), turned by angle degrees,
 // height in drawing units, in colour (the current colour is restored).
 // Codes outside 32..166 draw nothing and advance nothing. While the canvas

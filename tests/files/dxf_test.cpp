@@ -268,3 +268,154 @@ TEST(DxfLibrary, EverySymbolExportsReadably) {
   const std::string dime = "timeout 120 '" VX_BINARY_DIR "/dimecheck' '" + path + "' > /dev/null 2>&1";
   EXPECT_EQ(std::system(dime.c_str()), 0);
 }
+
+namespace {
+
+// A drawing for the CAD options on the shipped library: a labelled valve,
+// an electrical contact with its reference, a free text, a drawing frame,
+// and one wire of each line class.
+struct DxfForCad : ::testing::Test {
+  test::Harness h{[] {
+    test::HarnessOptions o = test::withInput();
+    o.loadLibrary = true;
+    return o;
+  }()};
+  Context& c = h.ctx();
+  void SetUp() override {
+    if (!fs::exists(test::dataDir() + "/piecea.hyd") || !fs::exists(test::dataDir() + "/dxf.inc"))
+      GTEST_SKIP() << "the support data has not been built";
+    c.view() = {40, 0, 0};
+    test::addInstance(c, 51, 3, 4);                 // directional valve: label "D 1"
+    const int k = test::addInstance(c, 151, 8, 4);  // contact: reference K1
+    model::appendRecord(c.drawing.textStore, float(k), "K1");
+    const int t = test::addInstance(c, 200, 2, 8, 1, 2, 14, 0.25f);  // text, turned upward
+    model::appendRecord(c.drawing.textStore, float(t), "PRESS 50% C\x82");
+    test::addInstance(c, 291, 0, 0);  // drawing frame
+    auto node = [&](float kind, float x, float y) {
+      auto& n = c.drawing.nodes;
+      const size_t r = size_t(++c.drawing.nodeCount);
+      n.kind[r] = kind, n.x[r] = x, n.y[r] = y;
+      return int(r);
+    };
+    c.drawing.appendWire(node(-5, 1, 1), node(-5, 4, 2), model::lineClassFor(-10));
+    c.drawing.appendWire(node(-5, 1, 3), node(-15, 4, 5), model::lineClassFor(-20));
+    c.drawing.appendWire(node(-55, 6, 1), node(-55, 9, 2), model::lineClassFor(-110));
+  }
+  std::string run(const std::string& script, const std::string& path) {
+    const std::string cmd = "timeout 60 /usr/bin/python3 -c \"" + script + "\" '" + path + "' > '" + h.workDir() +
+                            "/py.out' 2>&1";
+    const int status = std::system(cmd.c_str());
+    return std::to_string(status) + ":" + test::readFile(h.workDir() + "/py.out");
+  }
+  std::string write(const files::DxfOptions& o, const std::string& name) {
+    const std::optional<std::string> dxf = files::dxfFileText(c, o);
+    EXPECT_TRUE(dxf);
+    test::writeText(h.workDir() + "/" + name, dxf.value_or(""));
+    return dxf.value_or("");
+  }
+};
+
+// The ENTITIES section's lines with every layer value replaced by "*".
+std::vector<std::string> entitiesWithoutLayers(const std::string& dxf) {
+  std::vector<std::string> l = test::crlfLines(dxf.substr(dxf.find("ENTITIES\r\n")));
+  for (size_t i = 1; i + 1 < l.size(); i += 2)  // after the "ENTITIES" line: code, value
+    if (l[i] == "  8") l[i + 1] = "*";
+  return l;
+}
+
+}  // namespace
+
+// With layers the entities are those of the plain file, one for one and in
+// order, on the layers of what drew them; ezdxf and dime read the file.
+TEST_F(DxfForCad, LayersSortTheSameEntities) {
+  const std::string plain = write({}, "PLAIN.DXF");
+  const std::string layered = write({true, false}, "LAYERS.DXF");
+  EXPECT_EQ(entitiesWithoutLayers(plain), entitiesWithoutLayers(layered));
+  EXPECT_EQ(plain.find("TEXT\r\n"), std::string::npos);
+  const std::string path = h.workDir() + "/LAYERS.DXF";
+  EXPECT_EQ(run("import sys, ezdxf, collections\n"
+                "doc = ezdxf.readfile(sys.argv[1])\n"
+                "a = doc.audit()\n"
+                "for e in a.errors: print(e)\n"
+                "print(sorted(l.dxf.name for l in doc.layers if l.dxf.name != 'Defpoints'))\n"
+                "n = collections.Counter((e.dxf.layer, e.dxftype(), e.dxf.color) for e in doc.modelspace())\n"
+                "for k in sorted(n): print(*k)\n"
+                "sys.exit(1 if a.has_errors else 0)",
+                path),
+            "0:['0', 'FRAME', 'SYMBOLS', 'TEXT', 'WIRES', 'WIRES-ELECTRICAL', 'WIRES-MAIN', 'WIRES-PILOT']\n"
+            "FRAME LINE 7\n"
+            "SYMBOLS ARC 7\n"
+            "SYMBOLS LINE 7\n"
+            "TEXT LINE 2\n"
+            "TEXT LINE 7\n"
+            "WIRES-ELECTRICAL LINE 4\n"
+            "WIRES-MAIN LINE 4\n"
+            "WIRES-PILOT LINE 4\n");
+  const std::string dime = "timeout 60 '" VX_BINARY_DIR "/dimecheck' '" + path + "' > /dev/null 2>&1";
+  EXPECT_EQ(std::system(dime.c_str()), 0);
+}
+
+// With --text every text is one TEXT entity at its baseline's start, with
+// its capital height and angle, in place of its strokes; everything else
+// is as with layers alone.
+TEST_F(DxfForCad, TextsBecomeTextEntities) {
+  const std::string layered = write({true, false}, "LAYERS.DXF");
+  const std::string texts = write({true, true}, "TEXTS.DXF");
+  // Everything but the texts' strokes and the TEXT entities is the same.
+  auto withoutTexts = [](const std::string& dxf) {
+    std::vector<std::string> l = test::crlfLines(dxf.substr(dxf.find("ENTITIES\r\n"))), out;
+    for (size_t i = 0; i < l.size();) {
+      size_t j = i + 1;
+      while (j < l.size() && l[j] != "  0") ++j;
+      bool text = false;
+      for (size_t k = i; k + 1 < j; ++k) text |= l[k] == "  8" && l[k + 1] == "TEXT";
+      if (!text) out.insert(out.end(), l.begin() + long(i), l.begin() + long(j));
+      i = j;
+    }
+    return out;
+  };
+  EXPECT_EQ(withoutTexts(layered), withoutTexts(texts));
+  const std::string path = h.workDir() + "/TEXTS.DXF";
+  EXPECT_EQ(run("import sys, ezdxf\n"
+                "doc = ezdxf.readfile(sys.argv[1])\n"
+                "a = doc.audit()\n"
+                "for e in a.errors: print(e)\n"
+                "for t in doc.modelspace().query('TEXT'):\n"
+                "  i = t.dxf.insert\n"
+                "  print(t.dxf.layer, repr(t.plain_text()), round(i.x, 3), round(i.y, 3), round(t.dxf.height, 4),"
+                " t.dxf.rotation, t.dxf.color)\n"
+                "print(len(doc.modelspace().query('TEXT[layer!=\\\"TEXT\\\"]')))\n"
+                "sys.exit(1 if a.has_errors else 0)",
+                path),
+            "0:TEXT 'D 1' 3.5 4.5 0.0882 0.0 7\n"
+            "TEXT 'K1' 7.85 4.4 0.1103 0.0 7\n"
+            "TEXT 'PRESS 50% C\xC3\xA9' 2.0 8.0 0.2205 90.0 2\n"
+            "0\n");
+  const std::string dime = "timeout 60 '" VX_BINARY_DIR "/dimecheck' '" + path + "' > '" + h.workDir() + "/dime.out' 2>&1";
+  EXPECT_EQ(std::system(dime.c_str()), 0);
+  EXPECT_NE(test::readFile(h.workDir() + "/dime.out").find("TEXT 3\n"), std::string::npos)
+      << test::readFile(h.workDir() + "/dime.out");
+}
+
+// The layers go into the header's LAYER table, or a table of their own.
+TEST(DxfLayers, HeaderGetsTheLayersDeclared) {
+  const std::string withTable =
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n2\n  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n"
+      "  0\nLAYER\n  2\ntext\n 70\n0\n 62\n3\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n";
+  const std::vector<std::string> l = test::crlfLines(files::withDxfLayers(withTable));
+  int layers = 0;
+  for (auto& s : l) layers += s == "LAYER";
+  EXPECT_EQ(layers, 1 + 2 + int(std::size(files::kDxfLayers)) - 1);  // "text" was there
+  EXPECT_EQ(l[9], std::to_string(2 + int(std::size(files::kDxfLayers)) - 1));
+  EXPECT_EQ(l[l.size() - 3], "ENDTAB");
+  // No LAYER table: one is added to the TABLES section, or a section made.
+  for (const std::string& header : {std::string("  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n"),
+                                   std::string("  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n")}) {
+    const std::vector<std::string> m = test::crlfLines(files::withDxfLayers(header));
+    layers = 0;
+    for (auto& s : m) layers += s == "LAYER";
+    EXPECT_EQ(layers, 1 + int(std::size(files::kDxfLayers))) << header;
+    EXPECT_EQ(m[m.size() - 1], "ENDSEC");
+    EXPECT_EQ(m[m.size() - 3], "ENDTAB");
+  }
+}

@@ -97,6 +97,12 @@ void PictureSink::endSegment() {
   segmentStart_ = end;
 }
 
+bool PictureSink::text(const render::TextRun& run) {
+  picture_.texts.push_back({std::string(run.text), run.x, run.y, run.height, run.capHeight, run.angle,
+                            uint8_t(run.style.color & 15), std::vector<float>(run.advances.begin(), run.advances.end())});
+  return false;
+}
+
 void PictureSink::beginShape(float x, float y) {
   endSegment();
   shapeOrigins_.push_back({0, 0, x, y});

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -51,9 +52,21 @@ struct Picture {
     uint32_t first, count;
     float x, y;
   };
+  // A run of stroke text, kept also as text (its strokes are items all
+  // the same), so that a page can carry it for search and copying: the
+  // characters (code page 437), the baseline's start, the text's height
+  // and a capital's, the angle in degrees counter-clockwise, the colour,
+  // and how far each character moves the next one (drawing units).
+  struct Text {
+    std::string text;
+    float x, y, height, capHeight, angle;
+    uint8_t color;
+    std::vector<float> advances;
+  };
   std::vector<Item> items;
   std::vector<Run> runs;
   std::vector<Shape> shapes;
+  std::vector<Text> texts;
   Box bounds;  // of every stroke and fill (not of colour 0, which only erases)
 };
 
@@ -77,6 +90,8 @@ class PictureSink : public render::EntitySink {
   void fill(float x, float y, int border, int color) override;
   void beginShape(float x, float y) override;
   void endShape() override;
+  // Keeps the run in the picture's texts; its strokes are recorded too.
+  bool text(const render::TextRun& run) override;
 
   Picture& picture() { return picture_; }
   // Fills left out because their region was not closed.

@@ -5,9 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "files/cairo_pages.h"
+#include "files/picture.h"
+#include "platform/cp437.h"
 #include "platform/png_file.h"
+#include "render/redraw.h"
 
 #include "e2e/e2e.h"
 #include "support/export_fixture.h"
@@ -332,4 +337,110 @@ TEST(ExportCli, PicturesAreTheSameBytesFromRunToRunAndInABatch) {
   // Several drawings on one PDF: a page each, in the order given.
   ASSERT_EQ(shell(run, kProgram + " export pdf -o both.pdf A.#00 B.#01 && pdfinfo both.pdf | grep '^Pages'", &out), 0);
   EXPECT_NE(out.find("Pages:           2"), std::string::npos) << out;
+}
+
+namespace {
+
+// The texts the fixture drawing shows (labels, attribute texts, free
+// texts), in drawing order, with where each starts, as the redraw hands
+// them to its outputs.
+std::vector<files::Picture::Text> fixtureTexts() {
+  test::HarnessOptions o;
+  o.loadLibrary = true;
+  test::Harness h(o);
+  test::buildExportFixture(h.ctx());
+  files::PictureSink sink;
+  render::redrawInto(h.ctx(), sink);
+  std::vector<files::Picture::Text> out;
+  for (const auto& t : sink.picture().texts)
+    if (t.text.find_first_not_of(' ') != std::string::npos) out.push_back(t);
+  return out;
+}
+
+std::string utf8(const std::string& cp437) {
+  std::string out;
+  for (char ch : cp437) platform::appendUtf8(out, platform::kCp437ToUnicode[static_cast<unsigned char>(ch)]);
+  return out;
+}
+
+}  // namespace
+
+// Every text of the drawing and of the title block is real text in the
+// PDF (pdftotext reads it, in every direction) and a text element of the
+// SVG at its place; the strokes are what they were.
+TEST(ExportCli, TextsCanBeFoundInThePdfAndTheSvg) {
+  const std::vector<files::Picture::Text> texts = fixtureTexts();
+  ASSERT_GE(texts.size(), 10u);
+  ProgramRun run;
+  writeFixture(run, "PLAN.#03");
+  std::string out;
+  ASSERT_EQ(shell(run, kProgram + " export pdf --title 'COMPANY=ACME WORKS,TITLE=PRESS LINE,NUMBER=42' PLAN.#03", &out),
+            0)
+      << out;
+  ASSERT_EQ(shell(run, "pdftotext -raw PLAN-03.pdf text.txt", &out), 0) << out;
+  // Each text's words, as often as the texts hold them.
+  std::map<std::string, int> want, found;
+  auto words = [](const std::string& s, std::map<std::string, int>& into) {
+    std::istringstream in(s);
+    for (std::string w; in >> w;) ++into[w];
+  };
+  for (const auto& t : texts) words(utf8(t.text), want);
+  for (const char* t : {"ACME WORKS", "PRESS LINE", "42"}) words(t, want);
+  words(test::readFile(run.path("text.txt")), found);
+  for (const auto& [w, n] : want) EXPECT_GE(found[w], n) << "\"" << w << "\" in\n" << test::readFile(run.path("text.txt"));
+
+  ASSERT_EQ(shell(run, kProgram + " export svg PLAN.#03", &out), 0) << out;
+  std::ofstream(run.path("texts.py")) << R"(
+import xml.etree.ElementTree as ET
+ns = "{http://www.w3.org/2000/svg}"
+for t in ET.parse("PLAN-03.svg").getroot().iter(ns + "text"):
+    print(repr(t.text), t.get("x"), t.get("y"))
+)";
+  ASSERT_EQ(shell(run, "/usr/bin/python3 texts.py", &out), 0) << out;
+  std::istringstream lines(out);
+  std::string line;
+  double x0 = 0, y0 = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_TRUE(std::getline(lines, line)) << "text " << i << " of " << texts.size() << " missing";
+    const size_t q = line.rfind('\'');
+    EXPECT_EQ(line.substr(1, q - 1), utf8(texts[i].text)) << i;
+    std::istringstream xy(line.substr(q + 1));
+    double x = 0, y = 0;
+    xy >> x >> y;
+    if (i == 0) x0 = x - 72.0 * texts[0].x, y0 = y + 72.0 * texts[0].y;
+    // One drawing unit is an inch, 72 points of the page.
+    EXPECT_NEAR(x, x0 + 72.0 * texts[i].x, 0.01) << i;
+    EXPECT_NEAR(y, y0 - 72.0 * texts[i].y, 0.01) << i;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+// The page's pixels are the same with the texts as without them.
+TEST(ExportCli, TheTextsChangeNoPixelOfThePdfOrTheSvg) {
+  test::HarnessOptions o;
+  o.loadLibrary = true;
+  test::Harness h(o);
+  test::buildExportFixture(h.ctx());
+  files::PictureSink sink;
+  render::redrawInto(h.ctx(), sink);
+  files::Picture with = sink.picture(), without = with;
+  ASSERT_FALSE(with.texts.empty());
+  without.texts.clear();
+  ProgramRun run;
+  std::string error, out;
+  for (auto* pic : {&with, &without}) {
+    files::Page page;
+    page.parts.push_back({pic, with.bounds, 10, 10, 190, 277, true});
+    const std::string name = pic == &with ? "with" : "without";
+    const std::optional<std::string> pdf = files::pdfFile({page}, {}, error);
+    const std::optional<std::string> svg = files::svgFile(page, {}, error);
+    ASSERT_TRUE(pdf && svg) << error;
+    std::ofstream(run.path(name + ".pdf"), std::ios::binary) << *pdf;
+    std::ofstream(run.path(name + ".svg"), std::ios::binary) << *svg;
+    ASSERT_EQ(shell(run, "pdftoppm -r 150 -singlefile " + name + ".pdf " + name + "-pdf && rsvg-convert --dpi-x 150 "
+                         "--dpi-y 150 " + name + ".svg -o " + name + "-svg.png", &out), 0) << out;
+  }
+  EXPECT_NE(test::readFile(run.path("with.pdf")), test::readFile(run.path("without.pdf")));
+  EXPECT_TRUE(test::readFile(run.path("with-pdf.ppm")) == test::readFile(run.path("without-pdf.ppm")));
+  EXPECT_TRUE(test::readFile(run.path("with-svg.png")) == test::readFile(run.path("without-svg.png")));
 }

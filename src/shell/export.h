@@ -41,6 +41,8 @@ struct ExportRequest {
   bool screen = false;        // --screen: the emulated screen's picture (png)
   bool screenColors = false;  // --screen-colors: the 16 colours on black
   bool noHops = false, noLabels = false;
+  bool dxfLayers = false;  // --layers: dxf with a layer for each kind of thing drawn
+  bool dxfText = false;    // --text: dxf with texts as TEXT entities
   bool savedView = false;  // --view: the window the saved view shows, not the whole drawing
   bool noFrame = false;    // --no-frame: pdf without the printed page's frame and title block
   bool json = false;       // info --json

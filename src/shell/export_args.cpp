@@ -209,6 +209,8 @@ const std::vector<OptionRow>& optionRows() {
       {"", "--no-labels", "", S::Format, takeSwitch<&ExportRequest::noLabels>},
       {"", "--view", "", S::Format, takeSwitch<&ExportRequest::savedView>},
       {"", "--no-frame", "", S::Format, takeSwitch<&ExportRequest::noFrame>},
+      {"", "--layers", "", S::Format, takeSwitch<&ExportRequest::dxfLayers>},
+      {"", "--text", "", S::Format, takeSwitch<&ExportRequest::dxfText>},
       {"", "--json", "", S::Info, takeSwitch<&ExportRequest::json>},
   };
   return kRows;

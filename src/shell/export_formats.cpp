@@ -124,10 +124,10 @@ void take(std::optional<std::string> file, const std::string& error, ExportOutco
   else bytes = std::move(*file);
 }
 
-void writeDxf(ExportWorker& w, const ExportRequest&, ExportOutcome& o, std::string& bytes) {
+void writeDxf(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
   Session& c = w.ctx();
   drawAsLoaded(c);
-  take(files::dxfFileText(c), "dxf.inc was not found", o, bytes);
+  take(files::dxfFileText(c, {r.dxfLayers, r.dxfText}), "dxf.inc was not found", o, bytes);
 }
 
 void writePrint(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::string& bytes) {
@@ -199,7 +199,7 @@ void writePdf(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
 const std::vector<ExportFormatRow>& exportFormats() {
   // The options of the drawn pictures, and of the pictures on a sheet.
   static const std::vector<ExportFormatRow> kRows = {
-      {ExportFormat::Dxf, "dxf", ".dxf", {}, true, false, writeDxf},
+      {ExportFormat::Dxf, "dxf", ".dxf", {"--layers", "--text"}, true, false, writeDxf},
       {ExportFormat::Svg, "svg", ".svg", {"--scale", "--screen-colors", "--no-hops", "--no-labels", "--view"}, true,
        false, writeSvg},
       {ExportFormat::Pdf, "pdf", ".pdf",

@@ -444,3 +444,23 @@ TEST(ExportCli, TheTextsChangeNoPixelOfThePdfOrTheSvg) {
   EXPECT_TRUE(test::readFile(run.path("with-pdf.ppm")) == test::readFile(run.path("without-pdf.ppm")));
   EXPECT_TRUE(test::readFile(run.path("with-svg.png")) == test::readFile(run.path("without-svg.png")));
 }
+
+// `--layers --text`: the fixture's texts as TEXT entities on their layer,
+// the rest on the layers of what drew it; the plain file has neither.
+TEST(ExportCli, DxfForCadWorkFromTheCommandLine) {
+  const size_t texts = fixtureTexts().size();
+  ProgramRun run;
+  writeFixture(run, "PLAN.#03");
+  std::string out;
+  ASSERT_EQ(shell(run, kProgram + " export dxf --layers --text PLAN.#03 -o cad.dxf", &out), 0) << out;
+  std::ofstream(run.path("read.py")) << R"(
+import collections, ezdxf
+doc = ezdxf.readfile("cad.dxf")
+n = collections.Counter((e.dxf.layer, e.dxftype()) for e in doc.modelspace())
+for k in sorted(n): print(*k, n[k] if k[1] == "TEXT" else "")
+)";
+  ASSERT_EQ(shell(run, "/usr/bin/python3 read.py", &out), 0) << out;
+  EXPECT_EQ(out,
+            "SYMBOLS ARC \nSYMBOLS CIRCLE \nSYMBOLS LINE \nTEXT TEXT " + std::to_string(texts) +
+                "\nWIRES-ELECTRICAL LINE \nWIRES-MAIN LINE \n");
+}

@@ -280,7 +280,7 @@ struct DxfForCad : ::testing::Test {
     o.loadLibrary = true;
     return o;
   }()};
-  Context& c = h.ctx();
+  Session& c = h.ctx();
   void SetUp() override {
     if (!fs::exists(test::dataDir() + "/piecea.hyd") || !fs::exists(test::dataDir() + "/dxf.inc"))
       GTEST_SKIP() << "the support data has not been built";

@@ -16,8 +16,10 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/web_backend.h"
-#include "shell/app.h"
+#include "edit/history.h"
 #include "edit/session.h"
+#include "shell/app.h"
+#include "shell/load_commands.h"
 
 namespace {
 
@@ -27,6 +29,17 @@ constexpr const char* kWorkDir = "/work";
 constexpr const char* kDataDir = "/data";
 
 // clang-format off
+// Tells the page the names of the program's own files in the working
+// folder, which the page shows as what they are, offers no Delete for and
+// takes no upload under: the safety copy LOAD and BLOCK LOAD keep the
+// drawing in, and the autosave. (Its hidden temporaries, ".vx-" and more,
+// are never listed.)
+EM_JS(void, vxTellOwnFiles, (const char* safetyCopy, const char* autosave), {
+  const own = Module.vxOwnFiles = {};
+  own[UTF8ToString(safetyCopy).toUpperCase()] = 'safety copy of the drawing while LOAD or BLOCK LOAD is open';
+  own[UTF8ToString(autosave).toUpperCase()] = 'autosave of the drawing';
+  if (Module.onFilesChanged) Module.onFilesChanged();
+});
 // Tells the page that a run ended (after QUIT wrote its file) or that
 // start-up finished and the program is in its main loop.
 EM_JS(void, vxRunState, (int inMainLoop), {
@@ -56,6 +69,7 @@ int main(int argc, char** argv) {
   mo.workDir = kWorkDir;
   mo.dataDirs = {kDataDir};
   mo.printPreview = true;  // every print job is shown in the page
+  vxTellOwnFiles(kBackupFile, edit::kAutosaveFile);
   platform::Machine machine(mo, platform::makeWebBackend("vxcanvas"));
   const std::vector<std::string>& dosArgs = po.dosArgs;
   for (bool first = true;; first = false) {

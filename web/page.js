@@ -22,7 +22,11 @@ function fitCanvas() {
 window.addEventListener('resize', fitCanvas);
 fitCanvas();
 
+// The status line under the canvas: what the page did last (an upload,
+// QUIT). It is cleared by the next key or press on the canvas, so that it
+// never speaks of an earlier action while the program does another.
 function say(text) { statusLine.textContent = text; }
+for (const type of ['keydown', 'mousedown']) canvas.addEventListener(type, () => say(''), {capture: true});
 
 function download(name, bytes, type) {
   const url = URL.createObjectURL(new Blob([bytes], {type: type || 'application/octet-stream'}));
@@ -87,13 +91,24 @@ function listFiles() {
     const get = document.createElement('button');
     get.textContent = 'Download';
     get.onclick = () => download(f.name, Module.vxReadFile(f.name));
-    const del = document.createElement('button');
-    del.textContent = 'Delete';
-    del.onclick = () => {
-      if (!confirm('Delete ' + f.name + ' from the working folder?')) return;
-      Module.vxDeleteFile(f.name);
-    };
-    actions.append(get, ' ', del);
+    actions.append(get);
+    if (f.own) {
+      // The program's own file: it keeps and removes it itself.
+      const what = document.createElement('div');
+      what.className = 'own';
+      what.textContent = f.own;
+      name.append(what);
+      tr.className = 'own';
+      tr.dataset.own = f.own;
+    } else {
+      const del = document.createElement('button');
+      del.textContent = 'Delete';
+      del.onclick = () => {
+        if (!confirm('Delete ' + f.name + ' from the working folder?')) return;
+        Module.vxDeleteFile(f.name);
+      };
+      actions.append(' ', del);
+    }
     tr.dataset.name = f.name;
     tr.append(name, size, actions);
     body.appendChild(tr);
@@ -101,16 +116,63 @@ function listFiles() {
   showPrint(files);
 }
 
+// Why an uploaded file cannot be stored under its name, or '' when it can.
+function refusal(name) {
+  if (name === '' || name === '.' || name === '..') return 'not a file name';
+  if (Module.vxHiddenName(name)) return 'the program keeps its temporary files under such names';
+  const own = Module.vxOwnFile(name);
+  if (own) return 'the program keeps its ' + own + ' under this name';
+  return '';
+}
+
+// The working folder's file that a name stands for: the program finds names
+// without regard to case, so an upload replaces such a file under its own
+// name rather than putting a second one beside it.
+function storedName(name) {
+  const upper = name.toUpperCase();
+  const same = Module.vxListFiles().find((f) => f.name.toUpperCase() === upper);
+  return same ? same.name : '';
+}
+
+// Every file of a batch is stored or refused with its reason, each on its
+// own: a file already there is replaced only when the user says so.
+async function upload(files) {
+  if (!Module.vxWriteFile) {
+    say('The program is still starting; upload the files again in a moment.');
+    return;
+  }
+  const stored = [], refused = [];
+  for (const file of files) {
+    const name = file.name.replace(/[\\/]/g, '_');
+    const why = refusal(name);
+    if (why) {
+      refused.push(`${name} (${why})`);
+      continue;
+    }
+    const existing = storedName(name);
+    if (existing && !confirm(`Replace ${existing} in the working folder with the uploaded ${name}?`)) {
+      refused.push(`${name} (${existing} kept)`);
+      continue;
+    }
+    try {
+      Module.vxWriteFile(existing || name, new Uint8Array(await file.arrayBuffer()));
+      stored.push(existing && existing !== name ? `${name} as ${existing}` : name);
+    } catch (e) {
+      refused.push(`${name} (could not be stored${e && e.errno !== undefined ? ', error ' + e.errno : ''})`);
+    }
+  }
+  const parts = [];
+  if (stored.length) parts.push('Uploaded ' + stored.join(', ') + ' into the working folder.');
+  if (refused.length) parts.push('Not uploaded: ' + refused.join('; ') + '.');
+  say(parts.join(' '));
+  listFiles();
+}
+
 document.getElementById('upload').addEventListener('change', async (e) => {
   const input = e.target;
-  const names = [];
-  for (const file of input.files) {
-    const name = file.name.replace(/[\\/]/g, '_');
-    Module.vxWriteFile(name, new Uint8Array(await file.arrayBuffer()));
-    names.push(name);
-  }
+  const files = Array.from(input.files);
   input.value = '';
-  if (names.length) say('Uploaded ' + names.join(', ') + ' into the working folder.');
+  await upload(files);
   canvas.focus({preventScroll: true});
 });
 

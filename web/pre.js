@@ -61,11 +61,17 @@ Module.preRun.push(function () {
     return r;
   };
 
-  // The page's operations on the working folder (bare names).
+  // The page's operations on the working folder (bare names). The list
+  // leaves out the program's hidden files (".vx-": the temporaries of its
+  // whole-file writes) and tells the program's own files (`own`: what the
+  // file is, the names the program gives at its start) from the user's.
+  Module.vxOwnFiles = Module.vxOwnFiles || {};
+  Module.vxHiddenName = (name) => name.startsWith('.vx-');
+  Module.vxOwnFile = (name) => Module.vxOwnFiles[name.toUpperCase()] || '';
   Module.vxListFiles = function () {
-    return FS.readdir('/work').filter((n) => n !== '.' && n !== '..' && !n.startsWith('.vx-write-'))
+    return FS.readdir('/work').filter((n) => n !== '.' && n !== '..' && !Module.vxHiddenName(n))
       .filter((n) => FS.isFile(FS.stat('/work/' + n).mode))
-      .map((n) => ({name: n, size: FS.stat('/work/' + n).size}))
+      .map((n) => ({name: n, size: FS.stat('/work/' + n).size, own: Module.vxOwnFile(n)}))
       .sort((a, b) => a.name.localeCompare(b.name));
   };
   Module.vxReadFile = (name) => FS.readFile('/work/' + name);

@@ -123,6 +123,7 @@ function drawingSession() {
   s.key('Enter', 'drawing saved');
   s.menu(1, 'LOAD');
   s.move(40, 8, 'pointer on PLAN.#00 in the file browser');
+  s.actions[s.actions.length - 1].check = safetyCopyShownAsSuch;
   s.click('PLAN.#00 loaded');
   s.key('F10', 'DXF export');
   s.type('PLAN', 'DXF name typed');
@@ -133,6 +134,19 @@ function drawingSession() {
   // button between bands: the menu is back only after it.
   s.key('Enter', 'drawing printed', 2000);
   return s;
+}
+
+// While LOAD is open the drawing is kept in the safety copy: the page lists
+// it as the program's own, with Download but no Delete.
+async function safetyCopyShownAsSuch(page) {
+  const row = 'tr[data-name="@@@@@@@@.@@@"]';
+  await waitFor(page, (r) => !!document.querySelector(r), row, 'the safety copy in the file list');
+  const shown = await page.evaluate((r) => {
+    const tr = document.querySelector(r);
+    return {own: tr.dataset.own || '', buttons: Array.from(tr.querySelectorAll('button')).map((b) => b.textContent)};
+  }, row);
+  if (!/safety copy/.test(shown.own) || shown.buttons.join() !== 'Download')
+    fail(`the safety copy is listed as ${JSON.stringify(shown)}, not as the program's own without Delete`);
 }
 
 function scriptOf(session) {
@@ -260,6 +274,80 @@ async function downloadFile(page, dir, name) {
   fail(`the download of ${name} did not arrive`);
 }
 
+// Uploads a batch as the file chooser gives it: File objects under the
+// names given (which no disk of the test's need hold), with `answer` for
+// each question the page asks. Returns the status line once it tells.
+async function uploadBatch(page, files, answer) {
+  const asked = [];
+  const onDialog = (d) => {
+    asked.push(d.message());
+    return answer ? d.accept() : d.dismiss();
+  };
+  page.on('dialog', onDialog);
+  await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+  await page.evaluate((files) => {
+    const t = new DataTransfer();
+    for (const [name, text] of files) t.items.add(new File([text], name));
+    const input = document.getElementById('upload');
+    input.files = t.files;
+    input.dispatchEvent(new Event('change'));
+  }, files);
+  await waitFor(page, () => document.getElementById('status').textContent !== '', null, 'the upload\'s report');
+  page.off('dialog', onDialog);
+  const failure = await page.evaluate(() => window.vxFailure || '');
+  if (failure) fail('the upload failed in the page: ' + failure);
+  return {status: await page.evaluate(() => document.getElementById('status').textContent), asked};
+}
+
+// Every file of a batch is stored or refused with its reason; a file of
+// the same name (without regard to case) is replaced only when the user
+// says so, and under its own name; names of the program's own files are
+// refused; the program's own files are listed without Delete; the report
+// is gone with the next press on the canvas.
+async function uploadBatches(page, plan) {
+  const read = (name) => page.evaluate((n) => {
+    try { return new TextDecoder('latin1').decode(Module.vxReadFile(n)); } catch (e) { return null; }
+  }, name);
+  const listed = () => page.evaluate(() => Array.from(document.querySelectorAll('#files tr[data-name]'), (r) => r.dataset.name));
+  await page.focus('#vxcanvas');
+  await page.keyboard.press('Enter');  // past the notice, into the side menu
+  await waitFor(page, () => Module.vxState.idleYields > 0, null, 'the side menu');
+
+  const first = await uploadBatch(page, [['NEW.#01', 'new drawing'], ['..', 'up'], ['.vx-write-x1', 'temporary'],
+    ['autosave.###', 'autosave'], ['@@@@@@@@.@@@', 'safety'], ['PLAN.#00', 'other plan'], ['B.CIR', 'block']], false);
+  const want = [/Uploaded NEW\.#01, B\.CIR into the working folder\./, /\.\. \(not a file name\)/,
+    /\.vx-write-x1 \(the program keeps its temporary files/, /autosave\.### \(the program keeps its autosave/,
+    /@@@@@@@@\.@@@ \(the program keeps its safety copy/, /PLAN\.#00 \(PLAN\.#00 kept\)/];
+  for (const w of want) if (!w.test(first.status)) fail(`the upload's report "${first.status}" does not say ${w}`);
+  if (first.asked.length !== 1 || !/Replace PLAN\.#00/.test(first.asked[0]))
+    fail(`the page asked ${JSON.stringify(first.asked)} instead of once for PLAN.#00`);
+  if (await read('NEW.#01') !== 'new drawing' || await read('B.CIR') !== 'block') fail('the files after the refused ones were not stored');
+  for (const n of ['.vx-write-x1', 'autosave.###', '@@@@@@@@.@@@'])
+    if (await read(n) !== null) fail(`${n} was stored`);
+  if (await read('PLAN.#00') !== plan.toString('latin1')) fail('PLAN.#00 was replaced though the user said no');
+
+  const second = await uploadBatch(page, [['plan.#00', 'replaced plan']], true);
+  if (!/Uploaded plan\.#00 as PLAN\.#00/.test(second.status)) fail(`the replacing upload said "${second.status}"`);
+  if (await read('PLAN.#00') !== 'replaced plan') fail('PLAN.#00 was not replaced though the user said yes');
+  await waitFor(page, () => !!document.querySelector('tr[data-name="NEW.#01"]'), null, 'the uploads in the list');
+  const names = await listed();
+  if (names.includes('plan.#00')) fail('the replacing upload was put beside PLAN.#00');
+
+  // The program's autosave (written here as the program writes it) is
+  // listed as what it is, without Delete.
+  await page.evaluate(() => Module.vxWriteFile('AUTOSAVE.###', new Uint8Array([49])));
+  await waitFor(page, () => { const r = document.querySelector('tr[data-name="AUTOSAVE.###"]');
+    return r && /autosave/.test(r.dataset.own || '') && r.querySelectorAll('button').length === 1; }, null,
+  'AUTOSAVE.### listed as the autosave, without Delete');
+
+  // A right click on the canvas (in the side menu: the menu closed, no
+  // command) and the upload's report is gone.
+  await page.mouse.click(...await canvasPoint(page, 200, 200), {button: 'right'});
+  await waitFor(page, () => document.getElementById('status').textContent === '', null, 'the status line cleared');
+  console.log('uploads: each file stored or refused with its reason, a replacement only when confirmed, ' +
+    'the program\'s own files listed without Delete, the report cleared by the next press');
+}
+
 async function main() {
   if (!webBuild || !nativeBuild) fail('usage: node web_test.js WEB_BUILD NATIVE_BUILD');
   for (const f of ['index.html', 'vellumax.js', 'vellumax.wasm', 'vellumax.data'])
@@ -322,6 +410,7 @@ async function main() {
       }
       await waitScreen(page, await ref(`ref-${String(i + 1).padStart(3, '0')}.png`), pointer,
         `step ${i + 1}, ${a.label}`);
+      if (a.check) await a.check(page);
     }
     console.log(`page: ${session.actions.length} actions at scale ${scale}, every screen as native, in ` +
       `${((Date.now() - t0) / 1000).toFixed(1)} s`);
@@ -395,6 +484,8 @@ async function main() {
     if (await third.evaluate(() => !!document.querySelector('tr[data-name="OWN.#07"]')))
       fail('OWN.#07 came back after it was deleted');
     console.log('delete: OWN.#07 gone from the working folder, also in a page opened again');
+
+    await uploadBatches(third, fs.readFileSync(path.join(refdir, 'PLAN.#00')));
   } finally {
     await browser.close();
     await server.close();

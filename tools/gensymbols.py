@@ -182,10 +182,23 @@ class Sym:
 
     def source(self):
         out = ["symbol %d %s" % (self.number, self.name)]
+        device, names = PORTS.get(self.number, ("-", []))
+        if device != "-":
+            out.append("  device " + device)
+        pin = 0
         for op in self.ops:
             k = op[0]
             if k == "arc":
                 out.append("  arc %d %s %s" % (op[1], fmt_angle(op[2]), fmt_angle(op[3])))
+            elif k == "pin":
+                line = "  " + " ".join(str(v) for v in op)
+                name = names[pin] if pin < len(names) else ""
+                if name.rstrip("*"):
+                    line += " port " + name.rstrip("*")
+                if name.endswith("*"):
+                    line += " open"
+                out.append(line)
+                pin += 1
             else:
                 out.append("  " + " ".join(str(v) for v in op))
         out.append("end")
@@ -1769,6 +1782,104 @@ def _(s):
 # ================================================================ custom
 exec(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "gensymbols_custom.py")).read())
 
+# ------------------------------------------------ port names and device kinds
+# What the circuit check reads beside the shapes (symc writes it into the
+# side file "ports.dat"; the library files do not hold it). For each symbol:
+# its device kind ("-" for none) and one entry per pin in program order: a
+# port name, "" to leave the pin numbered by its order, and a "*" after it
+# for a port that may stay open (an exhaust, a vent, a rail's spare tap).
+#
+# Device kinds: coil (relay, timer and counter coils, contactors; their
+# reference is carried by contacts), solenoid (a valve's coil), contact-no,
+# contact-nc, contact-co (contacts worked by a coil of their reference),
+# sensor-no, sensor-nc, sensor-co (switches worked by hand or by the
+# machine: push buttons, limit, proximity, reed and pressure switches,
+# roller valves), cylinder.
+PORTS = {}
+
+
+def ports(numbers, device, *names):
+    for n in numbers:
+        PORTS[n] = (device, list(names))
+
+
+R = lambda a, b: range(a, b + 1)
+
+# Cylinders: A at the cap end (pushes the rod out), B at the rod end.
+ports(R(1, 1), "cylinder", "A")
+ports(R(2, 5), "cylinder", "A", "B")
+ports([215, 216], "cylinder", "A")
+ports([218, 334, 338], "cylinder", "A", "B")
+ports([217], "cylinder", "A", "B", "S")
+ports([331], "cylinder", "B")
+ports([332], "cylinder", "A", "B", "S1", "S2")
+ports([333], "cylinder", "A", "B", "12")
+ports([337], "cylinder", "A", "B")
+# Compressor and vacuum pump: the intake may stay open.
+ports([9, 10], "-", "1", "2*")
+# Exhausts, silencers, vents, plugs and drains.
+ports([28, 29, 211, 212, 214, 234, 343, 344, 348, 350], "-", "1*")
+ports([213], "-", "1*", "2*", "3*", "4*")
+# Pressure valves: 1 in, 2 out, 3 exhaust; 12 the pilot.
+ports([36, 40, 221, 345], "-", "1", "2")
+ports([37], "-", "1", "2*")
+ports([38], "-", "1", "2", "12")
+ports([39], "-", "1", "2", "3*")
+ports([223], "-", "1", "2", "3")
+ports([49], "-", "1", "2")
+# Directional valves (ISO 5599): 1 supply, 2 and 4 outputs, 3 and 5
+# exhausts (may vent at the valve); 12 and 14 the pilots that join 1 to 2
+# and to 4, 10 the pilot that shuts 1 off.
+ports([51, 52, 55, 56, 101], "-", "1", "2")
+ports([53], "-", "1", "2", "12")
+ports([57], "-", "1", "2", "10")
+ports([58, 59, 60, 63, 65, 66, 68, 70, 102, 103, 107, 110, 352, 353], "-", "1", "2", "3*")
+ports([64, 341], "-", "1", "2", "3*", "12")
+ports([69], "-", "1", "2", "3*", "10")
+ports([71], "-", "1", "2", "3*", "12", "10")
+ports([72, 73, 74, 76, 88, 89, 90, 91, 92, 105, 109, 219, 220], "-", "1", "3*", "4", "2")
+ports([75], "-", "1", "3*", "4", "2", "14")
+ports([77, 108], "-", "1", "3*", "4", "2", "14", "12")
+ports([78, 79, 81, 83, 85, 86, 87, 93, 94, 96, 98, 106, 354], "-", "5*", "1", "3*", "4", "2")
+ports([82], "-", "5*", "1", "3*", "4", "2", "14")
+ports([84, 97, 99], "-", "5*", "1", "3*", "4", "2", "14", "12")
+# Roller valves are the fluid circuit's sensors.
+ports([54], "sensor-nc", "1", "2")
+ports([61, 62], "sensor-nc", "1", "2", "3*")
+ports([67], "sensor-no", "1", "2", "3*")
+ports([80], "sensor-co", "5*", "1", "3*", "4", "2")
+ports([104], "sensor-co", "1", "3*", "4", "2")
+ports([375], "sensor-no", "12")
+ports([113, 339], "sensor-no", "12", "13", "14")
+ports([115], "sensor-no", "13", "14")
+ports([123], "sensor-no", "12", "1")
+ports([240], "sensor-no", "1", "13", "14")
+ports([356], "sensor-no", "1", "2", "13")
+# Electrical devices in ladder style: contacts carry the terminal numbers
+# of their kind (13/14 normally open, 11/12 normally closed, 11/12/14
+# changeover, 17/18 and 15/16 timed), coils and solenoids A1/A2.
+for n in (155, 158, 159, 175):
+    ports([n], "coil", "A1", "A2")
+ports([185], "coil", "1", "2")
+ports([157, 400], "solenoid", "A1", "A2")
+ports([151, 191, 192], "contact-no", "13", "14")
+ports([152], "contact-nc", "11", "12")
+ports([168], "contact-nc", "95", "96")
+ports([160, 391], "contact-no", "17", "18")
+ports([161, 392], "contact-nc", "15", "16")
+ports([176], "contact-co", "11", "14", "12")
+ports([153, 162, 164, 165, 170, 177, 186, 187, 188, 193, 197, 198, 199, 395], "sensor-no", "13", "14")
+ports([154, 163, 166, 393, 394, 397], "sensor-nc", "11", "12")
+ports([396, 398], "sensor-co", "11", "14", "12")
+ports([194, 196, 399], "sensor-no", "BN", "BK", "BU")
+ports([156], "-", "X1", "X2")
+ports([167], "-", "1", "2")
+ports([171, 172], "-", *["*"] * 9)
+ports([281, 282], "-", *["*"] * 8)
+ports([283], "-", *["*"] * 8)
+ports([272], "contact-no", "1", "2", "3", "4", "5", "6")
+
+
 
 def spare(s):
     """A small visible outline for a number not yet given a real symbol."""
@@ -1846,6 +1957,9 @@ def main():
             define(n, "spare outline", "99-spare", spare)
     total = sum(s.words() for s in SYMBOLS.values())
     assert sorted(SYMBOLS) == list(range(1, 401))
+    for n, (device, names) in PORTS.items():
+        pins = sum(1 for op in SYMBOLS[n].ops if op[0] == "pin")
+        assert len(names) == pins, (n, names, pins)
     assert total <= 32767, total
     os.makedirs(out, exist_ok=True)
     for f in os.listdir(out):

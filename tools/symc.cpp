@@ -1,6 +1,7 @@
 // symc: the symbol library compiler and decompiler.
 //
-//   symc compile OUTDIR FILE.sym...   writes OUTDIR/piecea.hyd and pieceb.hyd
+//   symc compile OUTDIR FILE.sym...   writes OUTDIR/piecea.hyd, pieceb.hyd and
+//                                     the side file OUTDIR/ports.dat
 //   symc decompile PIECEA PIECEB      writes the library as source to stdout
 //
 // The source format (docs/symbols.md) holds one block per symbol:
@@ -8,8 +9,12 @@
 //   symbol 3 double-acting cylinder
 //     move 0 320
 //     line 1920 0
-//     pin -5 160 -480
+//     pin -5 160 -480 port A
 //   end
+//
+// A pin may carry a port name ("port NAME") and the mark "open" for a port
+// that may stay unconnected; a block may say which kind of device it is
+// ("device coil"). Neither becomes a program word: they go into ports.dat.
 //
 // The compiler lays the programs out one after the other in the word array
 // and refuses, with file, line and symbol number, anything the interpreter
@@ -27,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit/ports.h"
 #include "model/drawing.h"
 #include "platform/dos.h"
 
@@ -46,6 +52,7 @@ struct Symbol {
   int line = 0;                // line of the "symbol" header
   std::vector<int16_t> words;
   std::vector<int> wordLine;   // source line of each word
+  vx::circuit::SymbolPorts ports;  // the device kind and a port a pin
 };
 
 struct Error {
@@ -148,6 +155,42 @@ bool parseFile(const std::string& path, std::vector<Symbol>& out) {
       open = false;
       continue;
     }
+    if (kw == "device") {
+      const auto d = tok.size() == 2 ? vx::circuit::deviceFromWord(tok[1]) : std::nullopt;
+      if (!d || *d == vx::circuit::Device::None)
+        fail("\"device\" takes one of coil, solenoid, contact-no, contact-nc, contact-co, sensor-no, sensor-nc, "
+             "sensor-co, cylinder");
+      else if (cur.ports.device != vx::circuit::Device::None)
+        fail("\"device\" given twice");
+      else
+        cur.ports.device = *d;
+      continue;
+    }
+    // A pin's port name and open mark follow its three values.
+    vx::circuit::Port port;
+    if (kw == "pin") {
+      size_t i = 4;
+      bool badPort = false;
+      while (i < tok.size()) {
+        if (tok[i] == "port" && i + 1 < tok.size() && port.name.empty()) {
+          if (!vx::circuit::validPortName(tok[i + 1])) {
+            fail("port name \"" + tok[i + 1] + "\" is not 1..8 letters, digits or . _ + / -");
+            badPort = true;
+          }
+          port.name = tok[i + 1];
+          i += 2;
+        } else if (tok[i] == "open" && !port.mayBeOpen) {
+          port.mayBeOpen = true;
+          i += 1;
+        } else {
+          fail("a pin takes KIND DX DY, then \"port NAME\" and \"open\", each at most once");
+          badPort = true;
+          break;
+        }
+      }
+      if (badPort) continue;
+      if (tok.size() > 4) tok.resize(4);
+    }
     std::vector<long> v;
     bool bad = false;
     for (size_t i = 1; i < tok.size(); ++i) {
@@ -180,6 +223,7 @@ bool parseFile(const std::string& path, std::vector<Symbol>& out) {
           continue;
         }
         w = {v[0] * kOpWord, v[1], v[2]};
+        cur.ports.pins.push_back(port);
       }
     } else if (kw == "circle") {
       if (need(1)) w = {3 * kOpWord, v[0]};
@@ -307,6 +351,20 @@ int compile(const std::string& outDir, const std::vector<std::string>& files) {
   for (int16_t w : words) putWord(b, w);
   if (!writeFile(outDir + "/piecea.hyd", vx::platform::makeMemoryImage(a))) return 1;
   if (!writeFile(outDir + "/pieceb.hyd", vx::platform::makeMemoryImage(b))) return 1;
+
+  // The side file: pins written with the "word" operation carry no name.
+  vx::circuit::PortTable ports;
+  for (int n = 1; n <= kSymbols; ++n) {
+    const Symbol& s = *byNumber[n];
+    vx::circuit::SymbolPorts p = s.ports;
+    int pins = 0;
+    for (size_t i = 0; i < s.words.size(); i += 1 + size_t(vx::model::operandCount(s.words[i] / kOpWord)))
+      pins += s.words[i] / kOpWord < 0;
+    if (int(p.pins.size()) != pins) p.pins.assign(size_t(pins), vx::circuit::Port{});
+    ports.bySymbol[size_t(n)] = std::move(p);
+  }
+  const std::string text = vx::circuit::portTableText(ports);
+  if (!writeFile(outDir + "/" + vx::circuit::kPortFile, std::vector<uint8_t>(text.begin(), text.end()))) return 1;
   return 0;
 }
 

@@ -9,7 +9,9 @@
 // its reference label or attribute texts filled with samples (in blue), on
 // white paper; its pins are marked in colour by kind (main red, pilot
 // magenta, electrical blue, step chart green) and its insertion point by a
-// grey cross, so that clearances can be checked.
+// grey cross, so that clearances can be checked. The larger sheets and the
+// single symbol also write each pin's port name from DATADIR/ports.dat
+// beside it in the pin's colour, with a "*" after a port that may stay open.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit/ports.h"
 #include "model/drawing.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -141,7 +144,8 @@ int pinColor(int kind) {
 
 // Interprets the program of symbol s at (x, y) drawing units, unrotated,
 // scale 1, for its extent; with a canvas it marks the pins on it.
-void drawSymbol(Canvas* cv, const View& v, const Library& lib, int s, double x, double y, Box& box) {
+void drawSymbol(Canvas* cv, const View& v, const Library& lib, int s, double x, double y, Box& box,
+                const vx::circuit::PortTable* ports = nullptr) {
   int p = lib.start[size_t(s)], end = lib.start[size_t(s) + 1];
   if (end <= p || end > 32767) return;
   double penX = x, penY = y;
@@ -191,10 +195,20 @@ void drawSymbol(Canvas* cv, const View& v, const Library& lib, int s, double x, 
       cv->set(cx + d, cy, c);
       cv->set(cx, cy + d, c);
     }
+    if (ports) {
+      const int n = int(pins.size()), k = int(i);
+      std::string name = vx::circuit::portName(*ports, s, k, n);
+      if (vx::circuit::portMayBeOpen(*ports, s, k, n)) name += "*";
+      // About 9 pixels high, up and to the right of the cross.
+      const double h = 9 / v.zoom;
+      drawText(*cv, v, lib, name, pins[i].first + 3 / v.zoom, pins[i].second + 3 / v.zoom, h / 0.88, c);
+    }
   }
 }
 
-void drawPins(Canvas& cv, const View& v, const Library& lib, int s, Box& box) { drawSymbol(&cv, v, lib, s, 0, 0, box); }
+void drawPins(Canvas& cv, const View& v, const Library& lib, int s, Box& box, const vx::circuit::PortTable* ports) {
+  drawSymbol(&cv, v, lib, s, 0, 0, box, ports);
+}
 
 bool in(int s, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), s) != list.end(); }
 bool between(int s, int a, int b) { return s >= a && s <= b; }
@@ -217,7 +231,7 @@ constexpr int kScreenW = 640, kScreenH = 480;
 // emulated screen (labels first in colour 9, then the symbol alone in 15
 // over them), and the cell is copied from there onto the paper.
 void drawCell(Canvas& cv, vx::Session& c, const Library& lib, int s, int cx0, int cy0, int cw, int ch,
-              double maxZoom, bool caption, bool grid) {
+              double maxZoom, bool caption, bool grid, const vx::circuit::PortTable* ports) {
   Box b;
   View probe;
   drawSymbol(nullptr, probe, lib, s, 0, 0, b);
@@ -267,7 +281,7 @@ void drawCell(Canvas& cv, vx::Session& c, const Library& lib, int s, int cx0, in
 
   // Pins, from the program words.
   Box unused;
-  drawPins(cv, v, lib, s, unused);
+  drawPins(cv, v, lib, s, unused, ports);
   if (caption) {
     View t;
     t.zoom = 1;
@@ -297,6 +311,11 @@ int main(int argc, char** argv) {
   lib.start = *a;
   lib.words = *b;
   if (auto f = loadWords(dir + "/txt.fnt", 29700)) lib.font = *f;
+  std::optional<vx::circuit::PortTable> ports;
+  if (std::ifstream pf(dir + "/" + vx::circuit::kPortFile); pf) {
+    std::string text((std::istreambuf_iterator<char>(pf)), std::istreambuf_iterator<char>());
+    ports = vx::circuit::parsePortTable(text);
+  }
 
   // The program's session, headless, in screen mode 12, with the library and font.
   vx::platform::MachineOptions mo;
@@ -315,25 +334,26 @@ int main(int argc, char** argv) {
   }
 
   std::string what = argc >= 4 ? argv[3] : "";
-  auto sheet = [&](int first, int last, int cols, int cw, int ch, double zoom) {
+  auto sheet = [&](int first, int last, int cols, int cw, int ch, double zoom, const vx::circuit::PortTable* names) {
     int rows = (last - first) / cols + 1;
     Canvas cv(cols * cw + 1, rows * ch + 1);
     for (int s = first; s <= last; ++s) {
       int col = (s - first) % cols, row = (s - first) / cols;
-      drawCell(cv, c, lib, s, col * cw, row * ch, cw, ch, zoom, true, false);
+      drawCell(cv, c, lib, s, col * cw, row * ch, cw, ch, zoom, true, false, names);
     }
     for (int k = 0; k <= cols; ++k) cv.line(k * cw, 0, k * cw, rows * ch, kGrid);
     for (int r = 0; r <= rows; ++r) cv.line(0, r * ch, cols * cw, r * ch, kGrid);
     return vx::platform::writeIndexedPng(argv[2], cv.width(), cv.height(), cv.pixels()) ? 0 : 1;
   };
-  if (what.empty()) return sheet(1, 400, 20, 120, 110, 40);
+  // (The sheet of all 400 is too small for the names.)
+  if (what.empty()) return sheet(1, 400, 20, 120, 110, 40, nullptr);
   if (size_t dash = what.find('-'); dash != std::string::npos) {
     int first = std::atoi(what.substr(0, dash).c_str()), last = std::atoi(what.substr(dash + 1).c_str());
     if (first < 1 || last > 400 || last < first) {
       std::cerr << "a range within 1..400, please\n";
       return 2;
     }
-    return sheet(first, last, 10, 190, 170, 60);
+    return sheet(first, last, 10, 190, 170, 60, ports ? &*ports : nullptr);
   }
   int s = std::atoi(what.c_str());
   double zoom = argc == 5 ? std::atof(argv[4]) : 120;
@@ -342,6 +362,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   Canvas cv(kScreenW, kScreenH);
-  drawCell(cv, c, lib, s, 0, 0, kScreenW, kScreenH, zoom, false, true);
+  drawCell(cv, c, lib, s, 0, 0, kScreenW, kScreenH, zoom, false, true, ports ? &*ports : nullptr);
   return vx::platform::writeIndexedPng(argv[2], cv.width(), cv.height(), cv.pixels()) ? 0 : 1;
 }

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 # The include graph of src/ follows the layers: a folder includes only
-# itself and the folders below it (platform, model, render, files, edit and
-# print, shell; main.cpp above them all). Every upward or sideways include
+# itself and the folders below it (platform, model, circuit, render, files,
+# edit and print, shell; main.cpp above them all). Every upward or sideways include
 # is listed and the test fails. Usage: layers_test.py SOURCE_DIR
 import os
 import re
 import sys
 import tempfile
 
-RANK = {'platform': 0, 'model': 1, 'render': 2, 'files': 3, 'edit': 4, 'print': 4, 'shell': 5}
+RANK = {'platform': 0, 'model': 1, 'circuit': 2, 'render': 3, 'files': 4, 'edit': 5, 'print': 5, 'shell': 6}
 INCLUDE = re.compile(r'\s*#\s*include\s*"([A-Za-z_]+)/')
 
 

@@ -86,6 +86,37 @@ TEST_F(Symc, LibraryRoundTripIsByteIdentical) {
   // The build's own library is what the sources compile to.
   EXPECT_EQ(vx::test::readFile(a), vx::test::readFile(vx::test::dataDir() + "/piecea.hyd"));
   EXPECT_EQ(vx::test::readFile(b), vx::test::readFile(vx::test::dataDir() + "/pieceb.hyd"));
+  // Port names and device kinds live in the side file alone: the library
+  // files keep the bytes they had before the sources gained them.
+  EXPECT_EQ(vx::test::readFile(a), vx::test::readFile(VX_TEST_DIR "/../data/golden/piecea.hyd"));
+  EXPECT_EQ(vx::test::readFile(b), vx::test::readFile(VX_TEST_DIR "/../data/golden/pieceb.hyd"));
+  EXPECT_EQ(vx::test::readFile((dir / "a/ports.dat").string()), vx::test::readFile(vx::test::dataDir() + "/ports.dat"));
+}
+
+// The side file holds each symbol's kind and one entry a pin, in program
+// order, whichever of them the source names; pins written as raw words
+// stay unnamed.
+TEST_F(Symc, PortNamesAndKindsGoToTheSideFile) {
+  std::string src = fill(1, 1) +
+                    "symbol 2 valve\n  pin -5 0 0 port 1\n  line 160 0\n  pin -5 160 0\n"
+                    "  pin -5 320 0 port 3 open\n  pin -15 0 160 open\nend\n" +
+                    "symbol 3 coil\n  device coil\n  pin -55 0 0 port A1\n  pin -55 160 0 port A2\nend\n" +
+                    "symbol 4 raw\n  word -400 0 0\nend\n" + fill(5, 400);
+  std::string f = write("ports.sym", src);
+  ToolRun r = run("compile " + dir.string() + " " + f);
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string side = vx::test::readFile((dir / "ports.dat").string());
+  EXPECT_NE(side.find("\n2 - 1 - 3* -*\n"), std::string::npos) << side;
+  EXPECT_NE(side.find("\n3 coil A1 A2\n"), std::string::npos) << side;
+  EXPECT_EQ(side.find("\n4 "), std::string::npos) << side;
+  // The words are those of the same source without the names.
+  std::string plain = fill(1, 1) + "symbol 2 valve\n  pin -5 0 0\n  line 160 0\n  pin -5 160 0\n"
+                                   "  pin -5 320 0\n  pin -15 0 160\nend\n" +
+                      "symbol 3 coil\n  pin -55 0 0\n  pin -55 160 0\nend\n" + "symbol 4 raw\n  word -400 0 0\nend\n" +
+                      fill(5, 400);
+  fs::create_directories(dir / "plain");
+  ASSERT_EQ(run("compile " + (dir / "plain").string() + " " + write("plain.sym", plain)).status, 0);
+  EXPECT_EQ(vx::test::readFile((dir / "pieceb.hyd").string()), vx::test::readFile((dir / "plain/pieceb.hyd").string()));
 }
 
 // Words the named operations do not describe (an instruction word with a
@@ -147,6 +178,12 @@ TEST_F(Symc, RefusesWhatWouldBreakTheProgram) {
        "bad.sym:5: symbol 2: unknown operation \"lines\""},
       {"value out of range", fill(1, 1) + "symbol 2 x\n  line 40000 0\nend\n" + fill(3, 400),
        "bad.sym:5: symbol 2: \"40000\" is not a 16-bit whole number"},
+      {"port name", fill(1, 1) + "symbol 2 x\n  pin -5 0 0 port A:1\nend\n" + fill(3, 400),
+       "bad.sym:5: symbol 2: port name \"A:1\" is not"},
+      {"pin extras", fill(1, 1) + "symbol 2 x\n  pin -5 0 0 open open\nend\n" + fill(3, 400),
+       "bad.sym:5: symbol 2: a pin takes KIND DX DY, then \"port NAME\" and \"open\""},
+      {"device kind", fill(1, 1) + "symbol 2 x\n  device relay\n  pin -5 0 0\nend\n" + fill(3, 400),
+       "bad.sym:5: symbol 2: \"device\" takes one of coil"},
   };
   for (const auto& c : cases) {
     std::string f = write("bad.sym", c.source);

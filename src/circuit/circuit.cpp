@@ -172,7 +172,11 @@ Circuit buildCircuit(const model::Drawing& d, const LibraryPins& lib) {
   const size_t points = size_t(pointAt.size());
   c.pointPins.assign(points, 0);
   c.pointWireEnds.assign(points, 0);
-  for (int p : c.pinPoint) ++c.pointPins[size_t(p)];
+  c.pointFirstPin.assign(points, -1);
+  for (size_t i = 0; i < c.pinPoint.size(); ++i) {
+    const int p = c.pinPoint[i];
+    if (c.pointPins[size_t(p)]++ == 0) c.pointFirstPin[size_t(p)] = int(i);
+  }
 
   UnionFind uf(points);
   std::vector<int> wireFrom(size_t(wires) + 1, -1);  // the point of each wire's first end, -1 unusable

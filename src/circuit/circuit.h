@@ -68,6 +68,7 @@ struct Circuit {
   std::vector<int> pointPins;   // per point: how many pins lie there
   std::vector<int> pointWireEnds;  // per point: how many wire ends lie there
   std::vector<int> pinPoint;    // per pin: its point
+  std::vector<int> pointFirstPin;  // per point: the first pin there (instance and pin order), -1 none
 
   int pinCount(int row) const { return firstPin[size_t(row) + 1] - firstPin[size_t(row)]; }
 };

@@ -2,7 +2,7 @@
 #include "circuit/circuit.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <numeric>
 
 #include "model/numtext.h"
@@ -23,7 +23,10 @@ float wordUnits(int v) { return float(double(v) * (1.0 / 1280.0)); }
 uint64_t placeKey(float x, float y) {
   if (x == 0) x = 0;
   if (y == 0) y = 0;
-  return (uint64_t(std::bit_cast<uint32_t>(x)) << 32) | std::bit_cast<uint32_t>(y);
+  uint32_t bx, by;  // (std::bit_cast is missing from the web page's library)
+  std::memcpy(&bx, &x, sizeof bx);
+  std::memcpy(&by, &y, sizeof by);
+  return (uint64_t(bx) << 32) | by;
 }
 
 // Places and their point numbers, in an open-addressed table sized once

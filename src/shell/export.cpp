@@ -120,6 +120,7 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
   }
 
   size_t bad = 0, unwritten = 0, ended = 0;
+  size_t violating = 0;  // check --rules: the inputs with violations
   if (r.command == "info" && r.json && n > 1) std::fputs("[", stdout);
   for (size_t i = 0; i < n; ++i) {
     const ExportOutcome& o = outcomes[i];
@@ -127,7 +128,14 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
       if (r.json && n > 1 && i > 0) std::fputs(",\n", stdout);
       std::fputs(o.text.c_str(), stdout);
     } else if (r.command == "check") {
-      std::fputs(o.text.c_str(), stdout);
+      if (r.rules && r.json) {
+        // One array of every input's objects; a damaged input on the standard error.
+        if (!o.text.empty()) std::fputs(((violating++ ? ",\n" : "[\n") + o.text).c_str(), stdout);
+        if (!o.failure.empty()) std::fprintf(stderr, "%s: %s\n", r.inputs[i].c_str(), o.failure.c_str());
+      } else {
+        std::fputs(o.text.c_str(), stdout);
+        if (r.rules && o.failure.empty() && !o.text.empty()) ++violating;
+      }
     } else if (!o.failure.empty()) {
       std::fprintf(stderr, "vellumax: %s: %s\n", r.inputs[i].c_str(), o.failure.c_str());
     } else if (!o.writeFailure.empty()) {
@@ -138,6 +146,7 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
     if (!o.writeFailure.empty()) ++unwritten;
   }
   if (r.command == "info" && r.json) std::fputs(n > 1 ? "]\n" : "\n", stdout);
+  if (r.command == "check" && r.rules && r.json) std::fputs(violating ? "\n]\n" : "[]\n", stdout);
   std::fflush(stdout);
   if (!onePdfFailure.empty()) {
     std::fprintf(stderr, "vellumax: %s: %s\n", r.output.c_str(), onePdfFailure.c_str());
@@ -150,12 +159,13 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
     if (unwritten) std::fprintf(stderr, ", %zu not written", unwritten);
     std::fputs("\n", stderr);
   } else if (r.command == "check") {
-    std::fprintf(stderr, "vellumax: %zu of %zu good", n - bad - ended, n);
+    std::fprintf(stderr, "vellumax: %zu of %zu good", n - bad - ended - violating, n);
+    if (violating) std::fprintf(stderr, ", %zu breaking the circuit's rules", violating);
     if (ended) std::fprintf(stderr, ", %zu ended unexpectedly", ended);
     std::fputs("\n", stderr);
   }
   if (unwritten) return 4;
-  if (bad || ended) return 3;
+  if (bad || ended || violating) return 3;
   return 0;
 }
 

@@ -17,7 +17,7 @@ namespace vx {
 
 struct Session;
 
-enum class ExportFormat { Dxf, Svg, Pdf, Png, Bom, Order, Print };
+enum class ExportFormat { Dxf, Svg, Pdf, Png, Bom, Order, Print, Nets, Wires };
 
 // What the command line asks for.
 struct ExportRequest {
@@ -45,7 +45,8 @@ struct ExportRequest {
   bool dxfText = false;    // --text: dxf with texts as TEXT entities
   bool savedView = false;  // --view: the window the saved view shows, not the whole drawing
   bool noFrame = false;    // --no-frame: pdf without the printed page's frame and title block
-  bool json = false;       // info --json
+  bool json = false;       // info --json, check --rules --json
+  bool rules = false;      // check --rules: the circuit's rules, not only the file's integrity
 };
 
 // True when the first argument names a subcommand (main hands the whole

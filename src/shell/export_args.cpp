@@ -110,9 +110,10 @@ bool parseTitle(const std::string& value, ExportRequest& r, std::string& error) 
 // message. `name` is the option as given ("-j" or "--jobs").
 using TakeOption = bool (*)(const std::string& name, std::string& value, ExportRequest& r, std::string& error);
 
-// Where an option belongs: every subcommand, info alone, or the formats
-// whose row names it.
-enum class OptionScope { Any, Info, Format };
+// Where an option belongs: every subcommand, info alone, check alone, the
+// reports in JSON (info, and check with --rules), or the formats whose row
+// names it.
+enum class OptionScope { Any, Info, Check, Json, Format };
 
 struct OptionRow {
   std::string_view shortName;  // "-o"; empty: none
@@ -211,7 +212,8 @@ const std::vector<OptionRow>& optionRows() {
       {"", "--no-frame", "", S::Format, takeSwitch<&ExportRequest::noFrame>},
       {"", "--layers", "", S::Format, takeSwitch<&ExportRequest::dxfLayers>},
       {"", "--text", "", S::Format, takeSwitch<&ExportRequest::dxfText>},
-      {"", "--json", "", S::Info, takeSwitch<&ExportRequest::json>},
+      {"", "--rules", "", S::Check, takeSwitch<&ExportRequest::rules>},
+      {"", "--json", "", S::Json, takeSwitch<&ExportRequest::json>},
   };
   return kRows;
 }
@@ -272,6 +274,14 @@ bool readOption(const std::vector<std::string>& args, size_t& i, ExportRequest& 
     error = name + " belongs to info";
     return false;
   }
+  if (option->scope == OptionScope::Check && r.command != "check") {
+    error = name + " belongs to check";
+    return false;
+  }
+  if (option->scope == OptionScope::Json && r.command != "info" && r.command != "check") {
+    error = name + " belongs to info and check --rules";
+    return false;
+  }
   if (option->scope == OptionScope::Format && (r.command != "export" || !appliesTo(*option, exportFormat(r.format)))) {
     error = name + " does not apply to " + (r.command == "export" ? formatArg : r.command);
     return false;
@@ -290,6 +300,10 @@ bool checkTogether(const ExportRequest& r, std::string& error) {
       error = "inputs are files (standard input is not read)";
       return false;
     }
+  }
+  if (r.command == "check" && r.json && !r.rules) {
+    error = "--json on check needs --rules (plain check tells one line a bad file)";
+    return false;
   }
   if (r.command != "export" && (!r.output.empty() || !r.outputDir.empty())) {
     error = r.command + " writes no files (-o and -O belong to export)";
@@ -373,13 +387,14 @@ bool parseExportRequest(const std::vector<std::string>& args, ExportRequest& r, 
 
 std::string exportUsage() {
   std::string usage = "usage: vellumax export " + exportFormatNames("|", "|") + " [options] FILE...\n" +
-                      "       vellumax check FILE...\n" + "       vellumax info";
+                      "       vellumax check [--rules [--json]] FILE...\n" + "       vellumax info";
   std::string options = "options:";
   const char* sep = " ";
   for (const OptionRow& row : optionRows()) {
     const std::string_view shown = row.shortName.empty() ? row.name : row.shortName;
     const std::string value = row.value.empty() ? "" : " " + std::string(row.value);
-    if (row.scope == OptionScope::Info) {
+    if (row.scope == OptionScope::Check) continue;  // (on the check line)
+    if (row.scope == OptionScope::Info || row.scope == OptionScope::Json) {
       usage += " [" + std::string(shown) + value + "]";
       continue;
     }

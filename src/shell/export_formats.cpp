@@ -22,6 +22,7 @@
 #include "shell/app.h"
 #include "edit/session.h"
 #include "render/redraw.h"
+#include "shell/export_circuit.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"
 
@@ -212,6 +213,8 @@ const std::vector<ExportFormatRow>& exportFormats() {
       {ExportFormat::Bom, "bom", "-bom.csv", {"--delimiter"}, false, false, writeBom},
       {ExportFormat::Order, "order", "-order.csv", {"--delimiter"}, false, false, writeOrder},
       {ExportFormat::Print, "print", ".prn", {"--printer", "--title"}, true, false, writePrint},
+      {ExportFormat::Nets, "nets", "-nets.json", {}, true, false, writeNets},
+      {ExportFormat::Wires, "wires", "-wires.csv", {"--delimiter"}, true, false, writeWires},
   };
   return kRows;
 }

@@ -6,6 +6,7 @@
 
 #include "model/numtext.h"
 #include "platform/cp437.h"
+#include "shell/export_text.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"
 
@@ -40,6 +41,8 @@ void csvField(std::string& row, const std::string& text, char delimiter, bool fi
   row += '"';
 }
 
+}  // namespace
+
 std::string csvRow(const std::vector<std::string>& fields, char delimiter) {
   std::string row;
   for (size_t i = 0; i < fields.size(); ++i) csvField(row, fields[i], delimiter, i == 0);
@@ -70,6 +73,8 @@ std::string jsonNumber(double v) {
   std::snprintf(buf, sizeof buf, "%.9g", v);
   return buf;
 }
+
+namespace {
 
 struct Extents {
   bool any = false;

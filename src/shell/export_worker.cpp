@@ -18,6 +18,7 @@
 #include "render/primitives.h"
 #include "render/text.h"
 #include "render/view.h"
+#include "shell/export_circuit.h"
 #include "shell/export_formats.h"
 
 namespace vx {
@@ -152,7 +153,10 @@ ExportOutcome convertInput(ExportWorker& w, const ExportRequest& r, const std::s
     }
   }
   if (r.command == "check") {
-    if (!o.failure.empty()) o.text = input + ": " + o.failure + "\n";
+    if (o.failure.empty() && r.rules) o.text = rulesText(w, r, input, o.failure);
+    // A damaged file gets plain check's answer (with --json on the
+    // standard error, which the pool's report carries as the failure).
+    if (!o.failure.empty() && !(r.rules && r.json)) o.text = input + ": " + o.failure + "\n";
     return o;
   }
   if (r.command == "info") {

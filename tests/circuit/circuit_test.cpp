@@ -114,24 +114,6 @@ TEST(Circuit, LineClassesOfNets) {
   EXPECT_EQ(circuit::lineClassWord(circuit::LineClass::StepChart), "step-chart");
 }
 
-// Rails with one coil K1 and its contact between them: a sound ladder the
-// electrical faults below are seeded into.
-struct Ladder {
-  Sheet& s;
-  int plus, minus;
-  int tap = 1;
-  explicit Ladder(Sheet& sheet) : s(sheet), plus(s.place(171, 0, 0)), minus(s.place(172, 6, 0)) {}
-  // A two-terminal device on the next rung, wired to both rails.
-  int rung(int symbol, const std::string& ref, bool wireRight = true) {
-    const int r = s.place(symbol, 3, -0.5f * float(tap));
-    if (!ref.empty()) s.reference(r, ref);
-    s.wire(plus, tap, r, 0);
-    if (wireRight) s.wire(r, 1, minus, tap);
-    ++tap;
-    return r;
-  }
-};
-
 struct Found {
   std::string rule;
   int instance;
@@ -165,14 +147,14 @@ TEST(Rules, EachSeededFaultGivesExactlyItsRuleAndInstance) {
        "open-port"},
       {"contact terminal 14 open",
        [](Sheet& s) {
-         Ladder l(s);
+         test::Ladder l(s);
          l.rung(155, "K1");
          return int(s.d().instances.number[size_t(l.rung(151, "K1", false))]);
        },
        "open-terminal"},
       {"two coils K1",
        [](Sheet& s) {
-         Ladder l(s);
+         test::Ladder l(s);
          l.rung(155, "K1");
          l.rung(151, "K1");
          return int(s.d().instances.number[size_t(l.rung(158, "K1"))]);
@@ -180,7 +162,7 @@ TEST(Rules, EachSeededFaultGivesExactlyItsRuleAndInstance) {
        "duplicate-reference"},
       {"contact K2 without its coil",
        [](Sheet& s) {
-         Ladder l(s);
+         test::Ladder l(s);
          l.rung(155, "K1");
          l.rung(151, "K1");
          return int(s.d().instances.number[size_t(l.rung(152, "K2"))]);
@@ -188,7 +170,7 @@ TEST(Rules, EachSeededFaultGivesExactlyItsRuleAndInstance) {
        "contact-without-coil"},
       {"coil K3 without a contact",
        [](Sheet& s) {
-         Ladder l(s);
+         test::Ladder l(s);
          l.rung(155, "K1");
          const int co = l.rung(176, "K1");  // changeover: its third terminal to the next tap
          s.wire(co, 2, l.minus, l.tap++);
@@ -197,7 +179,7 @@ TEST(Rules, EachSeededFaultGivesExactlyItsRuleAndInstance) {
        "coil-without-contact"},
       {"contact without a reference",
        [](Sheet& s) {
-         Ladder l(s);
+         test::Ladder l(s);
          l.rung(155, "K1");
          l.rung(151, "K1");
          return int(s.d().instances.number[size_t(l.rung(151, ""))]);
@@ -212,7 +194,7 @@ TEST(Rules, EachSeededFaultGivesExactlyItsRuleAndInstance) {
        "unknown-step-name"},
       {"condition names a sensor the drawing lacks",
        [](Sheet& s) {
-         Ladder l(s);
+         test::Ladder l(s);
          l.rung(162, "S1");
          const int step = s.place(128, 10, 0);
          s.step(step, "1", "S1 & S7", "");
@@ -260,37 +242,10 @@ TEST(Rules, EachSeededFaultGivesExactlyItsRuleAndInstance) {
   }
 }
 
-// The drawing of docs/trial.md, finished: the cylinder on the 5/2 valve's
-// outputs, the valve's pilot on the 3/2 push-button valve's output, both
-// valves fed from the supply through a junction, the exhausts open as the
-// valves allow; an electrical rung and a step chart beside it that name
-// what the drawing has.
+// The pneumatic example of the first session, finished, breaks no rule.
 TEST(Rules, TheFinishedPneumaticExampleIsClean) {
   Sheet s;
-  const int cyl = s.place(2, 4, 4);         // A (4.125, 3.625), B (5.375, 3.625)
-  const int valve = s.place(82, 5, 2);      // 5/2 pilot: 5 1 3 4 2, pilot 14
-  const int push = s.place(58, 1, 1);       // 3/2: 1 2 3
-  const int source = s.place(26, 5, -1);    // port at (5, -0.75)
-  s.wire(valve, 3, cyl, 0);
-  s.wire(valve, 4, cyl, 1);
-  s.wire(push, 1, valve, 5);                // the dashed pilot line
-  s.wire(source, 0, valve, 1);              // (5, -0.75) up to the valve's port 1 at (5, 1.625)
-  const int junction = s.place(27, 5, 0);   // on the vertical leg
-  ASSERT_EQ(s.d().wireCount, 5);
-  s.wire(junction, 0, push, 0);
-  s.place(29, 4.75, 1.625);                 // a silencer on the exhaust 5
-  // Electrical control and a step chart naming the cylinder and the switch.
-  Ladder l(s);
-  l.rung(162, "S1");
-  l.rung(155, "K1");
-  l.rung(151, "K1");
-  l.rung(157, "Y1");
-  const int step1 = s.place(127, 12, 0);
-  const int step2 = s.place(128, 12, -2);
-  s.wire(step1, 1, step2, 0);
-  s.step(step1, "1", "S1", "C1+");
-  s.step(step2, "2", "", "C 1-");
-  (void)cyl;
+  test::pneumaticExample(s);
   EXPECT_EQ(found(s), std::vector<Found>{});
 }
 

@@ -26,6 +26,8 @@ TEST(ExportNames, BesideTheInputWithTheDrawingNumber) {
       {"PRESS.#07", ExportFormat::Bom, "PRESS-07-bom.csv"},
       {"PRESS.#07", ExportFormat::Order, "PRESS-07-order.csv"},
       {"PRESS", ExportFormat::Print, "PRESS.prn"},
+      {"PRESS.#07", ExportFormat::Nets, "PRESS-07-nets.json"},
+      {"PRESS.#07", ExportFormat::Wires, "PRESS-07-wires.csv"},
       {".#01", ExportFormat::Dxf, ".#01.dxf"},
   };
   for (const Case& k : cases) EXPECT_EQ(defaultOutputName(k.input, k.format), k.name) << k.input;
@@ -67,8 +69,8 @@ TEST(ExportArguments, EachMistakeIsToldByTheOptionItConcerns) {
     const char* error;
   };
   const Case cases[] = {
-      {{"export"}, "export needs a format: dxf, svg, pdf, png, bom, order or print"},
-      {{"export", "foo", "A"}, "unknown format foo (dxf, svg, pdf, png, bom, order or print)"},
+      {{"export"}, "export needs a format: dxf, svg, pdf, png, bom, order, print, nets or wires"},
+      {{"export", "foo", "A"}, "unknown format foo (dxf, svg, pdf, png, bom, order, print, nets or wires)"},
       {{"export", "pdf", "--paper"}, "--paper needs a value"},
       {{"export", "SVG", "--paper", "A4", "A"}, "--paper does not apply to SVG"},
       {{"export", "dxf", "--scale", "2", "A"}, "--scale does not apply to dxf"},
@@ -77,7 +79,7 @@ TEST(ExportArguments, EachMistakeIsToldByTheOptionItConcerns) {
        "--screen is the screen's own picture: --view, --scale, --no-frame and --screen-colors do not apply"},
       {{"export", "pdf", "--printer", "laser", "A"}, "--printer does not apply to pdf"},
       {{"export", "print", "--printer=epson", "A"}, "--printer must be laser, 24 or 9"},
-      {{"export", "pdf", "--json", "A"}, "--json belongs to info"},
+      {{"export", "pdf", "--json", "A"}, "--json belongs to info and check --rules"},
       {{"check", "--paper", "A4", "A"}, "--paper does not apply to check"},
       {{"info", "-O", "dir", "A"}, "info writes no files (-o and -O belong to export)"},
       {{"export", "pdf", "-o", "a", "-O", "b", "A"}, "-o and -O exclude each other"},

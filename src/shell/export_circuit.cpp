@@ -1,0 +1,155 @@
+// The circuit's outputs of the subcommands: the rules check's lines or
+// JSON objects, the nets as JSON and the wire list as CSV.
+#include "shell/export_circuit.h"
+
+#include <charconv>
+#include <optional>
+
+#include "circuit/circuit.h"
+#include "circuit/ports.h"
+#include "circuit/rules.h"
+#include "edit/session.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "shell/export_text.h"
+#include "shell/export_worker.h"
+#include "shell/reports.h"
+
+namespace vx {
+
+namespace {
+
+// A coordinate or an instance number in the fewest digits that give it back.
+std::string number(float v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+// The circuit of the loaded drawing with the side file's port names; false
+// with the reason when the library or the side file is missing.
+struct Loaded {
+  circuit::PortTable ports;
+  circuit::Circuit circuit;
+};
+std::optional<Loaded> loadCircuit(ExportWorker& w, std::string& failure) {
+  Session& c = w.ctx();
+  if (!w.haveLibrary()) {
+    failure = "the symbol library (piecea.hyd, pieceb.hyd) was not found";
+    return std::nullopt;
+  }
+  const std::optional<std::string> text = c.machine.dos().readSupport(circuit::kPortFile);
+  if (!text) {
+    failure = std::string("the library's port names (") + circuit::kPortFile + ") were not found";
+    return std::nullopt;
+  }
+  Loaded l;
+  l.ports = circuit::parsePortTable(*text);
+  l.circuit = circuit::buildCircuit(c.drawing, circuit::libraryPins(c.library));
+  return l;
+}
+
+// What names the instance of a row in the wire list: its reference, else
+// its label, else "#" and its instance number.
+std::string instanceName(const model::Drawing& d, int row) {
+  if (std::string ref = circuit::referenceOf(d, row); !ref.empty()) return ref;
+  if (std::string label = circuit::labelOf(d, row); !label.empty()) return label;
+  return "#" + number(d.instances.number[size_t(row)]);
+}
+
+std::string pinName(const model::Drawing& d, const Loaded& l, int pinIndex) {
+  const circuit::Pin& p = l.circuit.pins[size_t(pinIndex)];
+  return circuit::portName(l.ports, d.instances.symbol[size_t(p.row)], p.index, l.circuit.pinCount(p.row));
+}
+
+}  // namespace
+
+std::string rulesText(ExportWorker& w, const ExportRequest& r, const std::string& input, std::string& failure) {
+  std::optional<Loaded> l = loadCircuit(w, failure);
+  if (!l) return {};
+  Session& c = w.ctx();
+  const model::Drawing& d = c.drawing;
+  const std::optional<std::string> catalogue = c.machine.dos().readSupport("PART.DAT");
+  std::optional<CatalogueIndex> index;
+  circuit::PartLookup known;
+  if (catalogue) {
+    index.emplace(*catalogue);
+    known = [&index](const std::string& m, const std::string& p) { return index->lookUp(m, p).found; };
+  }
+  const std::vector<circuit::Violation> found = circuit::checkRules(d, l->circuit, l->ports, known);
+  std::string out;
+  for (const circuit::Violation& v : found) {
+    const std::string reference = v.row ? circuit::referenceOf(d, v.row) : std::string();
+    const std::string instance = v.row ? number(d.instances.number[size_t(v.row)]) : "0";
+    if (r.json) {
+      if (!out.empty()) out += ",\n";
+      out += "{\"file\": " + jsonString(input) + ", \"rule\": " + jsonString(std::string(v.rule)) +
+             ", \"instance\": " + instance + ", \"reference\": " + jsonString(reference) + ", \"x\": " + number(v.x) +
+             ", \"y\": " + number(v.y) + ", \"message\": " + jsonString(v.message) + "}";
+    } else {
+      std::string line = input + ": " + std::string(v.rule) + ": ";
+      line += v.row ? "instance " + instance : "wire " + std::to_string(v.wire);
+      if (!reference.empty()) line += " " + platform::cp437ToUtf8(reference);
+      line += " at (" + number(v.x) + ", " + number(v.y) + "): " + platform::cp437ToUtf8(v.message) + "\n";
+      out += line;
+    }
+  }
+  return out;
+}
+
+void writeNets(ExportWorker& w, const ExportRequest&, ExportOutcome& o, std::string& bytes) {
+  std::optional<Loaded> l = loadCircuit(w, o.failure);
+  if (!l) return;
+  const model::Drawing& d = w.ctx().drawing;
+  std::string out = "{\"nets\": [";
+  for (size_t n = 0; n < l->circuit.nets.size(); ++n) {
+    const circuit::Net& net = l->circuit.nets[n];
+    out += n ? ",\n" : "\n";
+    out += "{\"net\": " + std::to_string(net.number) + ", \"class\": \"" +
+           std::string(circuit::lineClassWord(net.lineClass)) + "\", \"pins\": [";
+    for (size_t i = 0; i < net.pins.size(); ++i) {
+      const circuit::Pin& p = l->circuit.pins[size_t(net.pins[i])];
+      out += i ? ", " : "";
+      out += "{\"instance\": " + number(d.instances.number[size_t(p.row)]) +
+             ", \"symbol\": " + std::to_string(d.instances.symbol[size_t(p.row)]) +
+             ", \"reference\": " + jsonString(circuit::referenceOf(d, p.row)) +
+             ", \"label\": " + jsonString(circuit::labelOf(d, p.row)) +
+             ", \"pin\": " + jsonString(pinName(d, *l, net.pins[i])) + "}";
+    }
+    out += "], \"wires\": [";
+    for (size_t i = 0; i < net.wires.size(); ++i) out += (i ? ", " : "") + std::to_string(net.wires[i]);
+    out += "]}";
+  }
+  out += l->circuit.nets.empty() ? "]}\n" : "\n]}\n";
+  bytes = std::move(out);
+}
+
+void writeWires(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
+  std::optional<Loaded> l = loadCircuit(w, o.failure);
+  if (!l) return;
+  const model::Drawing& d = w.ctx().drawing;
+  const circuit::Circuit& c = l->circuit;
+  // The end of a wire: the first pin at its node's place (none on a node
+  // no pin holds).
+  auto end = [&](int node) -> std::string {
+    const int pin = c.pointFirstPin[size_t(c.nodePoint[size_t(node)])];
+    if (pin < 0) return {};
+    return instanceName(d, c.pins[size_t(pin)].row) + ":" + pinName(d, *l, pin);
+  };
+  std::string out = csvRow({"wire", "net", "class", "from", "to"}, r.delimiter);
+  for (int wire = 1; wire < int(c.wireNet.size()); ++wire) {
+    const int n = c.wireNet[size_t(wire)];
+    if (n < 0) {
+      out += csvRow({std::to_string(wire), "", "", "", ""}, r.delimiter);
+      continue;
+    }
+    const circuit::Net& net = c.nets[size_t(n)];
+    out += csvRow({std::to_string(wire), std::to_string(net.number), std::string(circuit::lineClassWord(net.lineClass)),
+                   end(d.wires.fromNode[size_t(wire)]), end(d.wires.toNode[size_t(wire)])},
+                  r.delimiter);
+  }
+  bytes = std::move(out);
+}
+
+}  // namespace vx

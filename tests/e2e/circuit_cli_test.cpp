@@ -1,0 +1,162 @@
+// check --rules, export nets and export wires run as a user runs them:
+// their lines, JSON and CSV exactly, read back by Python's json and csv
+// modules, the exit statuses, a damaged input among good ones, and -j.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "circuit/sheet.h"
+#include "e2e/e2e.h"
+#include "files/drawing_file.h"
+#include "support/harness.h"
+
+using namespace vx;
+using test::ProgramRun;
+using test::Sheet;
+
+namespace {
+
+void save(const ProgramRun& r, const std::string& name, Sheet& s) {
+  std::ofstream(r.path(name), std::ios::binary) << files::drawingText(s.d());
+}
+
+int shell(const ProgramRun& r, const std::string& command, std::string* output = nullptr,
+          std::string* errors = nullptr) {
+  const std::string cmd = "cd '" + r.dir() + "' && (" + command + ") >cmd-out.txt 2>cmd-err.txt";
+  const int rc = std::system(cmd.c_str());
+  if (output) *output = test::readFile(r.path("cmd-out.txt"));
+  if (errors) *errors = test::readFile(r.path("cmd-err.txt"));
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+const std::string kProgram = "'" VX_PROGRAM "'";
+
+// A coil K1 with its contact, a contact K2 without a coil whose right
+// terminal is open, and a cylinder whose ports are open.
+void faulty(Sheet& s) {
+  test::Ladder l(s);
+  l.rung(155, "K1");
+  l.rung(151, "K1");
+  l.rung(151, "K2", false);
+  s.place(2, 10, 0);
+}
+
+}  // namespace
+
+TEST(CircuitCli, CheckRulesLinesJsonAndStatuses) {
+  ProgramRun run;
+  {
+    Sheet s;
+    test::pneumaticExample(s);
+    save(run, "GOOD.#00", s);
+  }
+  {
+    Sheet s;
+    faulty(s);
+    save(run, "BAD.#00", s);
+  }
+  std::ofstream(run.path("DAMAGED.#00")) << "150\r\n1,2,3\r\n";
+
+  std::string out, err;
+  EXPECT_EQ(shell(run, kProgram + " check --rules GOOD.#00", &out, &err), 0) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(shell(run, kProgram + " check --rules --json GOOD.#00", &out), 0);
+  EXPECT_EQ(out, "[]\n");
+
+  const std::string lines =
+      "BAD.#00: open-terminal: instance 5 K2 at (3.375, -1.5): terminal 14 has no wire\n"
+      "BAD.#00: contact-without-coil: instance 5 K2 at (3, -1.5): no coil carries reference K2\n"
+      "BAD.#00: open-port: instance 6 at (10.125, -0.375): port A has no wire\n"
+      "BAD.#00: open-port: instance 6 at (11.375, -0.375): port B has no wire\n";
+  EXPECT_EQ(shell(run, kProgram + " check --rules BAD.#00", &out, &err), 3);
+  EXPECT_EQ(out, lines);
+  EXPECT_NE(err.find("0 of 1 good, 1 breaking the circuit's rules"), std::string::npos) << err;
+
+  // Plain check keeps its meaning: the file is sound.
+  EXPECT_EQ(shell(run, kProgram + " check BAD.#00 GOOD.#00", &out), 0);
+  EXPECT_EQ(out, "");
+
+  // A damaged file gets plain check's answer; the others are checked, in
+  // the order given, with several workers as with one.
+  for (const char* jobs : {"-j 1", "-j 3"}) {
+    EXPECT_EQ(shell(run, kProgram + " check --rules " + jobs + " BAD.#00 DAMAGED.#00 GOOD.#00", &out), 3);
+    EXPECT_EQ(out, lines + "DAMAGED.#00: damaged (checksums or values do not hold)\n") << jobs;
+  }
+
+  EXPECT_EQ(shell(run, kProgram + " check --rules --json GOOD.#00 BAD.#00 DAMAGED.#00", &out, &err), 3);
+  EXPECT_NE(err.find("DAMAGED.#00: damaged"), std::string::npos) << err;
+  std::ofstream(run.path("rules.json")) << out;
+  const std::string py =
+      "import json; a = json.load(open('rules.json')); "
+      "print(len(a), sorted(a[0]), a[0]['file'], a[0]['rule'], a[0]['instance'], a[0]['reference'], a[0]['x'], "
+      "a[3]['rule'], a[3]['reference'] == '', a[3]['y'])";
+  EXPECT_EQ(shell(run, "python3 -c \"" + py + "\"", &out, &err), 0) << err;
+  EXPECT_EQ(out,
+            "4 ['file', 'instance', 'message', 'reference', 'rule', 'x', 'y'] BAD.#00 open-terminal 5 K2 3.375 "
+            "open-port True -0.375\n");
+
+  // Bad arguments.
+  EXPECT_EQ(shell(run, kProgram + " check --json GOOD.#00", nullptr, &err), 1);
+  EXPECT_NE(err.find("--json on check needs --rules"), std::string::npos) << err;
+  EXPECT_EQ(shell(run, kProgram + " export dxf --rules GOOD.#00", nullptr, &err), 1);
+  EXPECT_NE(err.find("--rules belongs to check"), std::string::npos) << err;
+}
+
+// A valve fed through a junction with a gauge on it, and a silencer pair
+// whose wire crosses the supply line.
+TEST(CircuitCli, NetsAndWiresFiles) {
+  ProgramRun run;
+  {
+    Sheet s;
+    const int source = s.place(26, 0, 0);
+    const int valve = s.place(58, 4, 1.375);
+    const int gauge = s.place(95, 2, 2.375);
+    s.wire(source, 0, valve, 0);
+    const int junction = s.place(27, 2, 0.25);
+    s.wire(junction, 0, gauge, 0);
+    const int coil = s.place(155, 0, -3);
+    s.reference(coil, "K;1");
+    const int contact = s.place(151, 2, -3);
+    s.reference(contact, "K;1");
+    s.wire(coil, 1, contact, 0);
+    save(run, "NETS.#02", s);
+  }
+  std::string out, err;
+  ASSERT_EQ(shell(run, kProgram + " export nets NETS.#02", &out, &err), 0) << err;
+  EXPECT_EQ(test::readFile(run.path("NETS-02-nets.json")),
+            "{\"nets\": [\n"
+            "{\"net\": 1, \"class\": \"main\", \"pins\": ["
+            "{\"instance\": 1, \"symbol\": 26, \"reference\": \"\", \"label\": \"\", \"pin\": \"1\"}, "
+            "{\"instance\": 2, \"symbol\": 58, \"reference\": \"\", \"label\": \"D 2\", \"pin\": \"1\"}, "
+            "{\"instance\": 3, \"symbol\": 95, \"reference\": \"\", \"label\": \"I 3\", \"pin\": \"1\"}, "
+            "{\"instance\": 4, \"symbol\": 27, \"reference\": \"\", \"label\": \"\", \"pin\": \"1\"}], "
+            "\"wires\": [1, 2, 3]},\n"
+            "{\"net\": 2, \"class\": \"main\", \"pins\": ["
+            "{\"instance\": 2, \"symbol\": 58, \"reference\": \"\", \"label\": \"D 2\", \"pin\": \"2\"}], \"wires\": []},\n"
+            "{\"net\": 3, \"class\": \"main\", \"pins\": ["
+            "{\"instance\": 2, \"symbol\": 58, \"reference\": \"\", \"label\": \"D 2\", \"pin\": \"3\"}], \"wires\": []},\n"
+            "{\"net\": 4, \"class\": \"electrical\", \"pins\": ["
+            "{\"instance\": 5, \"symbol\": 155, \"reference\": \"K;1\", \"label\": \"\", \"pin\": \"A1\"}], \"wires\": []},\n"
+            "{\"net\": 5, \"class\": \"electrical\", \"pins\": ["
+            "{\"instance\": 5, \"symbol\": 155, \"reference\": \"K;1\", \"label\": \"\", \"pin\": \"A2\"}, "
+            "{\"instance\": 6, \"symbol\": 151, \"reference\": \"K;1\", \"label\": \"\", \"pin\": \"13\"}], \"wires\": [4]},\n"
+            "{\"net\": 6, \"class\": \"electrical\", \"pins\": ["
+            "{\"instance\": 6, \"symbol\": 151, \"reference\": \"K;1\", \"label\": \"\", \"pin\": \"14\"}], \"wires\": []}\n"
+            "]}\n");
+  EXPECT_EQ(shell(run, "python3 -c \"import json; print(len(json.load(open('NETS-02-nets.json'))['nets']))\"", &out), 0);
+  EXPECT_EQ(out, "6\n");
+
+  ASSERT_EQ(shell(run, kProgram + " export wires --delimiter ';' -o - NETS.#02", &out, &err), 0) << err;
+  EXPECT_EQ(out,
+            "wire;net;class;from;to\r\n"
+            "1;1;main;#1:1;#4:1\r\n"
+            "2;1;main;#4:1;D 2:1\r\n"
+            "3;1;main;#4:1;I 3:1\r\n"
+            "4;5;electrical;\"K;1:A2\";\"K;1:13\"\r\n");
+  ASSERT_EQ(shell(run, "mkdir -p out && " + kProgram + " export wires -O out NETS.#02 && python3 -c \"import csv; "
+                       "print(list(csv.reader(open('out/NETS-02-wires.csv', newline='')))[4])\"",
+                  &out, &err),
+            0)
+      << err;
+  EXPECT_EQ(out, "['4', '5', 'electrical', 'K;1:A2', 'K;1:13']\n");
+}

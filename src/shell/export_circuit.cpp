@@ -2,7 +2,9 @@
 // JSON objects, the nets as JSON and the wire list as CSV.
 #include "shell/export_circuit.h"
 
-#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "circuit/circuit.h"
@@ -20,11 +22,16 @@ namespace vx {
 
 namespace {
 
-// A coordinate or an instance number in the fewest digits that give it back.
+// A coordinate or an instance number in the fewest digits that give it
+// back ("null" where it is not finite, which no sound drawing holds).
 std::string number(float v) {
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+  if (!std::isfinite(v)) return "null";
+  char buf[48];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 
 // The circuit of the loaded drawing with the side file's port names; false

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 
+#include "circuit/circuit.h"
 #include "platform/machine.h"
 #include "render/redraw.h"
 #include "render/text.h"
@@ -195,6 +196,26 @@ void BM_FullRedraw_NoHops(benchmark::State& st) {
   report(st, f);
 }
 BENCHMARK(BM_FullRedraw_NoHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The circuit model of the same drawing (every pin placed, the points, the
+// nets with their classes), against the hop-free redraw above in the same
+// run: at most half of it. The library's pin words are read once, as a
+// session reads its library once.
+void BM_Circuit_FullDrawing(benchmark::State& st) {
+  Fixture& f = fixture(int(st.range(0)));
+  const circuit::LibraryPins pins = circuit::libraryPins(f.ctx->library);
+  size_t nets = 0, pinCount = 0;
+  for (auto _ : st) {
+    circuit::Circuit c = circuit::buildCircuit(f.ctx->drawing, pins);
+    nets = c.nets.size();
+    pinCount = c.pins.size();
+    benchmark::DoNotOptimize(c);
+  }
+  st.counters["nets"] = double(nets);
+  st.counters["pins"] = double(pinCount);
+  report(st, f);
+}
+BENCHMARK(BM_Circuit_FullDrawing)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // What the records cost: the same drawing (hops and labels on) with a
 // record for every instance, and with an empty text store. Each

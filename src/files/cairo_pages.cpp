@@ -73,6 +73,14 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kRadians = std::numbers::pi / 180.0;
 constexpr int kLargestImage_px = 20000;
+// And in all (600 MB of memory; A0 at 300 dpi).
+constexpr double kLargestImageArea_px = 150e6;
+// The largest side of an SVG or PDF page: 100 m, about a third of what
+// cairo's coordinates hold.
+constexpr double kLargestPage_mm = 100000;
+// A circle or an arc of a larger radius is drawn as the stretch of it a
+// part shows, in short lines.
+constexpr double kLargestRadius_pt = 1e5;
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -119,12 +127,73 @@ struct Mapping {
 };
 
 Mapping mappingFor(const PagePart& p) {
-  const double w = std::max(1e-6, double(p.region.width())), h = std::max(1e-6, double(p.region.height()));
+  // (In double: a region across the whole single-precision range is wider
+  // than a float holds.)
+  const double w = std::max(1e-6, double(p.region.xmax) - p.region.xmin);
+  const double h = std::max(1e-6, double(p.region.ymax) - p.region.ymin);
   const double s = std::min(p.width_mm / w, p.height_mm / h) * kPointsPerMm;
   // Centred in the rectangle.
   const double left = p.x_mm * kPointsPerMm + (p.width_mm * kPointsPerMm - s * w) / 2;
   const double top = p.y_mm * kPointsPerMm + (p.height_mm * kPointsPerMm - s * h) / 2;
   return {s, double(p.region.xmin), double(p.region.ymax), left, top};
+}
+
+// What a part can show, in drawing units: its rectangle (the page, for a
+// part that is not cut) widened by a margin beyond any stroke's width.
+// cairo holds coordinates as fixed-point numbers of 24 whole bits (about 8
+// million units of the surface): what lies beyond would wrap round, and a
+// stroke's dashes would be stepped through to its far end. So every item
+// is cut to the window before cairo sees it.
+struct Window {
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  bool meets(const Box& b) const { return b.any && b.xmin <= xmax && xmin <= b.xmax && b.ymin <= ymax && ymin <= b.ymax; }
+  bool holds(const Box& b) const { return b.any && b.xmin >= xmin && b.xmax <= xmax && b.ymin >= ymin && b.ymax <= ymax; }
+};
+
+Window windowFor(const PagePart& part, const Page& page, const Mapping& m, double margin_pt) {
+  double left = 0, top = 0, right = page.width_mm * kPointsPerMm, bottom = page.height_mm * kPointsPerMm;
+  if (part.clip) {
+    left = std::max(left, part.x_mm * kPointsPerMm), top = std::max(top, part.y_mm * kPointsPerMm);
+    right = std::min(right, (part.x_mm + part.width_mm) * kPointsPerMm);
+    bottom = std::min(bottom, (part.y_mm + part.height_mm) * kPointsPerMm);
+  }
+  left -= margin_pt, top -= margin_pt, right += margin_pt, bottom += margin_pt;
+  return {m.x0 + (left - m.ox) / m.scale, m.y0 - (bottom - m.oy) / m.scale, m.x0 + (right - m.ox) / m.scale,
+          m.y0 - (top - m.oy) / m.scale};
+}
+
+// The line (x1, y1)-(x2, y2) cut to the window: false when none of it is
+// inside. `from` tells how far along the line (0..1) its kept part begins.
+// A cut end is put on the window's edge itself, its other coordinate found
+// along the line from that edge, so that a wire along an axis stays on it
+// exactly however far its ends lie.
+bool cutLine(const Window& w, double& x1, double& y1, double& x2, double& y2, double& from) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  double t0 = 0, t1 = 1;
+  int edge0 = -1, edge1 = -1;  // 0..3: xmin, xmax, ymin, ymax
+  auto side = [&](double p, double q, int edge) {  // the line within where p t <= q
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) {
+      if (t > t1) return false;
+      if (t > t0) t0 = t, edge0 = edge;
+    } else {
+      if (t < t0) return false;
+      if (t < t1) t1 = t, edge1 = edge;
+    }
+    return true;
+  };
+  if (!(side(-dx, x1 - w.xmin, 0) && side(dx, w.xmax - x1, 1) && side(-dy, y1 - w.ymin, 2) && side(dy, w.ymax - y1, 3)))
+    return false;
+  auto onEdge = [&](int edge, double& x, double& y) {
+    const double e = edge == 0 ? w.xmin : edge == 1 ? w.xmax : edge == 2 ? w.ymin : w.ymax;
+    if (edge < 2) y = y1 + (e - x1) * (dy / dx), x = e;
+    else x = x1 + (e - y1) * (dx / dy), y = e;
+  };
+  if (edge1 >= 0) onEdge(edge1, x2, y2);
+  if (edge0 >= 0) onEdge(edge0, x1, y1);
+  from = t0;
+  return true;
 }
 
 // The path of a fill's runs. A region of one run a row, row upon row (the
@@ -151,66 +220,90 @@ void fillRuns(cairo_t* cr, const Mapping& m, const Picture::Run* runs, uint32_t 
 
 // Items into paths, consecutive entities of one look into one path painted
 // once: the order of painting is the drawing order all the same, and a
-// file gets one drawing operation for many strokes.
+// file gets one drawing operation for many strokes. Every item is cut to
+// the window first (none at all: as it comes).
 class PathPainter {
  public:
-  PathPainter(cairo_t* cr, const Mapping& m, const PageStyle& st)
-      : cr_(cr), m_(m), st_(st), width_(st.lineWidth_mm * kPointsPerMm),
+  PathPainter(cairo_t* cr, const Mapping& m, const PageStyle& st, const Window* window = nullptr)
+      : cr_(cr), m_(m), st_(st), window_(window), width_(st.lineWidth_mm * kPointsPerMm),
         bit_(st.patternBit_units * m.scale),
         vector_(cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    // A pattern whose 16 bits take less than the line is wide (on an image,
+    // less than two pixels) cannot show its dashes: it is drawn solid, so
+    // that the dashes a stroke has are bounded by the page, not by the zoom.
+    double px = 1, py = 0;
+    cairo_device_to_user_distance(cr, &px, &py);
+    finestPeriod_ = vector_ ? width_ : std::max(width_, 2 * std::hypot(px, py));
   }
 
   void add(const Picture& pic, const Picture::Item& it) {
     const Mapping& m = m_;
     if (it.kind == Picture::Kind::Fill) {
+      const Picture::Run* runs = pic.runs.data() + it.first;
+      if (window_ && !window_->holds(itemBox(pic, it))) {
+        if (!window_->meets(itemBox(pic, it))) return;
+        // Each run as the rectangle of it the window holds.
+        fillWith(it.color);
+        const Window& w = *window_;
+        for (uint32_t i = 0; i < it.count; ++i) {
+          const double x1 = std::max(double(runs[i].x), w.xmin), x2 = std::min(double(runs[i].x) + runs[i].w, w.xmax);
+          const double y1 = std::max(double(runs[i].y), w.ymin), y2 = std::min(double(runs[i].y) + runs[i].h, w.ymax);
+          if (x1 < x2 && y1 < y2) cairo_rectangle(cr_, m.x(x1), m.y(y2), (x2 - x1) * m.scale, (y2 - y1) * m.scale);
+        }
+        return;
+      }
       fillWith(it.color);
-      fillRuns(cr_, m, pic.runs.data() + it.first, it.count);
+      fillRuns(cr_, m, runs, it.count);
       return;
     }
     if (it.kind == Picture::Kind::Point) {
+      if (window_ && !window_->meets(itemBox(pic, it))) return;
       fillWith(it.color);
       cairo_rectangle(cr_, m.x(it.x1) - width_ / 2, m.y(it.y1) - width_ / 2, width_, width_);
       return;
     }
     if (it.pattern == 0) return;  // an empty pattern draws nothing
-    if (pending_ != Pending::Stroke || pendingColor_ != it.color || pendingPattern_ != it.pattern) {
-      flush();
-      const std::vector<double> d = dashes(it.pattern, bit_);
-      cairo_set_dash(cr_, d.data(), int(d.size()), 0);
-      cairo_set_line_cap(cr_, d.empty() ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-      setColor(cr_, it.color, st_);
-      // A stroke in colour 0 erases (the gap of a hop): a little wider than
-      // the stroke it covers.
-      cairo_set_line_width(cr_, it.color == 0 ? width_ * 1.6 : width_);
-      pending_ = Pending::Stroke;
-      pendingColor_ = it.color;
-      pendingPattern_ = it.pattern;
-    }
+    const bool dashed = it.pattern != 0xFFFF && 16 * bit_ >= finestPeriod_;
     switch (it.kind) {
       case Picture::Kind::Line: {
-        const double x1 = m.x(it.x1), y1 = m.y(it.y1), x2 = m.x(it.x2), y2 = m.y(it.y2);
-        // A solid line that goes on from the last one continues its path
-        // (a pattern restarts at every line, as on the screen).
-        if (!(haveEnd_ && it.pattern == 0xFFFF && x1 == endX_ && y1 == endY_)) cairo_move_to(cr_, x1, y1);
-        cairo_line_to(cr_, x2, y2);
+        double x1 = it.x1, y1 = it.y1, x2 = it.x2, y2 = it.y2, from = 0;
+        if (window_ && !cutLine(*window_, x1, y1, x2, y2, from)) return;
+        // A pattern restarts at every line, as on the screen: a line cut at
+        // its start goes on with its pattern where the cut left it.
+        const double phase = dashed && from > 0 ? std::fmod(from * std::hypot(double(it.x2) - it.x1, double(it.y2) - it.y1) *
+                                                                m.scale, 16 * bit_)
+                                                : 0;
+        strokeWith(it.color, it.pattern, dashed, phase);
+        const double px1 = m.x(x1), py1 = m.y(y1), px2 = m.x(x2), py2 = m.y(y2);
+        // A solid line that goes on from the last one continues its path.
+        if (!(haveEnd_ && !dashed && px1 == endX_ && py1 == endY_)) cairo_move_to(cr_, px1, py1);
+        cairo_line_to(cr_, px2, py2);
         haveEnd_ = true;
-        endX_ = x2, endY_ = y2;
+        endX_ = px2, endY_ = py2;
         break;
       }
       case Picture::Kind::Circle:
+      case Picture::Kind::Arc: {
+        if (window_ && !ringMeets(it)) return;
+        if (window_ && it.r * m.scale > kLargestRadius_pt) {
+          strokeWith(it.color, it.pattern, dashed, 0);
+          stretchOfRing(it);
+          break;
+        }
+        strokeWith(it.color, it.pattern, dashed, 0);
         cairo_new_sub_path(cr_);
-        cairo_arc(cr_, m.x(it.x1), m.y(it.y1), it.r * m.scale, 0, 2 * std::numbers::pi);
-        cairo_close_path(cr_);
+        if (it.kind == Picture::Kind::Circle) {
+          cairo_arc(cr_, m.x(it.x1), m.y(it.y1), it.r * m.scale, 0, 2 * std::numbers::pi);
+          cairo_close_path(cr_);
+        } else {
+          // Counter-clockwise with y upward is clockwise on the page.
+          cairo_arc_negative(cr_, m.x(it.x1), m.y(it.y1), it.r * m.scale, -it.a1 * kRadians, -it.a2 * kRadians);
+        }
         haveEnd_ = false;
         break;
-      case Picture::Kind::Arc:
-        // Counter-clockwise with y upward is clockwise on the page.
-        cairo_new_sub_path(cr_);
-        cairo_arc_negative(cr_, m.x(it.x1), m.y(it.y1), it.r * m.scale, -it.a1 * kRadians, -it.a2 * kRadians);
-        haveEnd_ = false;
-        break;
+      }
       default:
         break;
     }
@@ -248,14 +341,68 @@ class PathPainter {
     pendingColor_ = color;
   }
 
+  // Strokes of this look from here on (the path so far painted when it
+  // had another).
+  void strokeWith(int color, uint16_t pattern, bool dashed, double phase) {
+    if (!dashed) pattern = 0xFFFF;
+    if (pending_ == Pending::Stroke && pendingColor_ == color && pendingPattern_ == pattern && pendingPhase_ == phase)
+      return;
+    flush();
+    const std::vector<double> d = dashes(pattern, bit_);
+    cairo_set_dash(cr_, d.data(), int(d.size()), phase);
+    cairo_set_line_cap(cr_, d.empty() ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    setColor(cr_, color, st_);
+    // A stroke in colour 0 erases (the gap of a hop): a little wider than
+    // the stroke it covers.
+    cairo_set_line_width(cr_, color == 0 ? width_ * 1.6 : width_);
+    pending_ = Pending::Stroke;
+    pendingColor_ = color;
+    pendingPattern_ = pattern;
+    pendingPhase_ = phase;
+  }
+
+  // Whether a circle's or an arc's ring passes through the window (the
+  // window as far from the centre as the radius, somewhere).
+  bool ringMeets(const Picture::Item& it) const {
+    const Window& w = *window_;
+    const double cx = it.x1, cy = it.y1;
+    const double near = std::hypot(std::max({w.xmin - cx, 0.0, cx - w.xmax}), std::max({w.ymin - cy, 0.0, cy - w.ymax}));
+    const double far = std::hypot(std::max(cx - w.xmin, w.xmax - cx), std::max(cy - w.ymin, w.ymax - cy));
+    return it.r >= near && it.r <= far;
+  }
+
+  // The stretch of a ring far larger than the window that the window
+  // shows, as short lines no farther than a tenth of a point from it,
+  // each cut to the window.
+  void stretchOfRing(const Picture::Item& it) {
+    const Window& w = *window_;
+    const double spacing = std::sqrt(8 * double(it.r) * 0.1 / m_.scale);
+    double lastX = 0, lastY = 0;
+    haveEnd_ = false;
+    ringStretch(it, w.xmin, w.ymin, w.xmax, w.ymax, spacing, 4096, [&](double x, double y, bool first) {
+      double x1 = lastX, y1 = lastY, x2 = x, y2 = y, from = 0;
+      lastX = x, lastY = y;
+      if (first || !cutLine(w, x1, y1, x2, y2, from)) return;
+      const double px1 = m_.x(x1), py1 = m_.y(y1), px2 = m_.x(x2), py2 = m_.y(y2);
+      if (!(haveEnd_ && px1 == endX_ && py1 == endY_)) cairo_move_to(cr_, px1, py1);
+      cairo_line_to(cr_, px2, py2);
+      haveEnd_ = true;
+      endX_ = px2, endY_ = py2;
+    });
+    haveEnd_ = false;
+  }
+
   cairo_t* const cr_;
   const Mapping m_;
   const PageStyle& st_;
+  const Window* const window_;
   const double width_, bit_;
+  double finestPeriod_;  // page units
   const bool vector_;  // drawn into a file, not into pixels
   enum class Pending { None, Stroke, Fill } pending_ = Pending::None;
   int pendingColor_ = -1;
   uint16_t pendingPattern_ = 0;
+  double pendingPhase_ = 0;
   bool haveEnd_ = false;  // the path's current point is the last line's end
   double endX_ = 0, endY_ = 0;
 };
@@ -516,10 +663,13 @@ std::string svgTexts(const Page& page) {
   return "<g fill=\"none\" stroke=\"none\" font-family=\"sans-serif\" xml:space=\"preserve\">\n" + out + "</g>\n";
 }
 
-void drawPart(cairo_t* cr, const PagePart& part, const PageStyle& st, ShapeForms* forms,
+void drawPart(cairo_t* cr, const Page& page, const PagePart& part, const PageStyle& st, ShapeForms* forms,
               SearchableText* texts = nullptr) {
   if (!part.picture || !part.region.any) return;
   const Mapping m = mappingFor(part);
+  // A region too wide for any scale shows nothing.
+  if (!(m.scale > 0) || !std::isfinite(m.scale) || !std::isfinite(m.ox) || !std::isfinite(m.oy)) return;
+  const Window window = windowFor(part, page, m, 4 * st.lineWidth_mm * kPointsPerMm + 2);
   cairo_save(cr);
   if (part.clip) {
     cairo_rectangle(cr, part.x_mm * kPointsPerMm, part.y_mm * kPointsPerMm, part.width_mm * kPointsPerMm,
@@ -528,13 +678,17 @@ void drawPart(cairo_t* cr, const PagePart& part, const PageStyle& st, ShapeForms
   }
   const Picture& pic = *part.picture;
   if (texts) texts->draw(cr, pic, m);
-  PathPainter paint(cr, m, st);
+  PathPainter paint(cr, m, st, &window);
   // The form of each shape a form may show (none: drawn as it comes), and
-  // how often each form recurs: a form shown once would only cost more.
+  // how often each form recurs: a form shown once would only cost more. A
+  // shape that reaches out of the window is drawn as it comes, cut.
   std::vector<long> formOf(forms ? pic.shapes.size() : 0, -1);
   for (size_t k = 0; k < formOf.size(); ++k) {
     const Picture::Shape& s = pic.shapes[k];
     if (s.count < ShapeForms::kFewestItems) continue;
+    Box b;
+    for (uint32_t i = s.first; i < s.first + s.count; ++i) b.add(itemBox(pic, pic.items[i]));
+    if (!window.holds(b)) continue;
     formOf[k] = long(shapeForm(*forms, pic, s, m, st));
     ++forms->forms[size_t(formOf[k])].uses;
   }
@@ -609,7 +763,7 @@ void drawPage(cairo_t* cr, const Page& page, const PageStyle& st, ShapeForms* fo
               SearchableText* texts = nullptr) {
   if (forms) paintPdfBackground(cr, page, st, *forms);
   else paintBackground(cr, page, st);
-  for (const PagePart& part : page.parts) drawPart(cr, part, st, forms, texts);
+  for (const PagePart& part : page.parts) drawPart(cr, page, part, st, forms, texts);
 }
 
 bool finish(cairo_t* cr, cairo_surface_t* s, std::string& error) {
@@ -625,11 +779,29 @@ bool finish(cairo_t* cr, cairo_surface_t* s, std::string& error) {
   return true;
 }
 
+// A size for a message: whole, or in the exponent form when very large.
+std::string sizeText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, std::fabs(v) < 1e9 ? "%.0f" : "%.3g", v);
+  return buf;
+}
+
+// A vector page no larger than kLargestPage_mm a side (its coordinates
+// stay within what cairo holds); false with the reason.
+bool pageFits(const Page& page, std::string& error) {
+  if (page.width_mm > 0 && page.height_mm > 0 && page.width_mm <= kLargestPage_mm && page.height_mm <= kLargestPage_mm)
+    return true;
+  error = "the page would be " + sizeText(page.width_mm) + " x " + sizeText(page.height_mm) + " mm (at most " +
+          sizeText(kLargestPage_mm) + " a side): use a smaller --scale";
+  return false;
+}
+
 }  // namespace
 
 double partScale_mmPerUnit(const PagePart& part) { return mappingFor(part).scale / kPointsPerMm; }
 
 std::optional<std::string> svgFile(const Page& page, const PageStyle& style, std::string& error) {
+  if (!pageFits(page, error)) return std::nullopt;
   std::string out;
   cairo_surface_t* s = cairo_svg_surface_create_for_stream(appendBytes, &out, page.width_mm * kPointsPerMm,
                                                            page.height_mm * kPointsPerMm);
@@ -655,6 +827,12 @@ std::optional<std::string> pdfFile(const std::vector<Page>& pages, const PageSty
   cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "vellumax");
   cairo_t* cr = cairo_create(s);
   ShapeForms forms;
+  for (const Page& page : pages)
+    if (!pageFits(page, error)) {
+      cairo_destroy(cr);
+      cairo_surface_destroy(s);
+      return std::nullopt;
+    }
   SearchableText texts(pages);
   for (const Page& page : pages) {
     cairo_pdf_surface_set_size(s, page.width_mm * kPointsPerMm, page.height_mm * kPointsPerMm);
@@ -667,13 +845,15 @@ std::optional<std::string> pdfFile(const std::vector<Page>& pages, const PageSty
 
 std::optional<std::string> pngFile(const Page& page, double dpi, const PageStyle& style, std::string& error) {
   const double pxPerPt = dpi / 72.0;
-  const int w = int(std::ceil(page.width_mm * kPointsPerMm * pxPerPt - 1e-6));
-  const int h = int(std::ceil(page.height_mm * kPointsPerMm * pxPerPt - 1e-6));
-  if (w < 1 || h < 1 || w > kLargestImage_px || h > kLargestImage_px) {
-    error = "the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
-            " pixels (at most " + std::to_string(kLargestImage_px) + " a side): use a smaller --dpi or --scale";
+  const double wd = std::ceil(page.width_mm * kPointsPerMm * pxPerPt - 1e-6);
+  const double hd = std::ceil(page.height_mm * kPointsPerMm * pxPerPt - 1e-6);
+  // (Compared before they become whole numbers, which they may be too large for.)
+  if (!(wd >= 1 && hd >= 1 && wd <= kLargestImage_px && hd <= kLargestImage_px && wd * hd <= kLargestImageArea_px)) {
+    error = "the picture would be " + sizeText(wd) + " x " + sizeText(hd) + " pixels (at most " +
+            std::to_string(kLargestImage_px) + " a side, 150 million in all): use a smaller --dpi or --scale";
     return std::nullopt;
   }
+  const int w = int(wd), h = int(hd);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(s);
   cairo_scale(cr, pxPerPt, pxPerPt);

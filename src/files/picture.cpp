@@ -13,6 +13,7 @@ namespace vx::files {
 namespace {
 
 constexpr double kDegrees = std::numbers::pi / 180.0;
+constexpr float kFarthestFloat = 3e38f;
 
 bool overlaps(const Box& a, const Box& b) {
   return a.any && b.any && a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
@@ -61,6 +62,11 @@ Box itemBox(const Picture& pic, const Picture::Item& it) {
 }
 
 void PictureSink::addStroke(const Picture::Item& item) {
+  // A stroke beyond single precision (a symbol scaled past it) has no
+  // place on any page.
+  if (!std::isfinite(item.x1) || !std::isfinite(item.y1) || !std::isfinite(item.x2) || !std::isfinite(item.y2) ||
+      !std::isfinite(item.r) || item.r > kFarthestFloat)
+    return;
   const Box box = itemBox(picture_, item);
   byColor_[item.color].push_back({uint32_t(picture_.items.size()), box});
   picture_.items.push_back(item);
@@ -116,6 +122,12 @@ void PictureSink::endShape() {
 }
 
 void PictureSink::fill(float x, float y, int border, int color) {
+  // A fill with no place, or past the runs a picture keeps (an outline of
+  // thousands of pieces flooded again and again), is left out.
+  if (!std::isfinite(x) || !std::isfinite(y) || picture_.runs.size() > kMostRuns) {
+    ++openFills_;
+    return;
+  }
   // A small window at a fine grid first (the fills of symbol details), a
   // wider one at a coarser grid for large or scaled symbols.
   if (fillRegion(x, y, border & 15, color & 15, 1.0f / 256, 64)) return;
@@ -124,12 +136,89 @@ void PictureSink::fill(float x, float y, int border, int color) {
   ++openFills_;
 }
 
+namespace {
+
+// An arc's angles in degrees counter-clockwise, the end after the start
+// (a circle's from 0 to 360).
+void arcSpan(const Picture::Item& it, double& a1, double& a2) {
+  a1 = it.a1, a2 = it.a2;
+  if (it.kind == Picture::Kind::Circle) a1 = 0, a2 = 360;
+  if (a2 < a1) a2 += 360;
+}
+
+// How many steps of `step` an arc's length takes (0 for one that has none).
+double arcSteps(const Picture::Item& it, double step) {
+  double a1, a2;
+  arcSpan(it, a1, a2);
+  const double steps = std::ceil((a2 - a1) * kDegrees * it.r / step);
+  return steps >= 0 ? steps : 0;
+}
+
+// The samples of a line too long for them to be counted from its end (its
+// coordinates far beyond the grid's): from one edge of the grid to the
+// other along the axis the line runs most along, a third of a cell apart
+// along the line, at most `most` of them.
+template <class Mark>
+void markLongLine(const Picture::Item& it, double step, double x0, double y0, double x1, double y1, int most,
+                  Mark& mark) {
+  const double dx = double(it.x2) - it.x1, dy = double(it.y2) - it.y1;
+  const bool alongX = std::fabs(dx) >= std::fabs(dy);
+  const double u1 = alongX ? it.x1 : it.y1, u2 = alongX ? it.x2 : it.y2, v1 = alongX ? it.y1 : it.x1;
+  const double du = alongX ? dx : dy, dv = alongX ? dy : dx;
+  const double lo = alongX ? x0 : y0, hi = alongX ? x1 : y1;
+  const double from = std::max(std::min(u1, u2), lo - step), to = std::min(std::max(u1, u2), hi + step);
+  if (!(from <= to)) return;
+  const double stride = step * std::fabs(du) / std::hypot(dx, dy);
+  const int count = int(std::min(std::ceil((to - from) / stride), double(most)));
+  for (int k = 0; k <= count; ++k) {
+    const double u = std::min(from + stride * k, to), v = v1 + (u - u1) * (dv / du);
+    mark(alongX ? u : v, alongX ? v : u);
+  }
+}
+
+}  // namespace
+
+void ringStretch(const Picture::Item& it, double x0, double y0, double x1, double y1, double spacing, int most,
+                 const std::function<void(double x, double y, bool first)>& at) {
+  constexpr double kTurn = 2 * std::numbers::pi;
+  const double cx = it.x1, cy = it.y1, r = it.r;
+  double nx = (x0 + x1) / 2 - cx, ny = (y0 + y1) / 2 - cy;
+  const double distance = std::hypot(nx, ny);
+  if (!(distance > 0) || !(r > 0) || !(spacing > 0)) return;
+  nx /= distance, ny /= distance;
+  // Worked out about the ring's point nearest the window's centre, where
+  // the ring runs along (-ny, nx) and falls away from it by s^2 / 2r at a
+  // distance s: angles from the centre cannot tell such points apart.
+  const double px = cx + r * nx, py = cy + r * ny;
+  // (A point of the ring in the window lies within the window's diagonal
+  // of the nearest point.)
+  const double reach = std::min(std::hypot(x1 - x0, y1 - y0) + spacing, r);
+  const int n = std::max(1, int(std::min(std::ceil(2 * reach / spacing), double(std::max(1, most)))));
+  double a1, a2;
+  arcSpan(it, a1, a2);
+  const double sweep = (a2 - a1) * kDegrees, start = std::remainder(a1 * kDegrees - std::atan2(ny, nx), kTurn);
+  const bool whole = it.kind == Picture::Kind::Circle || sweep >= kTurn;
+  bool inRun = false;
+  for (int k = 0; k <= n; ++k) {
+    const double s = -reach + 2 * reach * k / n;
+    const double u = std::asin(s / r);  // the angle from the nearest point
+    bool in = whole;
+    for (const double turn : {-kTurn, 0.0, kTurn}) in = in || (u + turn >= start && u + turn <= start + sweep);
+    if (!in) {
+      inRun = false;
+      continue;
+    }
+    const double drop = s * s / (r + std::sqrt((r - s) * (r + s)));
+    at(px - s * ny - drop * nx, py + s * nx - drop * ny, !inRun);
+    inRun = true;
+  }
+}
+
 // A circle's or an arc's samples, the same for every instance of a symbol:
 // worked out once for its radius, angles and step.
 const std::vector<PictureSink::ArcSample>& PictureSink::arcSamples(const Picture::Item& it, double step) {
-  double a1 = it.a1, a2 = it.a2;
-  if (it.kind == Picture::Kind::Circle) a1 = 0, a2 = 360;
-  if (a2 < a1) a2 += 360;
+  double a1, a2;
+  arcSpan(it, a1, a2);
   // (The web page's library has no std::bit_cast.)
   auto bits = [](auto v) {
     std::conditional_t<sizeof v == 4, uint32_t, uint64_t> b;
@@ -142,7 +231,9 @@ const std::vector<PictureSink::ArcSample>& PictureSink::arcSamples(const Picture
   // A bound on the memory kept, should a picture hold very many arcs.
   if (arcSampleCount_ > kMostArcSamples) arcSamples_.clear(), arcSampleCount_ = 0;
   const double sweep = (a2 - a1) * kDegrees;
-  const int steps = int(std::ceil(sweep * it.r / step)) + 1;
+  // (The callers take the samples of a larger arc from the stretch in
+  // their window instead.)
+  const int steps = int(std::min(arcSteps(it, step), double(kMostSamplesAnArc))) + 1;
   std::vector<ArcSample> samples;
   samples.reserve(size_t(steps) + 1);
   for (int s = 0; s <= steps; ++s) {
@@ -175,7 +266,11 @@ bool PictureSink::fillRegion(float x, float y, int border, int color, float cell
     const Picture::Item& it = picture_.items[stroke.item];
     if (it.kind == Picture::Kind::Line || it.kind == Picture::Kind::Point) {
       const double dx = double(it.x2) - it.x1, dy = double(it.y2) - it.y1;
-      const int steps = int(std::ceil(std::hypot(dx, dy) / step)) + 1;
+      const double steps = std::ceil(std::hypot(dx, dy) / step) + 1;
+      if (steps > kMostSamplesALine) {
+        markLongLine(it, step, x0, y0, x0 + n * double(cell), y0 + n * double(cell), 16 * n, mark);
+        continue;
+      }
       // Only the samples that can fall in the grid (a wire may run far
       // beyond it): along each axis those between the grid's edges, one
       // more on either side against rounding.
@@ -188,12 +283,21 @@ bool PictureSink::fillRegion(float x, float y, int border, int color, float cell
       };
       within(it.x1, dx, x0);
       within(it.y1, dy, y0);
-      // (Bounded before they are whole numbers: for a line almost along an
-      // axis the other axis's edges lie far beyond its ends.)
-      const int first = int(std::min(lo, double(steps) + 1)), last = int(std::max(hi, -1.0));
-      for (int s = first; s <= last; ++s) mark(it.x1 + dx * s / steps, it.y1 + dy * s / steps);
+      for (double s = lo; s <= hi; ++s) mark(it.x1 + dx * s / steps, it.y1 + dy * s / steps);
     } else {
-      for (const ArcSample& p : arcSamples(it, step)) mark(it.x1 + p.dx, it.y1 + p.dy);
+      // The ring meets the window only where the window lies as far from
+      // the centre as the radius.
+      const double cx = it.x1, cy = it.y1, r = it.r, x1 = x0 + n * double(cell), y1 = y0 + n * double(cell);
+      const double near = std::hypot(std::max({x0 - cx, 0.0, cx - x1}), std::max({y0 - cy, 0.0, cy - y1}));
+      const double far = std::hypot(std::max(cx - x0, x1 - cx), std::max(cy - y0, y1 - cy));
+      if (!(r >= near - step && r <= far + step)) continue;
+      if (arcSteps(it, step) <= double(kMostSamplesAnArc)) {
+        for (const ArcSample& p : arcSamples(it, step)) mark(cx + p.dx, cy + p.dy);
+        continue;
+      }
+      // A ring much larger than the window (a symbol scaled up far): only
+      // the stretch of it the window sees.
+      ringStretch(it, x0, y0, x1, y1, step, 16 * n, [&](double x, double y, bool) { mark(x, y); });
     }
   }
   const int si = half, sj = half;

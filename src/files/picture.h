@@ -74,13 +74,25 @@ struct Picture {
 // arc's whole circle, a fill's runs (of pic).
 Box itemBox(const Picture& pic, const Picture::Item& it);
 
+// For a circle's or an arc's ring far larger than a window (x0..x1 by
+// y0..y1, drawing units): its points near the window, along the ring from
+// its point nearest the window's centre as far as the window's diagonal
+// on either side, at most `spacing` apart and never more than
+// `most` + 1 of them, only those within an arc's angles. `at` gets each in
+// order, `first` true where a run of them begins (after an arc's gap).
+void ringStretch(const Picture::Item& it, double x0, double y0, double x1, double y1, double spacing, int most,
+                 const std::function<void(double x, double y, bool first)>& at);
+
 // The sink that records a picture. Fills: the region around the fill's
 // point that the strokes of the border colour recorded so far close off,
 // found on a fine grid (1/256 unit, then 1/64 unit over a wider window)
 // and kept as horizontal runs of cells grown by one cell, so that they
 // meet the outline's strokes. A fill whose region is not closed within
 // the wider window (on the screen it would flood far beyond the symbol)
-// is left out.
+// is left out, and so is one past the runs a picture keeps (kMostRuns).
+// A stroke whose coordinates are beyond single precision (a symbol scaled
+// past it) is not recorded. Whatever the coordinates, a fill samples at
+// most a few window widths of each stroke.
 class PictureSink : public render::EntitySink {
  public:
   void line(float x1, float y1, float x2, float y2, const render::StrokeStyle& style) override;
@@ -130,6 +142,15 @@ class PictureSink : public render::EntitySink {
     }
   };
   static constexpr size_t kMostArcSamples = size_t(1) << 22;
+  // An arc with more samples than this is sampled only where a fill's
+  // window sees it, not kept.
+  static constexpr size_t kMostSamplesAnArc = size_t(1) << 16;
+  // A line with more samples than this (2^40) is sampled from the fill's
+  // window, not from its end.
+  static constexpr double kMostSamplesALine = 1099511627776.0;
+  // The runs a picture's fills may hold (16 MB; twenty times what a
+  // drawing of 1365 filled symbols needs); fills beyond are left out.
+  static constexpr size_t kMostRuns = size_t(1) << 20;
   const std::vector<ArcSample>& arcSamples(const Picture::Item& it, double step);
   std::unordered_map<ArcKey, std::vector<ArcSample>, ArcKeyHash> arcSamples_;
   size_t arcSampleCount_ = 0;

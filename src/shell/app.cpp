@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <exception>
 
 #include "edit/blocks.h"
 #include "edit/editcmd.h"
@@ -121,14 +122,27 @@ void printPage(Session& c) {
     platform::PrinterPort& port = c.machine.printer();
     std::string error;
     std::optional<std::string> pdf;
-    if (reports) {
-      printPartsReports(c);
-      const std::vector<uint8_t> text = port.takeJob();
-      pdf = print::textPdf(c, std::string(text.begin(), text.end()), error);
-    } else {
-      pdf = print::drawingPdf(c, c.state.titleBlock, error);
+    // Whatever the drawing holds, the run goes on (memory may run out for
+    // a page; the drawing is never lost for it).
+    try {
+      if (reports) {
+        printPartsReports(c);
+        const std::vector<uint8_t> text = port.takeJob();
+        pdf = print::textPdf(c, std::string(text.begin(), text.end()), error);
+      } else {
+        pdf = print::drawingPdf(c, c.state.titleBlock, error);
+      }
+    } catch (const std::exception& e) {
+      pdf.reset();
+      error = e.what();
     }
-    if (pdf) port.sendString(*pdf);
+    if (pdf) {
+      port.sendString(*pdf);
+    } else {
+      c.screen.setTextColor(15);
+      c.screen.printAt(1, 1, "Cannot make the PDF page: " + error);
+      c.machine.waitKey();
+    }
     return;
   }
   if (reports) {

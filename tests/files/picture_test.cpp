@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <limits>
 #include <string>
 
 #include "files/cairo_pages.h"
@@ -126,6 +127,49 @@ TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
          s.line(4.9f, 3, 5.1f, 3, in(14));
        },
        5, 2.95f, disc * 0.95, disc * 1.15, true},
+      // The outlines of symbols scaled far up and placed far off: only the
+      // stretch in the window counts.
+      {"a square on the top of a ring of radius 1e6",
+       [](files::PictureSink& s) {
+         s.circle(1.1f, 1 - 1e6f, 1e6f, in(14));
+         s.line(1.2f, 0.99f, 1.2f, 1.2f, in(14));
+         s.line(1.2f, 1.2f, 1, 1.2f, in(14));
+         s.line(1, 1.2f, 1, 0.99f, in(14));
+       },
+       1.1f, 1.1f, 0.2 * 0.2, 0.21 * 0.21, false},
+      {"a square on the top of a half ring of radius 1e20",
+       [](files::PictureSink& s) {
+         s.arc(1.1f, -1e20f, 0, 180, 1e20f, in(14));
+         s.line(1.2f, -0.01f, 1.2f, 0.2f, in(14));
+         s.line(1.2f, 0.2f, 1, 0.2f, in(14));
+         s.line(1, 0.2f, 1, -0.01f, in(14));
+       },
+       1.1f, 0.1f, 0.2 * 0.2, 0.21 * 0.21, false},
+      {"the same square above the other half of that ring, which leaves it open",
+       [](files::PictureSink& s) {
+         s.arc(1.1f, -1e20f, 180, 360, 1e20f, in(14));
+         s.line(1.2f, -0.01f, 1.2f, 0.2f, in(14));
+         s.line(1.2f, 0.2f, 1, 0.2f, in(14));
+         s.line(1, 0.2f, 1, -0.01f, in(14));
+       },
+       1.1f, 0.1f, 0, 0, true},
+      {"a square on a wire across the whole single-precision range",
+       [](files::PictureSink& s) {
+         s.line(-3e38f, 1, 3e38f, 1, in(14));
+         s.line(1.2f, 1, 1.2f, 1.2f, in(14));
+         s.line(1.2f, 1.2f, 1, 1.2f, in(14));
+         s.line(1, 1.2f, 1, 1, in(14));
+       },
+       1.1f, 1.1f, 0.2 * 0.2, 0.21 * 0.21, false},
+      {"an outline beyond single precision, which is not recorded",
+       [](files::PictureSink& s) {
+         s.circle(1.1f, 1.1f, std::numeric_limits<float>::infinity(), in(14));
+         s.line(-std::numeric_limits<float>::infinity(), 1, 1.2f, 1, in(14));
+         s.line(1.2f, 1, 1.2f, 1.2f, in(14));
+         s.line(1.2f, 1.2f, 1, 1.2f, in(14));
+         s.line(1, 1.2f, 1, 1, in(14));
+       },
+       1.1f, 1.1f, 0, 0, true},
   };
   for (const Case& k : cases) {
     files::PictureSink s;

@@ -61,6 +61,30 @@ void BM_ExportFullDrawing_Pdf(benchmark::State& st) {
 }
 BENCHMARK(BM_ExportFullDrawing_Pdf)->Unit(benchmark::kMillisecond);
 
+// What `export svg` does for one drawing: the recorded redraw and the SVG
+// file's bytes of the drawing alone at 25.4 mm a unit.
+void BM_ExportFullDrawing_Svg(benchmark::State& st) {
+  Session& c = *full().ctx;
+  size_t bytes = 0;
+  for (auto _ : st) {
+    int open = 0;
+    const files::Picture p = print::drawingPicture(c, true, true, open);
+    files::PagePart part;
+    part.picture = &p;
+    part.region = print::pictureRegion(c, p, false);
+    part.width_mm = double(part.region.width()) * 25.4;
+    part.height_mm = double(part.region.height()) * 25.4;
+    files::Page page;
+    page.width_mm = part.width_mm, page.height_mm = part.height_mm;
+    page.parts.push_back(part);
+    std::string error;
+    const std::optional<std::string> svg = files::svgFile(page, files::PageStyle{}, error);
+    bytes = svg ? svg->size() : 0;
+  }
+  st.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_ExportFullDrawing_Svg)->Unit(benchmark::kMillisecond);
+
 // 200 drawing files of 300 instances each, written once.
 const std::string& batchFolder() {
   static bench::MixedDrawing d(300);

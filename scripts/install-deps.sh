@@ -7,7 +7,7 @@ pkgs=(
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data console-setup-linux
-  python3 python3-ezdxf libdime-dev dime libdxflib-dev
+  python3 python3-ezdxf libdime-dev dime libdxflib-dev locales
   xvfb xdotool x11-utils imagemagick poppler-utils librsvg2-bin
   clang-14 libclang-rt-14-dev
   emscripten chromium

@@ -1,70 +1,25 @@
 // Pages drawn with cairo. Coordinates are mapped to the page here (not by
 // a cairo transform), so that the line width and the dash lengths stay in
-// page units whatever a picture's scale. Also two answers that cairo's
-// writing asks of the C library and of zlib all the time, given here fast.
+// page units whatever a picture's scale.
 #include "files/cairo_pages.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <dlfcn.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <climits>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
-#include <regex>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
-
-// The C library's localeconv() fills one structure of the whole process at
-// every call, and cairo calls it for every number it writes into a PDF or
-// SVG file: a cost for every number, and threads writing files side by
-// side spend much of their time taking that structure's memory from one
-// another. The
-// program never changes its locale (it runs in "C"; the window library sets
-// one only while it opens the input method, and puts it back), so the
-// answer is taken once and handed out after, to every caller in the
-// program and its libraries.
-extern "C" struct lconv* localeconv() noexcept {
-  static struct lconv* const answer = [] {
-    static struct lconv copy = [] {
-      using Real = struct lconv* (*)();
-      if (auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "localeconv"))) return *real();
-      // The C locale's, should the library's be out of reach.
-      static char dot[] = ".", none[] = "";
-      struct lconv c{};
-      c.decimal_point = dot;
-      c.thousands_sep = c.grouping = c.int_curr_symbol = c.currency_symbol = c.mon_decimal_point =
-          c.mon_thousands_sep = c.mon_grouping = c.positive_sign = c.negative_sign = none;
-      c.int_frac_digits = c.frac_digits = c.p_cs_precedes = c.p_sep_by_space = c.n_cs_precedes = c.n_sep_by_space =
-          c.p_sign_posn = c.n_sign_posn = CHAR_MAX;
-      return c;
-    }();
-    return &copy;
-  }();
-  return answer;
-}
-
-// cairo compresses every stream of a PDF file at zlib's default level, and
-// has no setting for it: there the compression took a quarter of a
-// drawing's export. A stream begun at the default level is compressed at
-// the fastest one instead (the files come out about a sixth larger, in
-// three quarters of the time). A caller asking for a level of its own gets
-// it; libpng begins its streams otherwise and is not concerned.
-extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int size) {
-  if (level == Z_DEFAULT_COMPRESSION) level = Z_BEST_SPEED;
-  return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version, size);
-}
 
 namespace vx::files {
 
@@ -809,10 +764,16 @@ std::optional<std::string> svgFile(const Page& page, const PageStyle& style, std
   cairo_t* cr = cairo_create(s);
   drawPage(cr, page, style);
   if (!finish(cr, s, error)) return std::nullopt;
-  // Surface ids come from a counter of the whole process: made the same
-  // for every file, so that the output depends on the drawing alone.
-  static const std::regex surfaceId("id=\"surface[0-9]+\"");
-  out = std::regex_replace(out, surfaceId, "id=\"surface1\"");
+  // The page's group is named after its surface, whose number comes from
+  // a counter of the whole process; it is named the same in every file, so
+  // that the output depends on the drawing alone. Nothing refers to it,
+  // and it is the only id cairo writes.
+  constexpr std::string_view kGroup = "<g id=\"surface";
+  if (const size_t at = out.find(kGroup); at != std::string::npos) {
+    const size_t digits = at + kGroup.size();
+    const size_t end = out.find_first_not_of("0123456789", digits);
+    if (end != std::string::npos && end > digits) out.replace(digits, end - digits, "1");
+  }
   // The texts as text, over the strokes (they paint nothing).
   if (const size_t end = out.rfind("</svg>"); end != std::string::npos) out.insert(end, svgTexts(page));
   return out;

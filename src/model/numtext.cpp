@@ -1,8 +1,9 @@
 // Number text and formatted-output templates.
 //
-// Digits come from the C library's decimal conversion, which gives the
-// correctly rounded decimal digits of the exact binary value; the plain or
-// exponent decision and the trimming are done here.
+// Digits come from the C++ library's decimal conversion (std::to_chars),
+// which gives the correctly rounded decimal digits of the exact binary
+// value whatever the locale; the plain or exponent decision and the
+// trimming are done here.
 //
 // Number fields of a template ("###.##") round the exact value of the number
 // to the field's decimals with halves away from zero (0.0625 in "#.###"
@@ -18,7 +19,6 @@
 #include <charconv>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace vx::model {
@@ -115,16 +115,20 @@ namespace {
 std::string fixedText(double v, int decimals) {
   if (!std::isfinite(v)) v = 0;
   decimals = std::clamp(decimals, 0, 30);
-  char buf[512];
-  // The C conversion rounds halves to even. A half is exact in binary only
-  // when its decimal expansion stops one place after the field, so printing
-  // one place more and reading it back tells whether v is a half.
-  std::snprintf(buf, sizeof buf, "%.*f", decimals + 1, v);
-  std::string longer = buf;
-  if (!longer.empty() && longer.back() == '5' && std::strtod(buf, nullptr) == v)
+  // The largest double has 309 digits before the point.
+  char buf[400];
+  // The exact conversion rounds halves to even. A half is exact in binary
+  // only when its decimal expansion stops one place after the field, so
+  // writing one place more and reading it back tells whether v is a half.
+  auto fixed = [&](double x, int places) {
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, places).ptr);
+  };
+  const std::string longer = fixed(v, decimals + 1);
+  double back = 0;
+  if (!longer.empty() && longer.back() == '5' &&
+      std::from_chars(longer.data(), longer.data() + longer.size(), back).ec == std::errc() && back == v)
     v = std::nextafter(v, v < 0 ? -HUGE_VAL : HUGE_VAL);
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string s = buf;
+  std::string s = fixed(v, decimals);
   if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos) s.erase(0, 1);
   return s;
 }
@@ -214,7 +218,10 @@ double numericValue(const std::string& text) {
       j = k;
     }
   }
-  const double v = std::strtod(text.substr(i, j - i).c_str(), nullptr);
+  // Beyond the range of a double, or below its smallest: 0.
+  double v = 0;
+  const char* first = text.data() + i + (text[i] == '+');
+  if (std::from_chars(first, text.data() + j, v).ec != std::errc()) return 0;
   return std::isfinite(v) ? v : 0;
 }
 

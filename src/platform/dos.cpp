@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -625,8 +626,10 @@ double valueOf(const char* b, const char* e) {
   }
   if (r.ec == std::errc::result_out_of_range) {
     // Beyond the range of a double (or below its smallest): as the C
-    // library reads it.
-    return std::strtod(std::string(start, end).c_str(), nullptr);
+    // library reads it in the "C" locale, whatever the program's.
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string text(start, end);
+    return c ? ::strtod_l(text.c_str(), nullptr, c) : std::strtod(text.c_str(), nullptr);
   }
   return v;
 }

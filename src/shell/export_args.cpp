@@ -3,6 +3,7 @@
 // that names it; the usage text and the names of the outputs.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -29,9 +30,8 @@ std::string upper(std::string s) {
 // A positive decimal number (digits with at most one point), nothing else.
 bool parsePositive(const std::string& s, double& v) {
   if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789.") != std::string::npos) return false;
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return end && *end == 0 && v > 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size() && v > 0;
 }
 
 bool parseWhole(const std::string& s, int lo, int hi, int& v) {

@@ -1,6 +1,7 @@
 // The subcommands' reports: the parts list and the purchase order as CSV
 // with the printed reports' figures, and what info tells of a file.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -67,12 +68,18 @@ std::string jsonString(const std::string& cp437) {
   return out + "\"";
 }
 
-std::string jsonNumber(double v) {
-  if (!std::isfinite(v)) return "null";
+namespace {
+
+// A number with `digits` significant digits as %g writes it in the "C"
+// locale, whatever the program's.
+std::string generalNumber(double v, int digits) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
-  return buf;
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr);
 }
+
+}  // namespace
+
+std::string jsonNumber(double v) { return std::isfinite(v) ? generalNumber(v, 9) : "null"; }
 
 namespace {
 
@@ -134,12 +141,9 @@ std::string infoText(const std::string& path, const model::Drawing& d, bool isBl
   if (!ok) return out;
   out += "  instances " + std::to_string(d.instanceCount) + ", nodes " + std::to_string(d.nodeCount) + ", wires " +
          std::to_string(d.wireCount) + ", with part information " + std::to_string(withParts) + "\n";
-  if (e.any) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "  extents %g %g to %g %g\n", double(e.xmin), double(e.ymin), double(e.xmax),
-                  double(e.ymax));
-    out += buf;
-  }
+  if (e.any)
+    out += "  extents " + generalNumber(e.xmin, 6) + " " + generalNumber(e.ymin, 6) + " to " + generalNumber(e.xmax, 6) +
+           " " + generalNumber(e.ymax, 6) + "\n";
   for (const std::string& t : texts) out += "  text " + platform::cp437ToUtf8(t) + "\n";
   return out;
 }

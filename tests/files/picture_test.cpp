@@ -1,9 +1,7 @@
 // The recorded picture's fills: the region a closed outline of the border
 // colour holds, and none where the outline is open. Its shapes, and the
-// PDF file that draws a recurring one once; the level its streams are
-// compressed at.
+// PDF file that draws a recurring one once.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <limits>
 #include <string>
@@ -263,34 +261,4 @@ TEST(PdfForms, ASymbolThatRecursIsInTheFileOnceWhateverItsTexts) {
     // to be worth a form), beyond the forms of a page with nothing on it.
     EXPECT_EQ(formsIn(&s.picture()), formsIn(nullptr) + c.forms) << c.what;
   }
-}
-
-namespace {
-
-// The size of text compressed by a stream begun with deflateInit at
-// `level`, or with deflateInit2 at that level.
-size_t deflated(const std::string& text, int level, bool second) {
-  z_stream z{};
-  const int begun = second ? deflateInit2(&z, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
-                           : deflateInit(&z, level);
-  EXPECT_EQ(begun, Z_OK);
-  std::string out(deflateBound(&z, uLong(text.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = uInt(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  deflateEnd(&z);
-  return out.size() - z.avail_out;
-}
-
-}  // namespace
-
-TEST(PdfStreams, TheDefaultLevelIsTheFastestAndAnAskedLevelIsKept) {
-  std::string text;  // like a page's path: numbers that repeat now and then
-  for (int i = 0; i < 20000; ++i) text += std::to_string(i * 7919 % 10007) + "." + std::to_string(i % 97) + " l ";
-  const size_t fastest = deflated(text, Z_BEST_SPEED, true), best = deflated(text, Z_BEST_COMPRESSION, true);
-  ASSERT_NE(fastest, best);
-  EXPECT_EQ(deflated(text, Z_DEFAULT_COMPRESSION, false), fastest);
-  EXPECT_EQ(deflated(text, Z_BEST_COMPRESSION, false), best);
 }

@@ -2,10 +2,19 @@
 // CSV files against the printed reports of the same drawing.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "files/cairo_pages.h"
+#include "files/drawing_file.h"
+#include "files/picture.h"
 #include "model/numtext.h"
+#include "print/pdf_page.h"
 #include "shell/export.h"
+#include "shell/export_worker.h"
 #include "shell/reports.h"
 #include "support/export_fixture.h"
 #include "support/harness.h"
@@ -194,4 +203,77 @@ TEST(ExportCsv, FieldsQuotedAsRfc4180AndTextsInUtf8) {
             "item,quantity,part number,manufacturer,description,unit cost,cost\r\n"
             "1,1,P\xc3\xbc,\"A;B \"\"Q\"\"\",,0.00,0.00\r\n"
             "TOTAL,,,,,,0.00\r\n");
+}
+
+namespace {
+
+// A locale whose decimal separator is a comma, for LC_NUMERIC: German,
+// from the system or made from its locale sources into the build folder;
+// empty when neither can be had.
+std::string commaLocale() {
+  const char* const name = "de_DE.UTF-8";
+  auto usable = [&] {
+    if (!std::setlocale(LC_NUMERIC, name)) return false;
+    const bool comma = std::string(std::localeconv()->decimal_point) == ",";
+    std::setlocale(LC_NUMERIC, "C");
+    return comma;
+  };
+  if (usable()) return name;
+  const std::string dir = std::string(VX_BINARY_DIR) + "/locale";
+  const std::string made = dir + "/" + name;
+  if (!std::filesystem::exists(made + "/LC_NUMERIC")) {
+    std::filesystem::create_directories(dir);
+    const std::string cmd = "localedef -i de_DE -f UTF-8 '" + made + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(made + "/LC_NUMERIC")) return {};
+  }
+  ::setenv("LOCPATH", dir.c_str(), 1);
+  return usable() ? name : std::string();
+}
+
+// Every number the program writes for a drawing: the drawing file, the
+// CSV reports, what info tells, the SVG and the PDF.
+std::vector<std::string> writtenNumbers(Session& c, const std::optional<std::string>& catalogue) {
+  std::vector<std::string> out;
+  out.push_back(files::drawingText(c.drawing));
+  out.push_back(partsCsv(c.drawing, catalogue, ';'));
+  out.push_back(orderCsv(c.drawing, catalogue, ';'));
+  out.push_back(infoText("PLAN.#03", c.drawing, false, "", true));
+  out.push_back(infoText("PLAN.#03", c.drawing, false, "", false));
+  int open = 0;
+  auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, true, true, open));
+  const files::Box region = print::pictureRegion(c, *drawing, false);
+  files::Page alone;
+  alone.width_mm = region.width() * 25.4, alone.height_mm = region.height() * 25.4;
+  alone.parts.push_back(files::PagePart{drawing.get(), region, 0, 0, alone.width_mm, alone.height_mm});
+  std::string error;
+  out.push_back(files::svgFile(alone, files::PageStyle{}, error).value_or(error));
+  print::PageSet set;
+  auto title = std::make_unique<files::Picture>(print::titleBlockPicture(c, c.state.titleBlock));
+  print::addDrawingPage(set, std::move(drawing), region, std::move(title), print::PageRequest{});
+  out.push_back(files::pdfFile(set.pages, files::PageStyle{}, error).value_or(error));
+  return out;
+}
+
+}  // namespace
+
+TEST(ExportLocale, ACommaForTheDecimalPointChangesNoNumberWritten) {
+  const std::string comma = commaLocale();
+  if (comma.empty()) GTEST_SKIP() << "no locale with a decimal comma (the locales package is missing)";
+  test::HarnessOptions o;
+  o.loadLibrary = true;
+  test::Harness h(o);
+  Session& c = h.ctx();
+  test::buildExportFixture(c);
+  // Fractions in the figures of every kind: a place, a scale, a price.
+  c.drawing.instances.x[1] += 0.375f;
+  c.drawing.instances.scale[1] = 1.25f;
+  const std::string catalogue = test::readFile(test::dataDir() + "/part.dat") + "NOBODY,X-1,ODD PART,0.125\r\n";
+  const std::vector<std::string> inC = writtenNumbers(c, catalogue);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, comma.c_str()), nullptr);
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  const std::vector<std::string> inComma = writtenNumbers(c, catalogue);
+  std::setlocale(LC_NUMERIC, "C");
+  ASSERT_EQ(inC.size(), inComma.size());
+  for (size_t i = 0; i < inC.size(); ++i) EXPECT_TRUE(inC[i] == inComma[i]) << "output " << i;
+  EXPECT_NE(inC[0].find(".375"), std::string::npos);
 }

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <string_view>
@@ -582,10 +582,11 @@ class SearchableText {
 // part is clipped.
 std::string svgTexts(const Page& page) {
   std::string out;
-  char number[64];
+  // Three places, as %.3f writes them in the "C" locale, whatever the
+  // program's.
+  char number[400];
   auto num = [&](double v) {
-    std::snprintf(number, sizeof number, "%.3f", v);
-    return std::string(number);
+    return std::string(number, std::to_chars(number, number + sizeof number, v, std::chars_format::fixed, 3).ptr);
   };
   for (const PagePart& part : page.parts) {
     if (!part.picture || !part.region.any) continue;

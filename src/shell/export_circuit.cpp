@@ -2,9 +2,8 @@
 // JSON objects, the nets as JSON and the wire list as CSV.
 #include "shell/export_circuit.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "circuit/circuit.h"
@@ -26,12 +25,15 @@ namespace {
 // back ("null" where it is not finite, which no sound drawing holds).
 std::string number(float v) {
   if (!std::isfinite(v)) return "null";
+  // As %g writes it in the "C" locale, whatever the program's.
   char buf[48];
+  char* end = buf;
   for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
-    if (std::strtof(buf, nullptr) == v) break;
+    end = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, digits).ptr;
+    float back = 0;
+    if (std::from_chars(buf, end, back).ec == std::errc() && back == v) break;
   }
-  return buf;
+  return std::string(buf, end);
 }
 
 // The circuit of the loaded drawing with the side file's port names; false

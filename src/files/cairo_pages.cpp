@@ -818,6 +818,10 @@ std::optional<std::string> pngFile(const Page& page, double dpi, const PageStyle
   const int w = int(wd), h = int(hd);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(s);
+  // The whole image the page's colour: its last row and column, which the
+  // page covers only in part, as well.
+  setBackground(cr, style);
+  cairo_paint(cr);
   cairo_scale(cr, pxPerPt, pxPerPt);
   drawPage(cr, page, style);
   cairo_surface_flush(s);

@@ -31,6 +31,7 @@ struct ExportRequest {
   std::string printer = "9";
   // --title: company, title, description, date, number (code page 437).
   std::array<std::string, 5> title{};
+  bool titleGiven = false;
   char delimiter = ',';  // --delimiter
   // --paper: the page in millimetres (A4 portrait by default); the
   // orientation is chosen to fit the picture.

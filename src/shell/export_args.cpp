@@ -150,6 +150,7 @@ bool takePrinter(const std::string&, std::string& value, ExportRequest& r, std::
 }
 
 bool takeTitle(const std::string&, std::string& v, ExportRequest& r, std::string& error) {
+  r.titleGiven = true;
   return parseTitle(v, r, error);
 }
 
@@ -315,6 +316,13 @@ bool checkTogether(const ExportRequest& r, std::string& error) {
   }
   if (!r.output.empty() && r.inputs.size() > 1 && !exportFormat(r.format).severalOnOneOutput) {
     error = "-o names one output: give one FILE, or -O DIR for several (only pdf puts several on one output)";
+    return false;
+  }
+  // A png is the drawing alone unless it is on a sheet: a frame and a
+  // title block only come with the sheet.
+  if (r.command == "export" && r.format == ExportFormat::Png && !r.paperGiven && (r.titleGiven || r.noFrame)) {
+    error = std::string(r.titleGiven ? "--title" : "--no-frame") +
+            " needs --paper with png (without a sheet a png is the drawing alone, with no frame or title block)";
     return false;
   }
   if (r.screen && (r.savedView || r.scale_mm > 0 || r.noFrame || r.screenColors)) {

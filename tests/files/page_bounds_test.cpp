@@ -247,3 +247,30 @@ TEST(PageBounds, PagesTooLargeAreRefusedWithTheirSize) {
     EXPECT_EQ(pngError.find("-2147483648"), std::string::npos) << pngError;
   }
 }
+
+TEST(PageBounds, APngSheetIsPaperToItsLastRowAndColumn) {
+  // A4 at 150 dpi is 1240.2 x 1753.9 pixels: the image's last column and
+  // row are covered by the page only in part.
+  files::PictureSink s;
+  s.line(0, 0, 1, 1, in(15));
+  files::Page page;
+  files::PagePart part;
+  part.picture = &s.picture();
+  part.region = box(0, 0, 1, 1);
+  part.x_mm = part.y_mm = 50;
+  part.width_mm = part.height_mm = 100;
+  page.parts.push_back(part);
+  for (const bool screenColors : {false, true}) {
+    files::PageStyle style;
+    style.screenColors = screenColors;
+    std::string error;
+    const Pixels p = decoded(files::pngFile(page, 150, style, error).value_or(""));
+    ASSERT_EQ(p.width, 1241) << error;
+    ASSERT_EQ(p.height, 1754);
+    const uint32_t paper = screenColors ? 0x000000 : 0xFFFFFF;
+    int off = 0;
+    for (int x = 0; x < p.width; ++x) off += p.rgb[size_t(p.height - 1) * size_t(p.width) + size_t(x)] != paper;
+    for (int y = 0; y < p.height; ++y) off += p.rgb[size_t(y) * size_t(p.width) + size_t(p.width - 1)] != paper;
+    EXPECT_EQ(off, 0) << screenColors;
+  }
+}

@@ -38,6 +38,46 @@ bool takePin(std::string& list, int& node) {
   return true;
 }
 
+// A pin (op, a negative kind) at (px, py) as the mode has it: Place makes
+// its node, CollectPins appends the number of the node found there to the
+// pin list (0 for none; the search goes on from the last node found, at
+// `start`), MovePins moves the next node of the pin list there.
+void pin(model::Drawing& d, RenderMode mode, int op, float px, float py, int& start) {
+  auto& nodes = d.nodes;
+  switch (mode) {
+    case RenderMode::Place:
+      if (d.nodeCount < d.nodeCapacity()) {
+        ++d.nodeCount;
+        nodes.kind[size_t(d.nodeCount)] = float(op);
+        nodes.x[size_t(d.nodeCount)] = px;
+        nodes.y[size_t(d.nodeCount)] = py;
+      }
+      break;
+    case RenderMode::CollectPins: {
+      int found = 0;
+      for (int j = start; j <= d.nodeCount; ++j) {
+        if (nodes.x[size_t(j)] == px && nodes.y[size_t(j)] == py) {
+          found = j;
+          break;
+        }
+      }
+      // A pin without a node keeps its place in the list as 0.
+      d.pinList += model::numberText(float(found));
+      if (found) start = found;
+      break;
+    }
+    case RenderMode::MovePins: {
+      int n = 0;
+      if (takePin(d.pinList, n) && n >= 1 && n <= d.nodeCount) {
+        nodes.x[size_t(n)] = px;
+        nodes.y[size_t(n)] = py;
+      }
+      break;
+    }
+    case RenderMode::Redraw: break;
+  }
+}
+
 // The operations of a symbol's program, read as the interpreter steps
 // through its words: runs of op-0 words passed over, each operation taken
 // with its operands, and a stop at the end of the program or where an
@@ -103,7 +143,6 @@ void renderInstance(Canvas& c, const model::SymbolLibrary& library, const FontTa
   setColor(c, color);
   penTo(c, x, y);
 
-  auto& nodes = d.nodes;
   const int f = flip, r = rotation;
   const float s = d.instances.scale[size_t(row)];
   const bool preview = flags.previewMode;
@@ -167,39 +206,7 @@ void renderInstance(Canvas& c, const model::SymbolLibrary& library, const FontTa
         penX += u;
         penY += v;
       } else {
-        const float px = x + u, py = y + v;
-        switch (mode) {
-          case RenderMode::Place:
-            if (d.nodeCount < d.nodeCapacity()) {
-              ++d.nodeCount;
-              nodes.kind[size_t(d.nodeCount)] = float(op);
-              nodes.x[size_t(d.nodeCount)] = px;
-              nodes.y[size_t(d.nodeCount)] = py;
-            }
-            break;
-          case RenderMode::CollectPins: {
-            int found = 0;
-            for (int j = start; j <= d.nodeCount; ++j) {
-              if (nodes.x[size_t(j)] == px && nodes.y[size_t(j)] == py) {
-                found = j;
-                break;
-              }
-            }
-            // A pin without a node keeps its place in the list as 0.
-            d.pinList += model::numberText(float(found));
-            if (found) start = found;
-            break;
-          }
-          case RenderMode::MovePins: {
-            int n = 0;
-            if (takePin(d.pinList, n) && n >= 1 && n <= d.nodeCount) {
-              nodes.x[size_t(n)] = px;
-              nodes.y[size_t(n)] = py;
-            }
-            break;
-          }
-          case RenderMode::Redraw: break;
-        }
+        if (mode != RenderMode::Redraw) pin(d, mode, op, x + u, y + v, start);
       }
     } else if (op == 3) {
       const float rho = o.units[0] * s;

@@ -82,15 +82,8 @@ void arc(Canvas& c, float x, float y, const ArcAngles& angles, float r) {
 }
 
 void arcAndCentre(Canvas& c, float x, float y, const ArcAngles& angles, float r) {
-  const Pixel p = toPixel(c, x, y);
-  const double rx = double(c.view.zoom) * r;
-  const double ry = double(c.geometry.yAspect) * c.view.zoom * r;
-  c.screen.arc(p.x, p.y, rx, ry, angles.r1, angles.r2, c.pen.currentColor);
-  c.pen.penX = x;
-  c.pen.penY = y;
-  if (c.sink) c.sink->arc(x, y, angles.n1, angles.n2, r, penStyle(c));
-  c.screen.setPixel(p.x, p.y, c.pen.currentColor);
-  if (c.sink) c.sink->point(x, y, c.pen.currentColor);
+  arc(c, x, y, angles, r);
+  point(c, x, y, c.pen.currentColor);
 }
 
 void arc(Canvas& c, float x, float y, float a1, float a2, float r) { arc(c, x, y, arcAngles(a1, a2), r); }

@@ -54,8 +54,7 @@ struct ArcAngles {
 ArcAngles arcAngles(float a1, float a2);
 // The same as arc(c, x, y, a1, a2, r) for angles = arcAngles(a1, a2).
 void arc(Canvas& c, float x, float y, const ArcAngles& angles, float r);
-// arc(c, x, y, angles, r) and then point(c, x, y, pen colour), the centre
-// mapped to the screen once.
+// arc(c, x, y, angles, r) and then point(c, x, y, pen colour).
 void arcAndCentre(Canvas& c, float x, float y, const ArcAngles& angles, float r);
 void fill(Canvas& c, float x, float y, int border);
 // 360 stays 360; any other angle a becomes 360 * frac((a + 3600) / 360).

@@ -43,22 +43,11 @@ bool writeOutput(const std::string& path, const std::string& bytes, std::string&
   return w.ok;
 }
 
-}  // namespace
-
-int runSubcommand(const std::vector<std::string>& args, const std::string& exePath) {
-  const std::string usage = exportUsage();
-  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-    std::fputs(usage.c_str(), stdout);
-    return 0;
-  }
-  ExportRequest r;
-  std::string error;
-  if (!parseExportRequest(args, r, error)) {
-    std::fprintf(stderr, "vellumax: %s\n%s", error.c_str(), usage.c_str());
-    return 1;
-  }
+// The outputs' names (none for check and info), the folder of -O made;
+// 0, or the exit status with the message told.
+int prepareOutputs(const ExportRequest& r, std::vector<std::string>& outputs) {
   const size_t n = r.inputs.size();
-  std::vector<std::string> outputs(n);
+  outputs.assign(n, std::string());
   if (r.command == "export") {
     std::set<std::string> seen;
     for (size_t i = 0; i < n; ++i) {
@@ -77,8 +66,104 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
       return 4;
     }
   }
+  return 0;
+}
+
+// Several drawings on one PDF: their pages in the order given, written to
+// -o; the reason when the file could not be made or written.
+std::string writeOnePdf(const ExportRequest& r, const std::vector<ExportOutcome>& outcomes) {
+  std::vector<files::Page> pages;
+  for (const ExportOutcome& o : outcomes)
+    if (o.pages) pages.insert(pages.end(), o.pages->pages.begin(), o.pages->pages.end());
+  std::string failure;
+  if (pages.empty()) return failure;
+  files::PageStyle st;
+  st.screenColors = r.screenColors;
+  const std::optional<std::string> file = files::pdfFile(pages, st, failure);
+  if (file) writeOutput(r.output, *file, failure);
+  return failure;
+}
+
+// How the inputs went, counted.
+struct Tally {
+  size_t bad = 0, unwritten = 0, ended = 0;
+  size_t violating = 0;  // check --rules: the inputs with violations
+};
+
+// Each input's text (check, info) on the standard output, each failure on
+// the standard error, in the order given.
+Tally tell(const ExportRequest& r, const std::vector<ExportOutcome>& outcomes, const std::vector<std::string>& outputs) {
+  const size_t n = outcomes.size();
+  Tally t;
+  if (r.command == "info" && r.json && n > 1) std::fputs("[", stdout);
+  for (size_t i = 0; i < n; ++i) {
+    const ExportOutcome& o = outcomes[i];
+    if (r.command == "info") {
+      if (r.json && n > 1 && i > 0) std::fputs(",\n", stdout);
+      std::fputs(o.text.c_str(), stdout);
+    } else if (r.command == "check") {
+      if (r.rules && r.json) {
+        // One array of every input's objects; a damaged input on the standard error.
+        if (!o.text.empty()) std::fputs(((t.violating++ ? ",\n" : "[\n") + o.text).c_str(), stdout);
+        if (!o.failure.empty()) std::fprintf(stderr, "%s: %s\n", r.inputs[i].c_str(), o.failure.c_str());
+      } else {
+        std::fputs(o.text.c_str(), stdout);
+        if (r.rules && o.failure.empty() && !o.text.empty()) ++t.violating;
+      }
+    } else if (!o.failure.empty()) {
+      std::fprintf(stderr, "vellumax: %s: %s\n", r.inputs[i].c_str(), o.failure.c_str());
+    } else if (!o.writeFailure.empty()) {
+      std::fprintf(stderr, "vellumax: %s: %s\n", outputs[i].c_str(), o.writeFailure.c_str());
+    }
+    if (o.ended) ++t.ended;
+    else if (!o.failure.empty()) ++t.bad;
+    if (!o.writeFailure.empty()) ++t.unwritten;
+  }
+  if (r.command == "info" && r.json) std::fputs(n > 1 ? "]\n" : "\n", stdout);
+  if (r.command == "check" && r.rules && r.json) std::fputs(t.violating ? "\n]\n" : "[]\n", stdout);
+  std::fflush(stdout);
+  return t;
+}
+
+// The summary line on the standard error, and the exit status.
+int summary(const ExportRequest& r, const Tally& t) {
+  const size_t n = r.inputs.size();
+  if (r.command == "export") {
+    std::fprintf(stderr, "vellumax: %zu of %zu converted", n - t.bad - t.ended - t.unwritten, n);
+    if (t.bad) std::fprintf(stderr, ", %zu unreadable", t.bad);
+    if (t.ended) std::fprintf(stderr, ", %zu ended unexpectedly", t.ended);
+    if (t.unwritten) std::fprintf(stderr, ", %zu not written", t.unwritten);
+    std::fputs("\n", stderr);
+  } else if (r.command == "check") {
+    std::fprintf(stderr, "vellumax: %zu of %zu good", n - t.bad - t.ended - t.violating, n);
+    if (t.violating) std::fprintf(stderr, ", %zu breaking the circuit's rules", t.violating);
+    if (t.ended) std::fprintf(stderr, ", %zu ended unexpectedly", t.ended);
+    std::fputs("\n", stderr);
+  }
+  if (t.unwritten) return 4;
+  if (t.bad || t.ended || t.violating) return 3;
+  return 0;
+}
+
+}  // namespace
+
+int runSubcommand(const std::vector<std::string>& args, const std::string& exePath) {
+  const std::string usage = exportUsage();
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    std::fputs(usage.c_str(), stdout);
+    return 0;
+  }
+  ExportRequest r;
+  std::string error;
+  if (!parseExportRequest(args, r, error)) {
+    std::fprintf(stderr, "vellumax: %s\n%s", error.c_str(), usage.c_str());
+    return 1;
+  }
+  std::vector<std::string> outputs;
+  if (const int status = prepareOutputs(r, outputs)) return status;
   const std::vector<std::string> dataDirs = platform::defaultDataDirs(exePath);
 
+  const size_t n = r.inputs.size();
   unsigned jobs = r.jobs > 0 ? unsigned(r.jobs) : std::max(1u, std::thread::hardware_concurrency());
   jobs = std::min<unsigned>(jobs, unsigned(n));
   std::vector<ExportOutcome> outcomes(n);
@@ -103,70 +188,13 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
     else if (r.command == "info") o.text = infoText(r.inputs[i], model::Drawing{}, false, o.failure, r.json);
   }
 
-  // Several drawings on one PDF: their pages in the order given.
-  std::string onePdfFailure;
-  if (onePdf) {
-    std::vector<files::Page> pages;
-    for (const ExportOutcome& o : outcomes)
-      if (o.pages) pages.insert(pages.end(), o.pages->pages.begin(), o.pages->pages.end());
-    if (!pages.empty()) {
-      files::PageStyle st;
-      st.screenColors = r.screenColors;
-      std::string error;
-      const std::optional<std::string> file = files::pdfFile(pages, st, error);
-      if (!file) onePdfFailure = error;
-      else writeOutput(r.output, *file, onePdfFailure);
-    }
-  }
-
-  size_t bad = 0, unwritten = 0, ended = 0;
-  size_t violating = 0;  // check --rules: the inputs with violations
-  if (r.command == "info" && r.json && n > 1) std::fputs("[", stdout);
-  for (size_t i = 0; i < n; ++i) {
-    const ExportOutcome& o = outcomes[i];
-    if (r.command == "info") {
-      if (r.json && n > 1 && i > 0) std::fputs(",\n", stdout);
-      std::fputs(o.text.c_str(), stdout);
-    } else if (r.command == "check") {
-      if (r.rules && r.json) {
-        // One array of every input's objects; a damaged input on the standard error.
-        if (!o.text.empty()) std::fputs(((violating++ ? ",\n" : "[\n") + o.text).c_str(), stdout);
-        if (!o.failure.empty()) std::fprintf(stderr, "%s: %s\n", r.inputs[i].c_str(), o.failure.c_str());
-      } else {
-        std::fputs(o.text.c_str(), stdout);
-        if (r.rules && o.failure.empty() && !o.text.empty()) ++violating;
-      }
-    } else if (!o.failure.empty()) {
-      std::fprintf(stderr, "vellumax: %s: %s\n", r.inputs[i].c_str(), o.failure.c_str());
-    } else if (!o.writeFailure.empty()) {
-      std::fprintf(stderr, "vellumax: %s: %s\n", outputs[i].c_str(), o.writeFailure.c_str());
-    }
-    if (o.ended) ++ended;
-    else if (!o.failure.empty()) ++bad;
-    if (!o.writeFailure.empty()) ++unwritten;
-  }
-  if (r.command == "info" && r.json) std::fputs(n > 1 ? "]\n" : "\n", stdout);
-  if (r.command == "check" && r.rules && r.json) std::fputs(violating ? "\n]\n" : "[]\n", stdout);
-  std::fflush(stdout);
+  const std::string onePdfFailure = onePdf ? writeOnePdf(r, outcomes) : std::string();
+  Tally t = tell(r, outcomes, outputs);
   if (!onePdfFailure.empty()) {
     std::fprintf(stderr, "vellumax: %s: %s\n", r.output.c_str(), onePdfFailure.c_str());
-    unwritten = n - bad - ended;
+    t.unwritten = n - t.bad - t.ended;
   }
-  if (r.command == "export") {
-    std::fprintf(stderr, "vellumax: %zu of %zu converted", n - bad - ended - unwritten, n);
-    if (bad) std::fprintf(stderr, ", %zu unreadable", bad);
-    if (ended) std::fprintf(stderr, ", %zu ended unexpectedly", ended);
-    if (unwritten) std::fprintf(stderr, ", %zu not written", unwritten);
-    std::fputs("\n", stderr);
-  } else if (r.command == "check") {
-    std::fprintf(stderr, "vellumax: %zu of %zu good", n - bad - ended - violating, n);
-    if (violating) std::fprintf(stderr, ", %zu breaking the circuit's rules", violating);
-    if (ended) std::fprintf(stderr, ", %zu ended unexpectedly", ended);
-    std::fputs("\n", stderr);
-  }
-  if (unwritten) return 4;
-  if (bad || ended || violating) return 3;
-  return 0;
+  return summary(r, t);
 }
 
 }  // namespace vx

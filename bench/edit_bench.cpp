@@ -11,7 +11,7 @@
 #include "edit/editcmd.h"
 #include "edit/place.h"
 #include "model/numtext.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "edit/session.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <random>
 
 #include "circuit/circuit.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "render/redraw.h"
 #include "render/text.h"
 #include "render/view.h"

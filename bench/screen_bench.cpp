@@ -7,7 +7,7 @@
 
 #include <numbers>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ add_custom_command(
   DEPENDS cp437font ${VX_CELL_FONT_FILES}
   COMMENT "Building the code page 437 text-cell glyphs"
   VERBATIM)
-target_sources(vx_platform PRIVATE ${VX_GLYPHS_CPP})
+target_sources(vx_machine PRIVATE ${VX_GLYPHS_CPP})
 
 # Screen service costs (Google Benchmark).
 add_executable(bench_screen ${CMAKE_SOURCE_DIR}/bench/screen_bench.cpp)

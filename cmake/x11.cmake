@@ -1,4 +1,4 @@
-# The window watches its X display connection itself (platform/x11_guard):
+# The window watches its X display connection itself (host/x11_guard):
 # Xlib's error handlers are set directly, so the window backend links libX11.
 if(VX_WINDOW)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)

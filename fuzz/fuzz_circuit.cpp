@@ -12,7 +12,7 @@
 #include "circuit/ports.h"
 #include "circuit/rules.h"
 #include "files/drawing_file.h"
-#include "platform/dos.h"
+#include "machine/dos.h"
 
 namespace {
 

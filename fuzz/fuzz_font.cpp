@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "render/text.h"
 #include "render/view.h"
 #include "edit/session.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "render/interpreter.h"
 #include "render/redraw.h"
 #include "render/view.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "model/drawing.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "machine/dos.h"
+#include "machine/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);

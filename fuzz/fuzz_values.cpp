@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos.h"
+#include "machine/dos.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "host/options.h"
+#include "host/png_file.h"
 #include "shell/app.h"
 #include "edit/session.h"
 #include "shell/export.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   }
   platform::MachineOptions mo = po.machine;
   if (mo.dataDirs.empty()) mo.dataDirs = platform::defaultDataDirs(argc > 0 ? argv[0] : "");
+  mo.writeScreenshot = platform::writeScreenPng;
 
   platform::Machine::installSignalHandlers();
   std::unique_ptr<platform::Backend> backend;

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/web_backend.h"
+#include "machine/machine.h"
+#include "host/options.h"
+#include "host/png_file.h"
+#include "host/web_backend.h"
 #include "edit/history.h"
 #include "edit/session.h"
 #include "shell/app.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   mo.workDir = kWorkDir;
   mo.dataDirs = {kDataDir};
   mo.printPreview = true;  // every print job is shown in the page
+  mo.writeScreenshot = platform::writeScreenPng;
   vxTellOwnFiles(kBackupFile, edit::kAutosaveFile);
   platform::Machine machine(mo, platform::makeWebBackend("vxcanvas"));
   const std::vector<std::string>& dosArgs = po.dosArgs;

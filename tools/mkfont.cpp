@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "machine/dos.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 
 #include "model/drawing.h"
 #include "model/numtext.h"
-#include "platform/dos.h"
-#include "platform/machine.h"
-#include "platform/png_file.h"
+#include "machine/dos.h"
+#include "machine/machine.h"
+#include "host/png_file.h"
 #include "render/primitives.h"
 #include "render/interpreter.h"
 #include "render/redraw.h"

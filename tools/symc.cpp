@@ -34,7 +34,7 @@
 
 #include "circuit/ports.h"
 #include "model/drawing.h"
-#include "platform/dos.h"
+#include "machine/dos.h"
 
 namespace {
 

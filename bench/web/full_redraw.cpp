@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "edit/session.h"
 #include "render/redraw.h"
 #include "render/text.h"

@@ -14,7 +14,7 @@
 #include "edit/form.h"
 #include "model/numtext.h"
 #include "edit/session.h"
-#include "platform/mouse.h"
+#include "machine/mouse.h"
 
 namespace vx::edit {
 

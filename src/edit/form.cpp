@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "edit/session.h"
-#include "platform/mouse.h"
+#include "machine/mouse.h"
 
 namespace vx::edit {
 

@@ -12,7 +12,7 @@
 
 #include "model/drawing.h"
 #include "model/history.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace vx {
 struct Session;

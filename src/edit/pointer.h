@@ -3,7 +3,7 @@
 // read-out on the status line, and the command prompt.
 #pragma once
 
-#include "platform/mouse.h"
+#include "machine/mouse.h"
 
 // In namespace vx, as the shell's code that calls them.
 namespace vx {
@@ -13,7 +13,7 @@ using platform::kLeftButton;
 using platform::kNoButton;
 using platform::kRightButton;
 
-// The mouse driver's calls (platform/mouse.h) on the session's machine.
+// The mouse driver's calls (machine/mouse.h) on the session's machine.
 int mouseReset(Session& c);
 void showPointer(Session& c);
 void hidePointer(Session& c);

@@ -17,7 +17,7 @@
 #include "model/drawing.h"
 #include "model/history.h"
 #include "model/title_block.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "render/canvas.h"
 #include "render/scene.h"
 #include "render/state.h"

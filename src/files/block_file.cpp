@@ -7,7 +7,7 @@
 #include "files/drawing_file.h"
 #include "model/drawing.h"
 #include "model/numtext.h"
-#include "platform/dos.h"
+#include "machine/dos.h"
 
 namespace vx::files {
 

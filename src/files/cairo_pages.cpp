@@ -18,8 +18,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/cp437.h"
-#include "platform/screen.h"
+#include "machine/cp437.h"
+#include "machine/screen.h"
 
 namespace vx::files {
 

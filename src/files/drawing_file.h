@@ -8,7 +8,7 @@
 
 #include "model/drawing.h"
 #include "model/numtext.h"
-#include "platform/dos.h"
+#include "machine/dos.h"
 #include "render/scene.h"
 
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/numtext.h"
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 #include "render/redraw.h"
 
 namespace vx::files {

@@ -16,11 +16,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/cp437.h"
-#include "platform/dos.h"
-#include "platform/glyphs.h"
-#include "platform/png_file.h"
-#include "platform/machine.h"
+#include "machine/cp437.h"
+#include "machine/dos.h"
+#include "machine/glyphs.h"
+#include "host/png_file.h"
+#include "machine/machine.h"
 
 namespace vx::print {
 

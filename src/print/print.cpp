@@ -11,7 +11,7 @@
 #include <string>
 
 #include "render/text.h"
-#include "platform/mouse.h"
+#include "machine/mouse.h"
 
 namespace vx::print {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/drawing.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 #include "render/entity_sink.h"
 #include "render/state.h"
 #include "render/view.h"

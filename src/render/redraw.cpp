@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/mouse.h"
+#include "machine/mouse.h"
 #include "render/interpreter.h"
 #include "render/primitives.h"
 #include "render/stroker.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "model/drawing.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "render/canvas.h"
 #include "render/state.h"
 #include "render/view.h"

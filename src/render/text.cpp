@@ -8,7 +8,7 @@
 
 #include "render/primitives.h"
 #include "render/stroker.h"
-#include "platform/dos.h"
+#include "machine/dos.h"
 
 namespace vx::render {
 

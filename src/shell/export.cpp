@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "files/cairo_pages.h"
-#include "platform/dos.h"
-#include "platform/options.h"
+#include "machine/dos.h"
+#include "host/options.h"
 #include "print/pdf_page.h"
 #include "shell/export_formats.h"
 #include "shell/export_pool.h"

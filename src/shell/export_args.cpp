@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "shell/export.h"
 #include "shell/export_formats.h"
 

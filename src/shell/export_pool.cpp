@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/dos.h"
+#include "machine/dos.h"
 
 namespace vx {
 

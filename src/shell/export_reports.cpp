@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "model/numtext.h"
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 #include "shell/export_text.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"

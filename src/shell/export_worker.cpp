@@ -12,7 +12,7 @@
 #include "edit/viewcmd.h"
 #include "files/block_file.h"
 #include "files/drawing_file.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "print/pdf_page.h"
 #include "edit/session.h"
 #include "render/primitives.h"

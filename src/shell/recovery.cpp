@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "files/drawing_file.h"
-#include "platform/dos.h"
+#include "machine/dos.h"
 #include "edit/session.h"
 #include "shell/load_commands.h"
 

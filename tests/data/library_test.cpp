@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "machine/dos.h"
 #include "support/harness.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "machine/dos.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;

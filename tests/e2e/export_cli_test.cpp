@@ -10,8 +10,8 @@
 
 #include "files/cairo_pages.h"
 #include "files/picture.h"
-#include "platform/cp437.h"
-#include "platform/png_file.h"
+#include "machine/cp437.h"
+#include "host/png_file.h"
 #include "render/redraw.h"
 
 #include "e2e/e2e.h"

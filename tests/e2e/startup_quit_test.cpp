@@ -5,8 +5,8 @@
 
 #include "e2e/e2e.h"
 #include "files/drawing_file.h"
-#include "platform/png_file.h"
-#include "platform/screen.h"
+#include "host/png_file.h"
+#include "machine/screen.h"
 #include "shell/fixtures.h"
 
 namespace vx::test {

@@ -9,8 +9,8 @@
 
 #include "edit/edit_fixture.h"
 #include "files/drawing_file.h"
-#include "platform/png_file.h"
-#include "platform/screen.h"
+#include "host/png_file.h"
+#include "machine/screen.h"
 #include "render/view.h"
 #include "shell/app.h"
 #include "shell/menu.h"
@@ -46,6 +46,7 @@ class Program {
     platform::MachineOptions mo;
     mo.workDir = dir_;
     mo.dataDirs = {test::dataDir()};
+    mo.writeScreenshot = platform::writeScreenPng;
     machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
     std::string err;
     if (!machine_->loadScriptText("key Enter\n" + script, err)) {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/glyphs.h"
+#include "machine/glyphs.h"
 #include "print/fixtures.h"
 #include "print/preview.h"
 #include "print/print.h"

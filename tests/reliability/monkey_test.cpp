@@ -22,7 +22,7 @@
 
 #include "files/block_file.h"
 #include "files/drawing_file.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "shell/app.h"
 #include "edit/session.h"
 #include "shell/menu.h"

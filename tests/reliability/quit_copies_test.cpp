@@ -23,7 +23,7 @@
 #include "files/drawing_file.h"
 #include "render/view.h"
 #include "model/drawing.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "shell/app.h"
 #include "edit/session.h"
 #include "shell/load_commands.h"

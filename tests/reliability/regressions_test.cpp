@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 #include "shell/reports.h"
 
 using namespace vx;

@@ -20,7 +20,7 @@
 #include "e2e/e2e.h"
 #include "files/drawing_file.h"
 #include "model/drawing.h"
-#include "platform/printer.h"
+#include "machine/printer.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 // 5 x 5 grid, with a symbol drawn in every cell.
 #include <gtest/gtest.h>
 
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "machine/dos.h"
+#include "machine/screen.h"
 #include "support/harness.h"
 
 using namespace vx;

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/dos.h"
+#include "machine/dos.h"
 #include "render/fixtures.h"
 #include "render/primitives.h"
 #include "render/text.h"

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "machine/dos.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
+#include "host/png_file.h"
 #include "shell/app.h"
 #include "edit/session.h"
 
@@ -109,6 +110,7 @@ class StartedProgram {
   int start(const std::string& script, platform::MachineOptions mo = {}, const std::vector<std::string>& dos = {}) {
     mo.workDir = dir_;
     mo.dataDirs = {dir_ + "/no-data"};
+    mo.writeScreenshot = platform::writeScreenPng;
     machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
     std::string err;
     if (!machine_->loadScriptText("key Enter\n" + script, err)) return -1;

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/dos.h"
-#include "platform/png_file.h"
+#include "machine/dos.h"
+#include "host/png_file.h"
 #include "edit/session.h"
 #include "shell/fixtures.h"
 #include "shell/menu.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "shell/app.h"
 #include "edit/session.h"
 #include "shell/fixtures.h"

@@ -2,7 +2,7 @@
 // nothing, reads no input and has no real window.
 #pragma once
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace vx::test {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/png_file.h"
+#include "host/png_file.h"
 #include "render/text.h"
 #include "render/view.h"
 
@@ -75,6 +75,7 @@ Harness::Harness(const HarnessOptions& o) {
   platform::MachineOptions mo;
   mo.workDir = workDir_;
   mo.dataDirs = {dataDir()};
+  mo.writeScreenshot = platform::writeScreenPng;
   machine_ = std::make_unique<platform::Machine>(mo, platform::makeHeadlessBackend());
   ctx_ = std::make_unique<Session>(*machine_);
   Session& c = *ctx_;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # The include graph of src/ follows the layers: a folder includes only
-# itself and the folders below it (platform, model, circuit, render, files,
+# itself and the folders below it (machine, host, model, circuit, render, files,
 # edit and print, shell; main.cpp above them all). Every upward or sideways include
 # is listed and the test fails. Usage: layers_test.py SOURCE_DIR
 import os
@@ -8,7 +8,7 @@ import re
 import sys
 import tempfile
 
-RANK = {'platform': 0, 'model': 1, 'circuit': 2, 'render': 3, 'files': 4, 'edit': 5, 'print': 5, 'shell': 6}
+RANK = {'machine': 0, 'host': 1, 'model': 2, 'circuit': 3, 'render': 4, 'files': 5, 'edit': 6, 'print': 6, 'shell': 7}
 INCLUDE = re.compile(r'\s*#\s*include\s*"([A-Za-z_]+)/')
 
 

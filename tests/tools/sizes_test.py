@@ -11,7 +11,7 @@ import tempfile
 MAX_FILE_LINES = 800
 MAX_FUNCTION_LINES = 120
 # Files whose split is under way elsewhere; they are still listed.
-PENDING = {'machine/screen.cpp'}
+PENDING = set()
 
 LITERALS = re.compile(r'^[ \t]*#(?:[^\n]*\\\n)*[^\n]*|//[^\n]*|/\*.*?\*/|R"([^(]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S | re.M)
 KEYWORDS = re.compile(r'\b(if|for|while|switch|catch|do|else|try)\b')

@@ -11,6 +11,7 @@
 
 #include "edit/blocks.h"
 #include "files/drawing_file.h"
+#include "machine/mouse.h"
 #include "render/redraw.h"
 #include "edit/viewcmd.h"
 #include "edit/session.h"
@@ -27,43 +28,33 @@ constexpr float kShrink = 5.4f;
 constexpr int kPreviewX = 520, kPreviewY = 100;
 
 // What the preview changes, put back when the browser ends, also when a
-// quit unwinds through it.
+// quit unwinds through it: the screen's geometry, shrunk to the preview
+// window, and the viewport.
 struct SavedDisplay {
   explicit SavedDisplay(Session& ctx)
-      : c(ctx),
-        grid(ctx.flags.gridVisible),
-        hops(ctx.flags.showHops),
-        labels(ctx.flags.showLabels),
-        width(ctx.geometry.screenWidth),
-        bottom(ctx.geometry.bottomRow) {}
+      : c(ctx), width(ctx.geometry.screenWidth), bottom(ctx.geometry.bottomRow) {}
   ~SavedDisplay() {
     c.geometry.screenWidth = width;
     c.geometry.bottomRow = bottom;
-    c.flags.gridVisible = grid;
-    c.flags.showHops = hops;
-    c.flags.showLabels = labels;
-    if (zoomShrunk) c.view().zoom = zoom;
     c.screen.resetViewport();
   }
   Session& c;
-  bool grid, hops, labels;
   int width, bottom;
-  bool zoomShrunk = false;
-  float zoom = 0;
 };
 
 int shrink(int pixels) { return int(std::nearbyint(double(pixels) / double(kShrink))); }
 
-// Redraws the drawing into the preview window with the zoom divided by 5.4.
-// The zoom is put back exactly as it was (dividing and multiplying again
-// could move it by a rounding step).
-void redrawMiniature(Session& c, SavedDisplay& saved) {
-  saved.zoom = c.view().zoom;
-  saved.zoomShrunk = true;
-  c.view().zoom = c.view().zoom / kShrink;
-  render::redrawAll(c);
-  c.view().zoom = saved.zoom;
-  saved.zoomShrunk = false;
+// Redraws the drawing into the preview window with the zoom divided by 5.4,
+// without the grid, the hops and the labels, on a canvas of its own: the
+// drawing's view and the flags stay as they are.
+void redrawMiniature(Session& c) {
+  model::ViewState view = c.view();
+  view.zoom = view.zoom / kShrink;
+  render::Canvas mini(c.canvas, view, nullptr);
+  platform::hidePointer(c.machine);
+  render::redrawAll(mini, c.scene, c.drawing, {false, false, false});
+  platform::showPointer(c.machine);
+  c.canvas.pen = mini.pen;
 }
 
 // What the preview of a drawing file gave, kept for the rest of the browse
@@ -144,7 +135,7 @@ void restore(const Preview& p, model::Drawing& d) {
 // Shows the preview of the drawing file `name` and says how its load went:
 // from what was kept when the file is as it was then, else loaded, drawn
 // and kept. The preview viewport is set.
-files::LoadOutcome previewDrawing(Session& c, SavedDisplay& saved, std::vector<std::pair<std::string, Preview>>& kept,
+files::LoadOutcome previewDrawing(Session& c, std::vector<std::pair<std::string, Preview>>& kept,
                                   const std::string& name) {
   const std::optional<platform::FileStamp> stamp = c.machine.dos().stamp(name);
   auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == name; });
@@ -163,7 +154,7 @@ files::LoadOutcome previewDrawing(Session& c, SavedDisplay& saved, std::vector<s
     c.screen.clear();
     return outcome;
   }
-  redrawMiniature(c, saved);
+  redrawMiniature(c);
   std::vector<uint8_t> pixels = c.screen.capture(0, 0, c.geometry.screenWidth - 1, c.geometry.bottomRow);
   if (stamp && !pixels.empty()) {
     if (kept.size() >= kPreviewsKept) kept.erase(kept.begin());
@@ -196,9 +187,6 @@ BrowseResult browseFilesDetailed(Session& c, const std::string& mask) {
   const bool blocks = mask == "*.cir";
   std::optional<SavedDisplay> saved;
   saved.emplace(c);
-  c.flags.gridVisible = false;
-  c.flags.showHops = false;
-  c.flags.showLabels = false;
   c.geometry.screenWidth = shrink(saved->width);
   c.geometry.bottomRow = shrink(saved->bottom);
   const int w = c.geometry.screenWidth, ph = c.geometry.bottomRow;
@@ -225,9 +213,9 @@ BrowseResult browseFilesDetailed(Session& c, const std::string& mask) {
           edit::blockLoad(c, name, 1);
           result.lastOutcome = files::LoadOutcome::Loaded;
           edit::zoomAll(c);
-          redrawMiniature(c, *saved);
+          redrawMiniature(c);
         } else {
-          result.lastOutcome = previewDrawing(c, *saved, previews, name);
+          result.lastOutcome = previewDrawing(c, previews, name);
         }
       } else {
         c.screen.clear();

@@ -145,6 +145,95 @@ void BM_ExportBatch200Pdf(benchmark::State& st) {
 }
 BENCHMARK(BM_ExportBatch200Pdf)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What `export png` does for one drawing at its default resolution: the
+// recorded redraw, the drawing alone on a page of its size at 25.4 mm a
+// unit, the PNG file's bytes at 150 dpi.
+void BM_ExportFullDrawing_Png(benchmark::State& st) {
+  Session& c = *full().ctx;
+  size_t bytes = 0;
+  for (auto _ : st) {
+    int open = 0;
+    const files::Picture p = print::drawingPicture(c, true, true, open);
+    const files::Box region = print::pictureRegion(c, p, false);
+    files::Page page;
+    page.width_mm = double(region.width()) * 25.4;
+    page.height_mm = double(region.height()) * 25.4;
+    files::PagePart part;
+    part.picture = &p;
+    part.region = region;
+    part.width_mm = page.width_mm;
+    part.height_mm = page.height_mm;
+    page.parts.push_back(part);
+    std::string error;
+    const std::optional<std::string> png = files::pngFile(page, 150, files::PageStyle{}, error);
+    bytes = png ? png->size() : 0;
+  }
+  st.counters["bytes"] = double(bytes);
+}
+// The page's bands are compressed on a second thread while the next is
+// drawn: wall time.
+BENCHMARK(BM_ExportFullDrawing_Png)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program exporting the full drawing's file (a process each time):
+// wall time and the process's peak resident memory, PNG at 150 and 300 dpi
+// (Arg) and DXF.
+const std::string& fullDrawingFile() {
+  static const std::string path = [] {
+    const std::string f = full().dir + "/FULL.#00";
+    std::ofstream(f, std::ios::binary) << files::drawingText(full().ctx->drawing);
+    return f;
+  }();
+  return path;
+}
+
+void exportProcess(benchmark::State& st, std::vector<std::string> args) {
+  const std::string program = VX_PROGRAM_PATH;
+  const std::string out = batchOutput();
+  args.insert(args.begin(), program);
+  args.insert(args.end(), {"-O", out, fullDrawingFile()});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  for (auto _ : st) {
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ) != 0) {
+      st.SkipWithError("cannot start the program");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      st.SkipWithError("the export failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  // The peak resident memory, from one more run started by a small process
+  // (a process's peak counts what it was before it became the program, and
+  // this one holds the benchmarks' drawings).
+  std::string command = "python3 -c 'import resource, subprocess, sys; subprocess.run(sys.argv[1:], "
+                        "stderr=subprocess.DEVNULL); print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)'";
+  for (size_t i = 0; i + 1 < argv.size(); ++i) command += " '" + std::string(argv[i]) + "'";
+  if (FILE* p = popen(command.c_str(), "r")) {
+    long kilobytes = 0;
+    if (std::fscanf(p, "%ld", &kilobytes) == 1) st.counters["peak MB"] = double(kilobytes) / 1024;
+    pclose(p);
+  }
+  std::error_code ec;
+  if (out.rfind("/dev/shm/", 0) == 0) fs::remove_all(out, ec);
+}
+
+void BM_ExportFullDrawingFile_Png(benchmark::State& st) {
+  exportProcess(st, {"export", "png", "--dpi", std::to_string(st.range(0))});
+}
+BENCHMARK(BM_ExportFullDrawingFile_Png)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportFullDrawingFile_Dxf(benchmark::State& st) { exportProcess(st, {"export", "dxf"}); }
+BENCHMARK(BM_ExportFullDrawingFile_Dxf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 namespace {

@@ -16,8 +16,10 @@
 #include <cstring>
 #include <numbers>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
+#include "host/png_file.h"
 #include "machine/cp437.h"
 #include "machine/screen.h"
 
@@ -28,7 +30,7 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kRadians = std::numbers::pi / 180.0;
 constexpr int kLargestImage_px = 20000;
-// And in all (600 MB of memory; A0 at 300 dpi).
+// And in all (A0 at 300 dpi).
 constexpr double kLargestImageArea_px = 150e6;
 // The largest side of an SVG or PDF page: 100 m, about a third of what
 // cairo's coordinates hold.
@@ -36,13 +38,28 @@ constexpr double kLargestPage_mm = 100000;
 // A circle or an arc of a larger radius is drawn as the stretch of it a
 // part shows, in short lines.
 constexpr double kLargestRadius_pt = 1e5;
+// The bytes of one band of a PNG's rows as drawn (1 or 4 a pixel); two
+// bands are held, one drawn while the other is compressed.
+constexpr size_t kBandBytes = size_t(12) << 20;
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
 }
 
+// A page on paper drawn into pixels is drawn as ink coverage alone: black
+// lays ink on, white takes it away.
+bool coverageOnly(cairo_t* cr) {
+  cairo_surface_t* t = cairo_get_target(cr);
+  return cairo_surface_get_type(t) == CAIRO_SURFACE_TYPE_IMAGE && cairo_image_surface_get_format(t) == CAIRO_FORMAT_A8;
+}
+
 void setColor(cairo_t* cr, int color, const PageStyle& st) {
+  if (!st.screenColors && coverageOnly(cr)) {
+    cairo_set_operator(cr, color == 0 ? CAIRO_OPERATOR_DEST_OUT : CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    return;
+  }
   if (!st.screenColors) {
     const double v = color == 0 ? 1.0 : 0.0;
     cairo_set_source_rgb(cr, v, v, v);
@@ -232,6 +249,16 @@ class PathPainter {
                                                 : 0;
         strokeWith(it.color, it.pattern, dashed, phase);
         const double px1 = m.x(x1), py1 = m.y(y1), px2 = m.x(x2), py2 = m.y(y2);
+        if (!vector_ && !dashed && (px1 == px2 || py1 == py2)) {
+          // In pixels, a solid line along an axis is the rectangle its
+          // stroke covers with square ends, which cairo fills as boxes
+          // rather than through its stroker and its scan converter.
+          const double h = cairo_get_line_width(cr_) / 2;
+          boxes_.push_back({std::min(px1, px2) - h, std::min(py1, py2) - h, std::fabs(px2 - px1) + 2 * h,
+                            std::fabs(py2 - py1) + 2 * h});
+          haveEnd_ = false;
+          break;
+        }
         // A solid line that goes on from the last one continues its path.
         if (!(haveEnd_ && !dashed && px1 == endX_ && py1 == endY_)) cairo_move_to(cr_, px1, py1);
         cairo_line_to(cr_, px2, py2);
@@ -280,6 +307,11 @@ class PathPainter {
       cairo_set_tolerance(cr_, tolerance);
     } else if (pending_ == Pending::Stroke) {
       cairo_stroke(cr_);
+      if (!boxes_.empty()) {
+        for (const cairo_rectangle_t& b : boxes_) cairo_rectangle(cr_, b.x, b.y, b.width, b.height);
+        cairo_fill(cr_);
+        boxes_.clear();
+      }
     } else if (pending_ == Pending::Fill) {
       cairo_fill(cr_);
     }
@@ -360,6 +392,9 @@ class PathPainter {
   double pendingPhase_ = 0;
   bool haveEnd_ = false;  // the path's current point is the last line's end
   double endX_ = 0, endY_ = 0;
+  // The solid lines along an axis of the pending strokes, as the
+  // rectangles they cover (drawn into pixels only).
+  std::vector<cairo_rectangle_t> boxes_;
 };
 
 // The shapes of a PDF file that recur but for their place (a symbol as its
@@ -619,8 +654,47 @@ std::string svgTexts(const Page& page) {
   return "<g fill=\"none\" stroke=\"none\" font-family=\"sans-serif\" xml:space=\"preserve\">\n" + out + "</g>\n";
 }
 
+// The rows of a page one band of pixels shows, in points from the top,
+// widened by what a stroke reaches beyond its line and the smoothing of
+// its edges: an item wholly outside them leaves the band's pixels alone.
+struct Band {
+  double top, bottom;
+};
+
+// The runs of items a painter paints as one path (strokes of one colour
+// and pattern, fills and points of one colour), with the rows of the page
+// they cover. A run is drawn into a band whole or not at all, so that
+// cairo sees the same paths in every band and in the whole picture.
+struct PathRun {
+  uint32_t first, end;
+  double top, bottom;
+};
+
+std::vector<PathRun> pathRuns(const Picture& pic, const Mapping& m) {
+  std::vector<PathRun> out;
+  int kind = -1, color = -1, pattern = -1;
+  for (uint32_t i = 0; i < uint32_t(pic.items.size()); ++i) {
+    const Picture::Item& it = pic.items[i];
+    const bool area = it.kind == Picture::Kind::Fill || it.kind == Picture::Kind::Point;
+    if (!area && it.pattern == 0) continue;  // draws nothing, ends nothing
+    const int k = area ? 1 : 0, p = area ? -1 : it.pattern;
+    const Box b = itemBox(pic, it);
+    const double top = m.y(b.ymax), bottom = m.y(b.ymin);
+    if (out.empty() || k != kind || it.color != color || p != pattern) {
+      out.push_back({i, i + 1, top, bottom});
+      kind = k, color = it.color, pattern = p;
+    } else {
+      PathRun& r = out.back();
+      r.end = i + 1;
+      r.top = std::min(r.top, top);
+      r.bottom = std::max(r.bottom, bottom);
+    }
+  }
+  return out;
+}
+
 void drawPart(cairo_t* cr, const Page& page, const PagePart& part, const PageStyle& st, ShapeForms* forms,
-              SearchableText* texts = nullptr) {
+              SearchableText* texts = nullptr, const Band* band = nullptr) {
   if (!part.picture || !part.region.any) return;
   const Mapping m = mappingFor(part);
   // A region too wide for any scale shows nothing.
@@ -635,6 +709,16 @@ void drawPart(cairo_t* cr, const Page& page, const PagePart& part, const PageSty
   const Picture& pic = *part.picture;
   if (texts) texts->draw(cr, pic, m);
   PathPainter paint(cr, m, st, &window);
+  if (band) {
+    // Into pixels (no forms): the runs that reach the band's rows.
+    for (const PathRun& r : pathRuns(pic, m)) {
+      if (r.bottom < band->top || r.top > band->bottom) continue;
+      for (uint32_t i = r.first; i < r.end; ++i) paint.add(pic, pic.items[i]);
+      paint.flush();
+    }
+    cairo_restore(cr);
+    return;
+  }
   // The form of each shape a form may show (none: drawn as it comes), and
   // how often each form recurs: a form shown once would only cost more. A
   // shape that reaches out of the window is drawn as it comes, cut.
@@ -679,6 +763,13 @@ void setBackground(cairo_t* cr, const PageStyle& st) {
 }
 
 void paintBackground(cairo_t* cr, const Page& page, const PageStyle& st) {
+  if (!st.screenColors && coverageOnly(cr)) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return;
+  }
   setBackground(cr, st);
   cairo_rectangle(cr, 0, 0, page.width_mm * kPointsPerMm, page.height_mm * kPointsPerMm);
   cairo_fill(cr);
@@ -716,10 +807,10 @@ void paintPdfBackground(cairo_t* cr, const Page& page, const PageStyle& st, Shap
 }
 
 void drawPage(cairo_t* cr, const Page& page, const PageStyle& st, ShapeForms* forms = nullptr,
-              SearchableText* texts = nullptr) {
+              SearchableText* texts = nullptr, const Band* band = nullptr) {
   if (forms) paintPdfBackground(cr, page, st, *forms);
   else paintBackground(cr, page, st);
-  for (const PagePart& part : page.parts) drawPart(cr, page, part, st, forms, texts);
+  for (const PagePart& part : page.parts) drawPart(cr, page, part, st, forms, texts, band);
 }
 
 bool finish(cairo_t* cr, cairo_surface_t* s, std::string& error) {
@@ -805,7 +896,8 @@ std::optional<std::string> pdfFile(const std::vector<Page>& pages, const PageSty
   return out;
 }
 
-std::optional<std::string> pngFile(const Page& page, double dpi, const PageStyle& style, std::string& error) {
+std::optional<std::string> pngFile(const Page& page, double dpi, const PageStyle& style, std::string& error,
+                                   int bandRows) {
   const double pxPerPt = dpi / 72.0;
   const double wd = std::ceil(page.width_mm * kPointsPerMm * pxPerPt - 1e-6);
   const double hd = std::ceil(page.height_mm * kPointsPerMm * pxPerPt - 1e-6);
@@ -816,25 +908,64 @@ std::optional<std::string> pngFile(const Page& page, double dpi, const PageStyle
     return std::nullopt;
   }
   const int w = int(wd), h = int(hd);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_t* cr = cairo_create(s);
-  // The whole image the page's colour: its last row and column, which the
-  // page covers only in part, as well.
-  setBackground(cr, style);
-  cairo_paint(cr);
-  cairo_scale(cr, pxPerPt, pxPerPt);
-  drawPage(cr, page, style);
-  cairo_surface_flush(s);
-  std::string out;
-  cairo_status_t status = cairo_status(cr);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(s, appendBytes, &out);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
+  // The page is drawn band by band, each band's rows compressed while the
+  // next band is drawn into a second image. On paper the pixels are ink
+  // coverage alone (every colour is black or white); in the screen's
+  // colours, RGB.
+  const cairo_format_t format = style.screenColors ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_A8;
+  const size_t stride = size_t(cairo_format_stride_for_width(format, w));
+  const int rows = std::clamp(bandRows > 0 ? bandRows : int(kBandBytes / stride), 1, h);
+  platform::PngStream png(w, h, style.screenColors ? platform::PngStream::Rows::Xrgb32
+                                                   : platform::PngStream::Rows::Coverage);
+  // Each band is drawn with rows of its neighbours above and below it:
+  // cairo simplifies what lies beyond its image (a curve drawn as a line,
+  // which turns the join to the next piece), and from this far off that
+  // changes none of the band's own pixels, so that the bands together are
+  // the picture drawn whole.
+  constexpr int kOverlap = 8;
+  cairo_surface_t* bands[2] = {cairo_image_surface_create(format, w, rows + 2 * kOverlap),
+                               cairo_image_surface_create(format, w, rows + 2 * kOverlap)};
+  cairo_status_t status = cairo_surface_status(bands[0]);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(bands[1]);
+  std::thread writer;
+  bool written = true;
+  for (int top = 0, k = 0; top < h && status == CAIRO_STATUS_SUCCESS; top += rows, k ^= 1) {
+    cairo_surface_t* s = bands[k];
+    cairo_t* cr = cairo_create(s);
+    // The whole band the page's colour first: the image's last row and
+    // column, which the page covers only in part, as well.
+    if (format == CAIRO_FORMAT_A8) {
+      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+      cairo_paint(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    } else {
+      setBackground(cr, style);
+      cairo_paint(cr);
+    }
+    cairo_translate(cr, 0, kOverlap - top);
+    cairo_scale(cr, pxPerPt, pxPerPt);
+    // Two line widths and two pixels around the band's rows.
+    const double margin = 2 * style.lineWidth_mm * kPointsPerMm + 2 / pxPerPt;
+    const Band band{top / pxPerPt - margin, (top + rows) / pxPerPt + margin};
+    drawPage(cr, page, style, nullptr, nullptr, &band);
+    status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    if (writer.joinable()) writer.join();
+    if (!written) break;
+    if (status != CAIRO_STATUS_SUCCESS) break;
+    const uint8_t* data = cairo_image_surface_get_data(s) + kOverlap * stride;
+    const int count = std::min(rows, h - top);
+    writer = std::thread([&png, &written, data, stride, count] { written = png.rows(data, stride, count); });
+  }
+  if (writer.joinable()) writer.join();
+  cairo_surface_destroy(bands[0]);
+  cairo_surface_destroy(bands[1]);
   if (status != CAIRO_STATUS_SUCCESS) {
     error = std::string("cairo: ") + cairo_status_to_string(status);
     return std::nullopt;
   }
-  return out;
+  return png.finish(error);
 }
 
 }  // namespace vx::files

@@ -42,7 +42,11 @@ struct Page {
 // big for an image, memory).
 std::optional<std::string> svgFile(const Page& page, const PageStyle& style, std::string& error);
 std::optional<std::string> pdfFile(const std::vector<Page>& pages, const PageStyle& style, std::string& error);
-std::optional<std::string> pngFile(const Page& page, double dpi, const PageStyle& style, std::string& error);
+// The PNG is drawn in horizontal bands of `bandRows` rows (0: as many as
+// 16 MB hold), each written out before the next: 8-bit grey on paper, RGB
+// in the screen's colours.
+std::optional<std::string> pngFile(const Page& page, double dpi, const PageStyle& style, std::string& error,
+                                   int bandRows = 0);
 
 // The drawing units per millimetre a part is drawn at (its fitted scale).
 double partScale_mmPerUnit(const PagePart& part);

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -199,6 +200,133 @@ bool writeGreyPng(int fd, int width, int height, const std::vector<uint8_t>& gre
   writeGreyImage(png, info, width, height, grey, xDpi, yDpi);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+struct PngStream::State {
+  std::jmp_buf jb;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::string out;
+  int width = 0, height = 0, written = 0;
+  bool failed = false;
+  std::string error;
+  // Coverage rows: 16 levels of grey, two pixels a byte, through a table
+  // of the level of each coverage.
+  bool packed = false;
+  uint8_t level[256];
+  std::vector<uint8_t> row;
+};
+
+namespace {
+
+void appendPngBytes(png_structp png, png_bytep data, size_t length) {
+  auto* s = static_cast<std::string*>(png_get_io_ptr(png));
+  // No exception may cross libpng's frames: a failure becomes libpng's error.
+  try {
+    s->append(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    png_error(png, "out of memory");
+  }
+}
+
+void noFlush(png_structp) {}
+
+}  // namespace
+
+PngStream::PngStream(int width, int height, Rows rows) : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  s.width = width;
+  s.height = height;
+  if (width <= 0 || height <= 0) {
+    s.failed = true;
+    s.error = "no picture to write";
+    return;
+  }
+  s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.jb, pngError, pngWarning);
+  s.info = s.png ? png_create_info_struct(s.png) : nullptr;
+  if (!s.info) {
+    s.failed = true;
+    s.error = "libpng could not start";
+    return;
+  }
+  if (setjmp(s.jb)) {
+    s.failed = true;
+    s.error = "libpng failed";
+    return;
+  }
+  png_set_write_fn(s.png, &s.out, appendPngBytes, noFlush);
+  s.packed = rows == Rows::Coverage;
+  if (s.packed) {
+    for (int c = 0; c < 256; ++c) s.level[c] = uint8_t(15 - (c * 15 + 127) / 255);
+    s.row.resize((size_t(width) + 1) / 2);
+  }
+  png_set_IHDR(s.png, s.info, png_uint_32(width), png_uint_32(height), s.packed ? 4 : 8,
+               s.packed ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(s.png, 1);
+  png_write_info(s.png, s.info);
+  // libpng turns the rows into the file's pixels as it writes them.
+  if (rows == Rows::Coverage) {
+  } else if constexpr (std::endian::native == std::endian::little) {
+    png_set_bgr(s.png);  // B, G, R, unused
+    png_set_filler(s.png, 0, PNG_FILLER_AFTER);
+  } else {
+    png_set_filler(s.png, 0, PNG_FILLER_BEFORE);  // unused, R, G, B
+  }
+}
+
+PngStream::~PngStream() {
+  if (s_->png) png_destroy_write_struct(&s_->png, &s_->info);
+}
+
+bool PngStream::rows(const uint8_t* first, size_t stride, int count) {
+  State& s = *s_;
+  if (s.failed) return false;
+  if (count < 0 || count > s.height - s.written) {
+    s.failed = true;
+    s.error = "more rows than the picture holds";
+    return false;
+  }
+  if (setjmp(s.jb)) {
+    s.failed = true;
+    s.error = "libpng failed";
+    return false;
+  }
+  for (int y = 0; y < count; ++y) {
+    const uint8_t* in = first + size_t(y) * stride;
+    if (s.packed) {
+      uint8_t* out = s.row.data();
+      const int pairs = s.width / 2;
+      for (int x = 0; x < pairs; ++x) out[x] = uint8_t(s.level[in[2 * x]] << 4 | s.level[in[2 * x + 1]]);
+      if (s.width % 2) out[pairs] = uint8_t(s.level[in[s.width - 1]] << 4);
+      in = out;
+    }
+    png_write_row(s.png, const_cast<png_bytep>(in));
+  }
+  s.written += count;
+  return true;
+}
+
+std::optional<std::string> PngStream::finish(std::string& error) {
+  State& s = *s_;
+  if (!s.failed && s.written != s.height) {
+    s.failed = true;
+    s.error = "the picture's rows were not all drawn";
+  }
+  if (!s.failed) {
+    if (setjmp(s.jb)) {
+      s.failed = true;
+      s.error = "libpng failed";
+    } else {
+      png_write_end(s.png, nullptr);
+    }
+  }
+  if (s.failed) {
+    error = s.error;
+    return std::nullopt;
+  }
+  return std::move(s.out);
 }
 
 }  // namespace vx::platform

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +34,31 @@ bool writeGreyPng(const std::string& path, int width, int height, const std::vec
 // preview creates its files itself, so that nothing already there, a
 // symbolic link included, is written through.
 bool writeGreyPng(int fd, int width, int height, const std::vector<uint8_t>& grey, double xDpi, double yDpi);
+
+// A PNG file made in memory row by row, for pictures drawn in bands: only
+// the rows handed over and libpng's own buffers are held, never the whole
+// picture. The rows come as a painter leaves them: ink coverage (one byte a
+// pixel, 255 fully inked; written as 8-bit grey, 0 black) or 32-bit words
+// 0x00RRGGBB in the machine's byte order (written as 8-bit RGB). Rows are
+// not filtered and are compressed at zlib's fastest level: for pictures of
+// lines on a plain ground, filters and slower levels gain a few per cent.
+class PngStream {
+ public:
+  enum class Rows { Coverage, Xrgb32 };
+  PngStream(int width, int height, Rows rows);
+  ~PngStream();
+  PngStream(const PngStream&) = delete;
+  PngStream& operator=(const PngStream&) = delete;
+  // `count` rows, `stride` bytes apart, after those given before. False
+  // once anything failed. One caller at a time.
+  bool rows(const uint8_t* first, size_t stride, int count);
+  // The file's bytes after the last row, or nullopt (with a reason) when
+  // libpng failed or not every row was given.
+  std::optional<std::string> finish(std::string& error);
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 }  // namespace vx::platform

@@ -259,7 +259,7 @@ Mismatch compare(int w, int h, const std::vector<uint8_t>& screen, const Grey& g
 
 }  // namespace
 
-TEST(ExportCli, SvgAndPdfAtTheScreensScaleMatchTheScreenWithinAPixel) {
+TEST(ExportCli, SvgPdfAndPngAtTheScreensScaleMatchTheScreenWithinAPixel) {
   ProgramRun run;
   writeFixture(run, "PLAN.#03");  // saved view: zoom 40 at the origin, 16 x 12 units
   std::string out;
@@ -274,12 +274,17 @@ TEST(ExportCli, SvgAndPdfAtTheScreensScaleMatchTheScreenWithinAPixel) {
             0)
       << out;
   ASSERT_EQ(shell(run, "pdftoppm -r 40 -gray -singlefile view.pdf pdf", &out), 0) << out;
+  ASSERT_EQ(shell(run, kProgram + " export png --view --scale 25.4 --dpi 40 PLAN.#03 -o view.png && "
+                       "convert view.png -colorspace Gray -depth 8 png.pgm",
+                  &out),
+            0)
+      << out;
   int w = 0, h = 0;
   std::vector<uint8_t> screen;
   ASSERT_TRUE(platform::readIndexedPng(run.path("screen.png"), w, h, screen));
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 480);
-  for (const char* name : {"svg.pgm", "pdf.pgm"}) {
+  for (const char* name : {"svg.pgm", "pdf.pgm", "png.pgm"}) {
     Grey g;
     ASSERT_TRUE(readPgm(run.path(name), g)) << name;
     ASSERT_EQ(g.width, w) << name;
@@ -463,4 +468,32 @@ for k in sorted(n): print(*k, n[k] if k[1] == "TEXT" else "")
   EXPECT_EQ(out,
             "SYMBOLS ARC \nSYMBOLS CIRCLE \nSYMBOLS LINE \nTEXT TEXT " + std::to_string(texts) +
                 "\nWIRES-ELECTRICAL LINE \nWIRES-MAIN LINE \n");
+}
+
+TEST(ExportCli, PngMemoryDoesNotGrowWithThePicture) {
+  ProgramRun run;
+  writeFixture(run, "PLAN.#03");
+  // The peak resident memory of the export (a process started from a small
+  // one, since a process's peak counts what it was before it became the
+  // program). At 600 dots an inch the picture alone would take more than
+  // twice the memory allowed, as the 32-bit pixels it is drawn in.
+  std::string out;
+  ASSERT_EQ(shell(run,
+                  "python3 -c 'import resource, subprocess, sys; "
+                  "subprocess.run(sys.argv[1:], check=True, stderr=subprocess.DEVNULL); "
+                  "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' " +
+                      kProgram + " export png --dpi 600 PLAN.#03 -o big.png",
+                  &out),
+            0)
+      << out;
+  const long kilobytes = std::stol(out);
+  const std::string png = test::readFile(run.path("big.png"));
+  ASSERT_GT(png.size(), 24u);
+  auto word = [&](size_t at) {
+    return double(uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+                  uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3])));
+  };
+  const double w = word(16), h = word(20);
+  EXPECT_GT(4 * w * h, 128e6) << w << " x " << h;
+  EXPECT_LT(kilobytes, 64 * 1024) << w << " x " << h;
 }

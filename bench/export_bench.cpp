@@ -175,7 +175,7 @@ void BM_ExportFullDrawing_Png(benchmark::State& st) {
 BENCHMARK(BM_ExportFullDrawing_Png)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The program exporting the full drawing's file (a process each time):
-// wall time and the process's peak resident memory, PNG at 150 and 300 dpi
+// wall time and the process's peak resident memory, PNG at 150 and 250 dpi
 // (Arg) and DXF.
 const std::string& fullDrawingFile() {
   static const std::string path = [] {
@@ -229,7 +229,7 @@ void exportProcess(benchmark::State& st, std::vector<std::string> args) {
 void BM_ExportFullDrawingFile_Png(benchmark::State& st) {
   exportProcess(st, {"export", "png", "--dpi", std::to_string(st.range(0))});
 }
-BENCHMARK(BM_ExportFullDrawingFile_Png)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportFullDrawingFile_Png)->Arg(150)->Arg(250)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportFullDrawingFile_Dxf(benchmark::State& st) { exportProcess(st, {"export", "dxf"}); }
 BENCHMARK(BM_ExportFullDrawingFile_Dxf)->Unit(benchmark::kMillisecond)->UseRealTime();

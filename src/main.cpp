@@ -14,6 +14,7 @@
 
 #include "host/options.h"
 #include "host/png_file.h"
+#include "machine/names.h"
 #include "shell/app.h"
 #include "edit/session.h"
 #include "shell/export.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   platform::PortOptions po;
   std::string error;
   if (!platform::parsePortOptions(args, po, error)) {
-    std::fprintf(stderr, "vellumax: %s\n%s", error.c_str(), platform::portOptionsHelp());
+    std::fprintf(stderr, "vellumax: %s\n%s", platform::shownText(error).c_str(), platform::portOptionsHelp());
     return 2;
   }
   if (po.help) {
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   }
   platform::Machine machine(mo, std::move(backend));
   if (!mo.scriptPath.empty() && !machine.loadScript(mo.scriptPath, error)) {
-    std::fprintf(stderr, "vellumax: %s\n", error.c_str());
+    std::fprintf(stderr, "vellumax: %s\n", platform::shownText(error).c_str());
     return 2;
   }
 

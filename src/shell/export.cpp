@@ -4,14 +4,23 @@
 // end.
 #include "shell/export.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "files/cairo_pages.h"
 #include "machine/dos.h"
+#include "machine/names.h"
 #include "host/options.h"
 #include "print/pdf_page.h"
 #include "shell/export_formats.h"
@@ -30,18 +39,99 @@ std::string outputPathFor(const ExportRequest& r, const std::string& input) {
   return slash == std::string::npos ? name : input.substr(0, slash + 1) + name;
 }
 
-bool writeOutput(const std::string& path, const std::string& bytes, std::string& reason) {
-  if (path == "-") {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-      reason = "cannot write to standard output";
+// The standard stream an output names: "-", and the names of the
+// process's own standard output and error.
+FILE* standardStream(const std::string& path) {
+  for (const char* name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+    if (path == name) return stdout;
+  for (const char* name : {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"})
+    if (path == name) return stderr;
+  return nullptr;
+}
+
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+// Writes an output. A regular file (or a new one) goes through a temporary
+// file renamed over it; a character device or a FIFO that the user named
+// with -o is written in place (never replaced), anything else that is not
+// a regular file is refused.
+bool writeOutput(const std::string& path, const std::string& bytes, bool named, std::string& reason) {
+  if (FILE* stream = standardStream(path)) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || std::fflush(stream) != 0) {
+      reason = std::string("cannot write to standard ") + (stream == stdout ? "output" : "error");
       return false;
     }
     return true;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (!named || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+      reason = "it is " + std::string(kindOf(st.st_mode)) + ", not a regular file: nothing written";
+      return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    int err = fd < 0 ? errno : platform::writeAll(fd, bytes);
+    if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) reason = "cannot write: " + std::string(std::strerror(err));
+    return err == 0;
   }
   const platform::WriteResult w = platform::writeFileAtomically(path, bytes);
   if (!w.ok) reason = w.message;
   return w.ok;
 }
+
+// A file as the same file whatever its name: its device and inode.
+using FileId = std::pair<dev_t, ino_t>;
+std::optional<FileId> fileId(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// A name as a path to compare: absolute, without "." and "..".
+std::string comparableName(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path a = std::filesystem::absolute(path, ec);
+  return (ec ? std::filesystem::path(path) : a).lexically_normal().string();
+}
+
+// The first output that is one of the inputs, by name or as the same file
+// (so that writing it would replace the drawing): "" when none is.
+std::string outputOntoInput(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                            std::string& input) {
+  std::map<std::string, size_t> names;
+  std::map<FileId, size_t> files;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    names.emplace(comparableName(inputs[i]), i);
+    if (const std::optional<FileId> id = fileId(inputs[i])) files.emplace(*id, i);
+  }
+  for (const std::string& out : outputs) {
+    if (standardStream(out)) continue;
+    auto byName = names.find(comparableName(out));
+    if (byName != names.end()) {
+      input = inputs[byName->second];
+      return out;
+    }
+    if (const std::optional<FileId> id = fileId(out)) {
+      auto byFile = files.find(*id);
+      if (byFile != files.end()) {
+        input = inputs[byFile->second];
+        return out;
+      }
+    }
+  }
+  return {};
+}
+
+// One line on the standard error, its names shown as they may be.
+void say(const std::string& line) { std::fprintf(stderr, "vellumax: %s\n", platform::shownText(line).c_str()); }
 
 // The outputs' names (none for check and info), the folder of -O made;
 // 0, or the exit status with the message told.
@@ -53,16 +143,24 @@ int prepareOutputs(const ExportRequest& r, std::vector<std::string>& outputs) {
     for (size_t i = 0; i < n; ++i) {
       outputs[i] = outputPathFor(r, r.inputs[i]);
       if (r.output.empty() && !seen.insert(outputs[i]).second) {
-        std::fprintf(stderr, "vellumax: two inputs would both be written to %s\n", outputs[i].c_str());
+        say("two inputs would both be written to " + outputs[i]);
         return 1;
       }
+    }
+    // Nothing is written when an output would replace an input.
+    std::string input;
+    const std::string onto = outputOntoInput(r.inputs, r.output.empty() ? outputs : std::vector{r.output}, input);
+    if (!onto.empty()) {
+      say(onto == input ? "the output " + onto + " would replace its input: nothing written"
+                        : "the output " + onto + " would replace the input " + input + ": nothing written");
+      return 1;
     }
   }
   if (!r.outputDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(r.outputDir, ec);
     if (ec) {
-      std::fprintf(stderr, "vellumax: cannot make the folder %s: %s\n", r.outputDir.c_str(), ec.message().c_str());
+      say("cannot make the folder " + r.outputDir + ": " + ec.message());
       return 4;
     }
   }
@@ -80,7 +178,7 @@ std::string writeOnePdf(const ExportRequest& r, const std::vector<ExportOutcome>
   files::PageStyle st;
   st.screenColors = r.screenColors;
   const std::optional<std::string> file = files::pdfFile(pages, st, failure);
-  if (file) writeOutput(r.output, *file, failure);
+  if (file) writeOutput(r.output, *file, true, failure);
   return failure;
 }
 
@@ -105,15 +203,15 @@ Tally tell(const ExportRequest& r, const std::vector<ExportOutcome>& outcomes, c
       if (r.rules && r.json) {
         // One array of every input's objects; a damaged input on the standard error.
         if (!o.text.empty()) std::fputs(((t.violating++ ? ",\n" : "[\n") + o.text).c_str(), stdout);
-        if (!o.failure.empty()) std::fprintf(stderr, "%s: %s\n", r.inputs[i].c_str(), o.failure.c_str());
+        if (!o.failure.empty()) std::fprintf(stderr, "%s\n", platform::shownText(r.inputs[i] + ": " + o.failure).c_str());
       } else {
         std::fputs(o.text.c_str(), stdout);
         if (r.rules && o.failure.empty() && !o.text.empty()) ++t.violating;
       }
     } else if (!o.failure.empty()) {
-      std::fprintf(stderr, "vellumax: %s: %s\n", r.inputs[i].c_str(), o.failure.c_str());
+      say(r.inputs[i] + ": " + o.failure);
     } else if (!o.writeFailure.empty()) {
-      std::fprintf(stderr, "vellumax: %s: %s\n", outputs[i].c_str(), o.writeFailure.c_str());
+      say(outputs[i] + ": " + o.writeFailure);
     }
     if (o.ended) ++t.ended;
     else if (!o.failure.empty()) ++t.bad;
@@ -156,7 +254,7 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
   ExportRequest r;
   std::string error;
   if (!parseExportRequest(args, r, error)) {
-    std::fprintf(stderr, "vellumax: %s\n%s", error.c_str(), usage.c_str());
+    std::fprintf(stderr, "vellumax: %s\n%s", platform::shownText(error).c_str(), usage.c_str());
     return 1;
   }
   std::vector<std::string> outputs;
@@ -173,7 +271,7 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
     ExportOutcome o = convertInput(w, r, r.inputs[i], bytes);
     if (r.command == "export" && o.failure.empty() && !onePdf) {
       std::string reason;
-      if (!writeOutput(outputs[i], bytes, reason)) o.writeFailure = reason;
+      if (!writeOutput(outputs[i], bytes, !r.output.empty(), reason)) o.writeFailure = reason;
     }
     return o;
   };
@@ -184,14 +282,14 @@ int runSubcommand(const std::vector<std::string>& args, const std::string& exePa
   for (size_t i = 0; i < n; ++i) {
     ExportOutcome& o = outcomes[i];
     if (!o.ended) continue;
-    if (r.command == "check") o.text = r.inputs[i] + ": " + o.failure + "\n";
+    if (r.command == "check") o.text = platform::shownText(r.inputs[i] + ": " + o.failure) + "\n";
     else if (r.command == "info") o.text = infoText(r.inputs[i], model::Drawing{}, false, o.failure, r.json);
   }
 
   const std::string onePdfFailure = onePdf ? writeOnePdf(r, outcomes) : std::string();
   Tally t = tell(r, outcomes, outputs);
   if (!onePdfFailure.empty()) {
-    std::fprintf(stderr, "vellumax: %s: %s\n", r.output.c_str(), onePdfFailure.c_str());
+    say(r.output + ": " + onePdfFailure);
     t.unwritten = n - t.bad - t.ended;
   }
   return summary(r, t);

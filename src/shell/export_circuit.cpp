@@ -13,6 +13,7 @@
 #include "machine/cp437.h"
 #include "machine/dos.h"
 #include "machine/machine.h"
+#include "machine/names.h"
 #include "shell/export_text.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"
@@ -93,11 +94,11 @@ std::string rulesText(ExportWorker& w, const ExportRequest& r, const std::string
     const std::string instance = v.row ? number(d.instances.number[size_t(v.row)]) : "0";
     if (r.json) {
       if (!out.empty()) out += ",\n";
-      out += "{\"file\": " + jsonString(input) + ", \"rule\": " + jsonString(std::string(v.rule)) +
+      out += "{\"file\": " + jsonFileName(input) + ", \"rule\": " + jsonString(std::string(v.rule)) +
              ", \"instance\": " + instance + ", \"reference\": " + jsonString(reference) + ", \"x\": " + number(v.x) +
              ", \"y\": " + number(v.y) + ", \"message\": " + jsonString(v.message) + "}";
     } else {
-      std::string line = input + ": " + std::string(v.rule) + ": ";
+      std::string line = platform::shownText(input) + ": " + std::string(v.rule) + ": ";
       line += v.row ? "instance " + instance : "wire " + std::to_string(v.wire);
       if (!reference.empty()) line += " " + platform::cp437ToUtf8(reference);
       line += " at (" + number(v.x) + ", " + number(v.y) + "): " + platform::cp437ToUtf8(v.message) + "\n";

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "machine/dos.h"
+#include "machine/names.h"
 
 namespace vx {
 
@@ -29,8 +30,12 @@ class Progress {
     if (!on_) return;
     std::lock_guard<std::mutex> lock(m_);
     ++done_;
-    std::string leaf = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
-    if (leaf.size() > 40) leaf = leaf.substr(0, 40);
+    std::string leaf = platform::shownText(name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1));
+    // At most 40 bytes, whole characters.
+    size_t cut = 0;
+    while (cut < leaf.size() && cut + std::max<size_t>(1, platform::utf8SequenceAt(leaf, cut)) <= 40)
+      cut += std::max<size_t>(1, platform::utf8SequenceAt(leaf, cut));
+    leaf.resize(cut);
     std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", done_, total_, leaf.c_str());
     std::fflush(stderr);
   }

@@ -7,6 +7,7 @@
 
 #include "model/numtext.h"
 #include "machine/cp437.h"
+#include "machine/names.h"
 #include "shell/export_text.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"
@@ -68,6 +69,37 @@ std::string jsonString(const std::string& cp437) {
   return out + "\"";
 }
 
+std::string jsonFileName(const std::string& name) {
+  std::string out = "\"";
+  char buf[8];
+  for (size_t i = 0; i < name.size();) {
+    const unsigned char b = static_cast<unsigned char>(name[i]);
+    const size_t n = platform::utf8SequenceAt(name, i);
+    if (n == 0) {
+      // Python's "surrogateescape": the byte 0xHH as the lone surrogate U+DCHH.
+      std::snprintf(buf, sizeof buf, "\\udc%02x", b);
+      out += buf;
+      ++i;
+    } else if (n == 1 && (b == '"' || b == '\\')) {
+      out += '\\';
+      out += char(b);
+      ++i;
+    } else if (n == 1 && (b < 0x20 || b == 0x7F)) {
+      std::snprintf(buf, sizeof buf, "\\u%04x", b);
+      out += buf;
+      ++i;
+    } else if (n == 2 && b == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0) {
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(name[i + 1]));  // a C1 control
+      out += buf;
+      i += 2;
+    } else {
+      out.append(name, i, n);
+      i += n;
+    }
+  }
+  return out + "\"";
+}
+
 namespace {
 
 // A number with `digits` significant digits as %g writes it in the "C"
@@ -113,7 +145,7 @@ std::string infoText(const std::string& path, const model::Drawing& d, bool isBl
   const bool ok = failure.empty();
   std::string out;
   if (json) {
-    out += "{\"file\":" + jsonString(path);
+    out += "{\"file\":" + jsonFileName(path);
     out += ",\"kind\":\"" + std::string(isBlock ? "block" : "drawing") + "\"";
     out += ",\"check\":" + (ok ? std::string("\"ok\"") : jsonString(failure));
     if (ok) {
@@ -137,7 +169,7 @@ std::string infoText(const std::string& path, const model::Drawing& d, bool isBl
     out += "}";
     return out;
   }
-  out += path + ": " + (isBlock ? "block" : "drawing") + ", " + (ok ? "ok" : failure) + "\n";
+  out += platform::shownText(path) + ": " + (isBlock ? "block" : "drawing") + ", " + (ok ? "ok" : failure) + "\n";
   if (!ok) return out;
   out += "  instances " + std::to_string(d.instanceCount) + ", nodes " + std::to_string(d.nodeCount) + ", wires " +
          std::to_string(d.wireCount) + ", with part information " + std::to_string(withParts) + "\n";

@@ -3,8 +3,14 @@
 // input handed to check, info or its format's writer.
 #include "shell/export_worker.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +19,7 @@
 #include "files/block_file.h"
 #include "files/drawing_file.h"
 #include "machine/machine.h"
+#include "machine/names.h"
 #include "print/pdf_page.h"
 #include "edit/session.h"
 #include "render/primitives.h"
@@ -30,21 +37,49 @@ constexpr int64_t kFreeMemory = 655360;  // the program's default, so every draw
 // every column); far more than any page needs.
 constexpr const char* kPrintInput = "wait 2000000000\n";
 
-// An input drawing or block file: at most what the largest tables could
-// need is read; a larger file is refused without reading the rest.
+// What a file that is not a regular one is, for the reason it is refused.
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+// An input drawing or block file: opened without waiting (a FIFO or a
+// device among the inputs would stop the whole batch), and refused unless
+// it is a regular file; at most what the largest tables could need is
+// read, a larger file refused without reading the rest.
 std::optional<std::string> readInputFile(const std::string& path, std::string& reason) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     reason = "cannot be read: " + std::string(std::strerror(errno));
     return std::nullopt;
   }
-  std::string text(files::kLargestFile + 1, '\0');
-  f.read(text.data(), std::streamsize(text.size()));
-  if (f.bad()) {
-    reason = "cannot be read";
+  struct stat st;
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    reason = !stated ? "cannot be read: " + std::string(std::strerror(errno))
+                     : "cannot be read: it is " + std::string(kindOf(st.st_mode)) + ", not a regular file";
+    ::close(fd);
     return std::nullopt;
   }
-  text.resize(size_t(f.gcount()));
+  std::string text(files::kLargestFile + 1, '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      reason = "cannot be read: " + std::string(std::strerror(errno));
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  ::close(fd);
+  text.resize(got);
   if (text.size() > files::kLargestFile) {
     reason = "damaged (larger than any drawing could be)";
     return std::nullopt;
@@ -156,7 +191,7 @@ ExportOutcome convertInput(ExportWorker& w, const ExportRequest& r, const std::s
     if (o.failure.empty() && r.rules) o.text = rulesText(w, r, input, o.failure);
     // A damaged file gets plain check's answer (with --json on the
     // standard error, which the pool's report carries as the failure).
-    if (!o.failure.empty() && !(r.rules && r.json)) o.text = input + ": " + o.failure + "\n";
+    if (!o.failure.empty() && !(r.rules && r.json)) o.text = platform::shownText(input + ": " + o.failure) + "\n";
     return o;
   }
   if (r.command == "info") {
@@ -169,7 +204,16 @@ ExportOutcome convertInput(ExportWorker& w, const ExportRequest& r, const std::s
     o.failure = "the symbol library (piecea.hyd, pieceb.hyd) was not found";
     return o;
   }
-  row.writer(w, r, o, bytes);
+  // Nothing a file holds may end the batch: should memory run out for one
+  // input (the pictures and pages are bounded, but memory is shared), that
+  // input fails and the others are still converted.
+  try {
+    row.writer(w, r, o, bytes);
+  } catch (const std::bad_alloc&) {
+    o.failure = "cannot be converted: out of memory";
+  } catch (const std::exception& e) {
+    o.failure = std::string("cannot be converted: ") + e.what();
+  }
   return o;
 }
 

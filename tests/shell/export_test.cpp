@@ -14,6 +14,7 @@
 #include "model/numtext.h"
 #include "print/pdf_page.h"
 #include "shell/export.h"
+#include "shell/export_text.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"
 #include "support/export_fixture.h"
@@ -280,4 +281,18 @@ TEST(ExportLocale, ACommaForTheDecimalPointChangesNoNumberWritten) {
   ASSERT_EQ(inC.size(), inComma.size());
   for (size_t i = 0; i < inC.size(); ++i) EXPECT_TRUE(inC[i] == inComma[i]) << "output " << i;
   EXPECT_NE(inC[0].find(".375"), std::string::npos);
+}
+
+TEST(ExportJson, FileNamesAreTheirBytesAsUtf8WithStrayBytesAsSurrogates) {
+  struct Case {
+    std::string name, json;
+  };
+  const Case cases[] = {
+      {"M\xC3\xBCller.#00", "\"M\xC3\xBCller.#00\""},  // not read as code page 437
+      {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
+      {"a\nb\x1B\x7F", "\"a\\u000ab\\u001b\\u007f\""},
+      {"\xC2\x9B" "1m", "\"\\u009b1m\""},
+      {"bad\xFF\xC3", "\"bad\\udcff\\udcc3\""},
+  };
+  for (const Case& k : cases) EXPECT_EQ(jsonFileName(k.name), k.json) << k.json;
 }

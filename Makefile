@@ -51,8 +51,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 FUZZ_FORK ?= 1
+# The fuzz build's compiler: the system's clang, else the newest versioned one.
+FUZZ_CXX ?= $(or $(shell command -v clang++ 2>/dev/null),$(shell ls /usr/bin/clang++-[0-9]* 2>/dev/null | sort -V | tail -n 1))
+FUZZ_CC ?= $(subst clang++,clang,$(FUZZ_CXX))
 fuzz: install-deps
-	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_FUZZ=ON \
+	CC=$(FUZZ_CC) CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_FUZZ=ON \
 	  -DVX_SANITIZE=ON -DVX_WERROR=OFF >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vx_fuzzers
 	FUZZ_FORK=$(FUZZ_FORK) bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
@@ -69,12 +72,14 @@ web: build
 
 # The page in headless chromium, compared with the native program (ctest
 # runs the same test as WebPage wherever Emscripten is installed).
+# Their node modules go into $(WEB_BUILD)/web-test.
+WEB_NODE = bash tests/web/node_modules.sh $(WEB_BUILD)/web-test && NODE_PATH=$(abspath $(WEB_BUILD))/web-test/node_modules node
 web-test: web
-	node tests/web/web_test.js $(abspath $(WEB_BUILD)) $(abspath $(BUILD))
+	$(WEB_NODE) tests/web/web_test.js $(abspath $(WEB_BUILD)) $(abspath $(BUILD))
 
 # The page's figures against the native program (README).
 web-bench: web
-	node bench/web_bench.js $(abspath $(WEB_BUILD)) $(abspath $(BUILD))
+	$(WEB_NODE) bench/web_bench.js $(abspath $(WEB_BUILD)) $(abspath $(BUILD))
 
 bench: build
 	$(BUILD)/vellumax_bench

@@ -9,7 +9,7 @@
 
 const path = require('path');
 const {execFileSync} = require('child_process');
-const puppeteer = require('../tests/web/node_modules/puppeteer-core');
+const puppeteer = require('puppeteer-core');  // from NODE_PATH (make web-bench)
 const {serve} = require('../tests/web/serve.js');
 
 const [webBuild, nativeBuild] = process.argv.slice(2);

@@ -9,10 +9,12 @@ pkgs=(
   hershey-fonts-data console-setup-linux
   python3 python3-ezdxf libdime-dev dime libdxflib-dev locales
   xvfb xdotool x11-utils imagemagick poppler-utils librsvg2-bin
-  clang-14 libclang-rt-14-dev
+  clang libclang-rt-dev
   emscripten chromium
 )
-# The web page's test runs in node; a node from elsewhere brings its own npm.
+# The web page's test runs in node; a node from elsewhere brings its own
+# npm. (The test fetches its node modules into the build folder itself:
+# tests/web/node_modules.sh.)
 command -v node >/dev/null 2>&1 || pkgs+=(nodejs)
 command -v npm >/dev/null 2>&1 || pkgs+=(npm)
 missing=()
@@ -27,11 +29,3 @@ if [ ${#missing[@]} -ne 0 ]; then
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The node modules of the web page's test (puppeteer-core, which drives
-# the system chromium and downloads no browser), exactly as the lock file
-# pins them; again only when the lock file changed.
-web_test="$(dirname "$0")/../tests/web"
-if [ ! -f "$web_test/node_modules/.package-lock.json" ] ||
-   [ "$web_test/package-lock.json" -nt "$web_test/node_modules/.package-lock.json" ]; then
-  (cd "$web_test" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-fi

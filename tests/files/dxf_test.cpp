@@ -185,8 +185,10 @@ TEST_F(Dxf, FixtureDrawingMatchesItsGoldenFile) {
     test::writeText(golden, dxf);
     FAIL() << golden << " was missing and has been written; look at it";
   }
-  if (dxf != want) test::writeText(golden + ".actual", dxf);
-  EXPECT_TRUE(dxf == want) << "see " << golden << ".actual";
+  if (dxf == want) return;
+  const std::string actual = test::testOutputFor(golden, ".actual.dxf");
+  test::writeText(actual, dxf);
+  ADD_FAILURE() << "the file differs from " << golden << ": see " << actual;
 }
 
 // Both readers run on the fixture drawing with the fixture header and, once

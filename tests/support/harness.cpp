@@ -104,23 +104,36 @@ void Harness::script(const std::string& text) {
   if (!machine_->loadScriptText(text, err)) ADD_FAILURE() << "script: " << err;
 }
 
+std::string testOutputFor(const std::string& goldenPath, const std::string& suffix) {
+  const std::string source = VX_SOURCE_DIR "/";
+  std::string rel = goldenPath.rfind(source, 0) == 0 ? goldenPath.substr(source.size())
+                                                     : fs::path(goldenPath).filename().string();
+  if (const size_t dot = rel.rfind('.'); dot != std::string::npos && rel.find('/', dot) == std::string::npos)
+    rel.resize(dot);
+  const fs::path out = fs::path(VX_BINARY_DIR) / "test-output" / (rel + suffix);
+  std::error_code ec;
+  fs::create_directories(out.parent_path(), ec);
+  return out.string();
+}
+
 ::testing::AssertionResult matchesGolden(const platform::Screen& s, const std::string& goldenPath) {
   int w = 0, h = 0;
   std::vector<uint8_t> g;
-  std::string stem = goldenPath.substr(0, goldenPath.size() - 4);
   if (!platform::readIndexedPng(goldenPath, w, h, g)) {
     platform::writeScreenPng(goldenPath, s);
     return ::testing::AssertionFailure() << "golden " << goldenPath << " was missing and has been written; look at it";
   }
   if (w == s.width() && h == s.height() && g == s.pixels()) return ::testing::AssertionSuccess();
-  platform::writeScreenPng(stem + ".actual.png", s);
+  const std::string actual = testOutputFor(goldenPath, ".actual.png"), diffPath = testOutputFor(goldenPath, ".diff.png");
+  platform::writeScreenPng(actual, s);
   std::vector<uint8_t> diff(s.pixels().size(), 0);
   size_t differing = 0;
   for (size_t i = 0; i < diff.size() && i < g.size(); ++i)
     if (g[i] != s.pixels()[i]) diff[i] = 15, ++differing;
-  platform::writeIndexedPng(stem + ".diff.png", s.width(), s.height(), diff);
+  platform::writeIndexedPng(diffPath, s.width(), s.height(), diff);
   return ::testing::AssertionFailure() << goldenPath << ": " << differing << " pixels differ (size " << w << "x" << h
-                                       << " vs " << s.width() << "x" << s.height() << "); see .actual.png/.diff.png";
+                                       << " vs " << s.width() << "x" << s.height() << "); see " << actual << " and "
+                                       << diffPath;
 }
 
 }  // namespace vx::test

@@ -55,9 +55,15 @@ int appendNode(model::Drawing& d, float kind, float x, float y);
 std::vector<std::string> crlfLines(const std::string& text);
 std::string joinCrlfLines(const std::vector<std::string>& lines);
 
+// Where a test writes what it got instead of a golden file: the golden's
+// path under the build folder's test-output/ (the source tree is left as
+// it is), with `suffix` after its name without the extension; the folders
+// are made.
+std::string testOutputFor(const std::string& goldenPath, const std::string& suffix);
+
 // Compares the screen with a golden indexed PNG. A missing golden is
 // written and the comparison fails until a person has looked at it; a
-// mismatch writes NAME.actual.png and NAME.diff.png beside the golden.
+// mismatch writes NAME.actual.png and NAME.diff.png (testOutputFor).
 ::testing::AssertionResult matchesGolden(const platform::Screen& s, const std::string& goldenPath);
 
 }  // namespace vx::test

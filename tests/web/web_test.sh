@@ -13,7 +13,7 @@ if ! emcmake cmake -S "$src/web" -B "$out" -DCMAKE_BUILD_TYPE=Release -DVX_NATIV
   exit 1
 fi
 cmake --build "$out" -j 4 >"$bin/web-build.log" 2>&1 || { tail -40 "$bin/web-build.log"; exit 1; }
-if [ ! -f "$src/tests/web/node_modules/.package-lock.json" ]; then
-  (cd "$src/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-fi
+# The test's node modules in the build folder.
+bash "$src/tests/web/node_modules.sh" "$bin/web-test"
+export NODE_PATH="$bin/web-test/node_modules:$NODE_PATH"
 exec node "$src/tests/web/web_test.js" "$out" "$bin"

@@ -60,24 +60,13 @@ inline std::map<int, std::vector<int>> fixturePrograms() {
   };
 }
 
+// The drawings are built by the test support's builder.
+using vx::test::addInstance;
+using vx::test::addNode;
+
 inline void installLibrary(Session& c, const std::map<int, std::vector<int>>& programs = fixturePrograms()) {
-  auto& lib = c.library;
-  lib = model::SymbolLibrary{};
-  int p = 0;
-  for (int s = 1; s <= model::SymbolLibrary::kStartRows; ++s) {
-    lib.symbolStart[size_t(s)] = int16_t(p);
-    auto it = programs.find(s);
-    if (it == programs.end() || s == model::SymbolLibrary::kStartRows) continue;
-    for (int w : it->second) lib.shapeWords[size_t(++p)] = int16_t(w);
-  }
+  setLibrary(c, programs);
 }
-
-// An instance row as placement leaves it (number = next number), not drawn.
-inline int addInstance(Session& c, int symbol, float x, float y, int color = 15, float scale = 1) {
-  return appendInstance(c.drawing, symbol, x, y, 1, 1, color, scale);
-}
-
-inline int addNode(Session& c, float kind, float x, float y) { return appendNode(c.drawing, kind, x, y); }
 
 inline render::Pixel pixelOf(const Session& c, float x, float y) {
   return render::worldToScreen(c.view(), c.geometry, x, y);

@@ -27,7 +27,7 @@ class Editing : public ::testing::Test {
   Session& c() { return h.ctx(); }
   // An instance placed as placement does it: the row, then drawn in Place mode.
   int place(int symbol, float x, float y, int color = 15) {
-    const int r = addInstance(c(), symbol, x, y, color);
+    const int r = addInstance(c(), symbol, x, y, 1, 1, color);
     c().flags.renderMode = model::RenderMode::Place;
     render::renderInstance(c(), r, symbol, 1, 1, x, y, color);
     return r;
@@ -105,7 +105,7 @@ TEST(EditHighlight, Colours) {
     test::Harness h(rigOptions());
     Session& c = h.ctx();
     installLibrary(c);
-    addInstance(c, 1, 3, 3, k.color);
+    addInstance(c, 1, 3, 3, 1, 1, k.color);
     render::redrawAll(c);
     ASSERT_EQ(pixelAt(c, 2.5f, 2.75f), k.color);
     h.script(clickAt(c, 3, 3) + moveTo(c, 7, 6) + moveTo(c, 7.5f, 6));

@@ -46,6 +46,25 @@ int appendNode(model::Drawing& d, float kind, float x, float y) {
   return int(r);
 }
 
+int appendWire(model::Drawing& d, float x1, float y1, float x2, float y2, float kind1, float kind2) {
+  const int a = appendNode(d, kind1, x1, y1), b = appendNode(d, kind2, x2, y2);
+  d.appendWire(a, b, model::lineClassFor(kind1 + kind2));
+  return d.wireCount;
+}
+
+void setLibrary(Session& c, const std::map<int, std::vector<int>>& programs) {
+  auto& lib = c.library;
+  lib = model::SymbolLibrary{};
+  int p = 0;
+  for (int s = 1; s <= model::SymbolLibrary::kStartRows; ++s) {
+    lib.symbolStart[size_t(s)] = int16_t(p);
+    if (s == model::SymbolLibrary::kStartRows) break;
+    auto it = programs.find(s);
+    if (it == programs.end()) continue;
+    for (int w : it->second) lib.shapeWords[size_t(++p)] = int16_t(w);
+  }
+}
+
 std::vector<std::string> crlfLines(const std::string& text) {
   std::vector<std::string> out;
   size_t pos = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,12 +44,26 @@ std::string dataDir();
 // Reads a whole file; empty when missing.
 std::string readFile(const std::string& path);
 
-// Fixture rows written straight into the tables, nothing drawn: an
-// instance as placement leaves it (the next instance number), and a node.
-// Both return the new row.
+// The drawings of the tests, built here alone. Fixture rows written
+// straight into the tables, nothing drawn: an instance as placement leaves
+// it (the next instance number), a node, and a wire between two new nodes
+// of the given kinds (its line class by their sum). They return the new row.
 int appendInstance(model::Drawing& d, int symbol, float x, float y, int flip = 1, int rotation = 1, int color = 15,
                    float scale = 1);
 int appendNode(model::Drawing& d, float kind, float x, float y);
+int appendWire(model::Drawing& d, float x1, float y1, float x2, float y2, float kind1 = -5, float kind2 = -5);
+// The same in a session's drawing.
+inline int addInstance(Session& c, int symbol, float x, float y, int flip = 1, int rotation = 1, int color = 15,
+                       float scale = 1) {
+  return appendInstance(c.drawing, symbol, x, y, flip, rotation, color, scale);
+}
+inline int addNode(Session& c, float kind, float x, float y) { return appendNode(c.drawing, kind, x, y); }
+inline int addWire(Session& c, float x1, float y1, float x2, float y2, float kind1 = -5, float kind2 = -5) {
+  return appendWire(c.drawing, x1, y1, x2, y2, kind1, kind2);
+}
+// An in-code symbol library: symbol s gets the words given for it, every
+// other symbol an empty program.
+void setLibrary(Session& c, const std::map<int, std::vector<int>>& programs);
 
 // The lines of a text with CR LF line ends (a last line without one is
 // kept), and lines joined again, each ended by CR LF.

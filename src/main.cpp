@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
 
   Session c(machine);
   parseDosOptions(c, po.dosArgs);
+  // The pick marks: in the window, and in a script run only when asked for.
+  c.state.pickMarks = po.pickMarks || (!po.headless && mo.scriptPath.empty());
   // A display connection lost for good (the window's client killed, the
   // server gone) leaves no way back to this loop: the drawing is saved
   // from there, as at QUIT. The hook goes before the session does.

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     }
     Session c(machine);
     parseDosOptions(c, dosArgs);
+    c.state.pickMarks = true;  // the page is a window of its own
     try {
       if (startUp(c) == 0) {
         vxRunState(1);

@@ -56,7 +56,7 @@ void blockSave(Session& c, const std::string& name) {
   model::Drawing& d = c.drawing;
   float x1, y1, x2, y2;
   showPrompt(c, kSelectBlock);
-  pickTwoPoints(c, 0, x1, y1, x2, y2);
+  pickTwoPoints(c, 0, x1, y1, x2, y2, true);
 
   showPrompt(c, kSelectInsertion);
   float bx = 0, by = 0;
@@ -187,7 +187,7 @@ void blockMove(Session& c) {
   model::Drawing& d = c.drawing;
   float x1, y1, x2, y2;
   showPrompt(c, kSelectBlock);
-  pickTwoPoints(c, 0, x1, y1, x2, y2);
+  pickTwoPoints(c, 0, x1, y1, x2, y2, true);
   float sx, sy, ex, ey;
   showPrompt(c, kSelectStart);
   pickTwoPoints(c, 1, sx, sy, ex, ey);

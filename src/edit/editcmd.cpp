@@ -110,7 +110,7 @@ void editCommand(Session& c, EditMode editMode) {
   if (d.instanceCount == 0) return;
   float x = c.flags.previewX, y = c.flags.previewY;
   for (;;) {
-    int buttons = waitForPick(c, x, y);
+    int buttons = waitForPick(c, x, y, PickMarks::Object);
     waitRelease(c);
     if (buttons == kRightButton) return;
     if (buttons != kLeftButton) continue;

@@ -7,6 +7,7 @@
 #include "files/drawing_file.h"
 #include "render/redraw.h"
 #include "edit/session.h"
+#include "edit/marks.h"
 #include "edit/pointer.h"
 
 namespace vx::edit {
@@ -49,13 +50,19 @@ platform::EditKey betweenPicks(Session& c) {
   return key;
 }
 
-int waitForPick(Session& c, float& x, float& y) {
+int waitForPick(Session& c, float& x, float& y, PickMarks marks) {
   noteChange(c);
   int buttons = 0;
   for (;;) {
     readPointer(c, buttons, x, y);
-    if (buttons != 0) return buttons;
+    if (buttons != 0) {
+      clearPickMarks(c);
+      return buttons;
+    }
     betweenPicks(c);
+    if (!c.state.pickMarks || marks == PickMarks::None) showMarks(c, {});
+    else if (marks == PickMarks::Object) showMarks(c, objectPickMarks(c.drawing, x, y));
+    else showMarks(c, pinPickMarks(c.drawing, x, y));
   }
 }
 

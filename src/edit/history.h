@@ -39,9 +39,16 @@ platform::EditKey betweenPicks(Session& c);
 // when the drawing was replaced.
 bool stepHistory(Session& c, platform::EditKey key);
 
+// What the pick marks show while waitForPick waits: nothing, what the
+// editing commands would take (the nearest insertion point or wire
+// corner), or the pin LINE would start from.
+enum class PickMarks { None, Object, Pin };
+
 // Polls the pointer as waitForPress does, taking undo and redo keys
-// between the samples; commits the change the last pick made first.
-int waitForPick(Session& c, float& x, float& y);
+// between the samples; commits the change the last pick made first. The
+// marks of `marks` follow the pointer meanwhile and are taken away on
+// return.
+int waitForPick(Session& c, float& x, float& y, PickMarks marks = PickMarks::None);
 
 // The window's title: the program name, the drawing's file name and a
 // mark while it has changes since the last SAVE or LOAD.

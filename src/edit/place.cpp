@@ -12,6 +12,7 @@
 #include "render/interpreter.h"
 #include "render/redraw.h"
 #include "edit/session.h"
+#include "edit/marks.h"
 #include "edit/pointer.h"
 
 namespace vx::edit {
@@ -141,7 +142,7 @@ void lineCommand(Session& c) {
   float x = c.flags.previewX, y = c.flags.previewY;
   for (;;) {
     // First end: a left click picks, a right click ends the command.
-    int buttons = waitForPick(c, x, y);
+    int buttons = waitForPick(c, x, y, PickMarks::Pin);
     waitRelease(c);
     if (buttons == kRightButton) return;
     if (buttons != kLeftButton) continue;
@@ -154,6 +155,8 @@ void lineCommand(Session& c) {
     float lastX = x, lastY = y;
     do {
       readPointer(c, buttons, x, y);
+      // The pin the second click would take.
+      if (buttons == 0) showMarks(c, c.state.pickMarks ? pinPickMarks(d, x, y) : std::vector<MarkTarget>{});
       if (x != lastX || y != lastY) {
         hidePointer(c);
         render::setColor(c, 0);
@@ -165,6 +168,7 @@ void lineCommand(Session& c) {
         lastY = y;
       }
     } while (buttons != kLeftButton);
+    clearPickMarks(c);
     hidePointer(c);
     render::setColor(c, 0);
     render::line(c, nx[ia], ny[ia], lastX, lastY);

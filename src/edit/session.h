@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "edit/form.h"
+#include "edit/marks.h"
 #include "model/drawing.h"
 #include "model/history.h"
 #include "model/title_block.h"
@@ -67,6 +68,11 @@ struct ProgramState {
   // Set by a QUIT that could write no copy of the drawing anywhere (the
   // program then ends with a non-zero status).
   bool quitCopyLost = false;
+  // The marks over the screen beside the original: what a click would
+  // take while a command waits for a pick (on in the window and the web
+  // page; in a script run only with --pick-marks), and every pin (F6).
+  bool pickMarks = false;
+  bool pinsShown = false;
 };
 
 // Work in progress that a quit must undo before the drawing is saved (a
@@ -101,6 +107,9 @@ struct Session {
   ProgramState state;
   model::History history;
   RollBacks rollBacks;
+  // What the overlay shows (edit/marks.h), and a work space for it.
+  edit::MarkState marks;
+  std::vector<float> marksKeyScratch;
   // Called by the main loop after every dispatched command (tests check
   // the table invariants here); empty in the program.
   std::function<void(Session&)> afterCommand;

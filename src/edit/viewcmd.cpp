@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "edit/marks.h"
 #include "edit/pointer.h"
 #include "edit/session.h"
 #include "render/primitives.h"
@@ -26,7 +27,7 @@ void drawFigure(Session& c, int mode, float x1, float y1, float x2, float y2, in
 
 }  // namespace
 
-void pickTwoPoints(Session& c, int mode, float& x1, float& y1, float& x2, float& y2) {
+void pickTwoPoints(Session& c, int mode, float& x1, float& y1, float& x2, float& y2, bool markInside) {
   int b = 0;
   float px = 0, py = 0;
   for (;;) {
@@ -44,6 +45,7 @@ void pickTwoPoints(Session& c, int mode, float& x1, float& y1, float& x2, float&
   float lastX = x1, lastY = y1;
   while (b != 0) {
     readPointer(c, b, px, py);
+    if (markInside && c.state.pickMarks) showMarks(c, windowPickMarks(c.drawing, x1, y1, px, py));
     if (px != lastX || py != lastY) {
       hidePointer(c);
       drawFigure(c, mode, x1, y1, lastX, lastY, 0);
@@ -54,6 +56,7 @@ void pickTwoPoints(Session& c, int mode, float& x1, float& y1, float& x2, float&
     }
   }
   c.pen = saved;
+  if (markInside) clearPickMarks(c);
   x2 = lastX;
   y2 = lastY;
   if (mode == 0) {

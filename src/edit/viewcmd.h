@@ -8,8 +8,10 @@ struct Session;
 namespace vx::edit {
 
 // Mode 0: a box (returned lower-left first); other modes: a line. A right
-// click cancels and gives both points (0, 0).
-void pickTwoPoints(Session& c, int mode, float& x1, float& y1, float& x2, float& y2);
+// click cancels and gives both points (0, 0). With `markInside` (the block
+// commands) the pick marks show, while the box is dragged, the instances
+// that lie inside it.
+void pickTwoPoints(Session& c, int mode, float& x1, float& y1, float& x2, float& y2, bool markInside = false);
 // Fits every instance's insertion point; the caller redraws.
 void zoomAll(Session& c);
 // Zooms about the point 320 pixels right of and above the origin (zoom kept

@@ -157,6 +157,10 @@ const std::vector<PortOptionRow>& portOptionRows() {
        "PRINT sends a PDF page (the drawing with its frame and\ntitle block, or the reports) instead of the raster "
        "job",
        true, false, takePrintAs},
+      {"--pick-marks", "--pick-marks",
+       "mark what a click would take while a command waits for\na pick also in a script run (on in a window "
+       "without a script)",
+       false, false, takeSwitch<&PortOptions::pickMarks>},
       {"--help", "--help", "", false, false, takeSwitch<&PortOptions::help>},
   };
   return kRows;

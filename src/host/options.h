@@ -17,6 +17,7 @@ struct PortOptions {
   int scale = 0;                   // --scale=N; 0: the largest whole scale that fits
   bool fullscreen = false;         // --fullscreen
   bool help = false;               // --help: print the options and end
+  bool pickMarks = false;          // --pick-marks: pick marks also in a script run
   std::vector<std::string> dosArgs;  // every other argument, in order
 };
 

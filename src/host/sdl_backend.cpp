@@ -234,11 +234,19 @@ class SdlBackend : public Backend {
       layout();
       SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
       paint(screen, ScreenRect{0, 0, w - 1, h - 1});
+      if (overlay_) overlayShown_ = overlay_->generation(), overlayPainted_ = overlay_->bounds();
       if (shadow_) SDL_BlitSurface(shadow_, nullptr, surface_, nullptr);
       SDL_UpdateWindowSurface(window_);
       return;
     }
     for (const ScreenRect& r : screen.changes()) paint(screen, r);
+    if (overlay_ && overlay_->generation() != overlayShown_) {
+      // The marks' old rectangle and their new one hold every pixel that changed.
+      overlayShown_ = overlay_->generation();
+      paint(screen, overlayPainted_);
+      overlayPainted_ = overlay_->bounds();
+      paint(screen, overlayPainted_);
+    }
     if (oldPointer.x1 != newPointer.x1 || oldPointer.y1 != newPointer.y1 || oldPointer.x2 != newPointer.x2 ||
         oldPointer.y2 != newPointer.y2) {
       paint(screen, oldPointer);
@@ -249,6 +257,8 @@ class SdlBackend : public Backend {
       for (SDL_Rect r : updates_) SDL_BlitSurface(shadow_, &r, surface_, &r);
     SDL_UpdateWindowSurfaceRects(window_, updates_.data(), int(updates_.size()));
   }
+
+  void attachOverlay(const Overlay* overlay) override { overlay_ = overlay; }
 
   void beep() override {
     if (!audioTried_) {
@@ -448,9 +458,13 @@ class SdlBackend : public Backend {
       const int oyA = firstRow_[size_t(y)], oyB = firstRow_[size_t(y) + 1];
       if (oyA >= oyB) continue;
       const uint8_t* src = fb + size_t(y) * size_t(frameW_) + size_t(r.x1);
-      if (y >= p.y1 && y <= p.y2 && r.x1 <= p.x2 && r.x2 >= p.x1) {
+      const bool marked = overlay_ && !overlay_->empty() && y >= overlay_->bounds().y1 &&
+                          y <= overlay_->bounds().y2 && r.x1 <= overlay_->bounds().x2 && r.x2 >= overlay_->bounds().x1;
+      const bool pointed = y >= p.y1 && y <= p.y2 && r.x1 <= p.x2 && r.x2 >= p.x1;
+      if (marked || pointed) {
         std::copy_n(src, std::min(n, int(sizeof row)), row);
-        pointerOver(row, r.x1, std::min(r.x2, r.x1 + int(sizeof row) - 1), y);
+        if (marked) overlay_->over(row, r.x1, std::min(r.x2, r.x1 + int(sizeof row) - 1), y);
+        if (pointed) pointerOver(row, r.x1, std::min(r.x2, r.x1 + int(sizeof row) - 1), y);
         src = row;
       }
       uint8_t* const base = static_cast<uint8_t*>(out->pixels) + size_t(dest_.y + oyA) * size_t(out->pitch);
@@ -560,6 +574,9 @@ class SdlBackend : public Backend {
   SDL_Rect dest_{0, 0, kPictureW, kPictureH};
   std::vector<int> firstCol_, firstRow_;
   bool repaint_ = true;                // the whole output is painted at the next present
+  const Overlay* overlay_ = nullptr;   // the machine's marks, drawn under the pointer
+  uint64_t overlayShown_ = 0;          // the generation of the marks last painted
+  ScreenRect overlayPainted_;          // and the rectangle they covered
   const Screen* shown_ = nullptr;      // the screen last presented (the machine's, which outlives this)
   bool pointerShown_ = false;          // the pointer as it is in the output
   int pointerX_ = 0, pointerY_ = 0;

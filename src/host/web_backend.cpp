@@ -172,6 +172,7 @@ class WebBackend : public Backend {
     frameW_ = w;
     frameH_ = h;
     indices_.assign(fb.begin(), fb.begin() + long(w) * h);
+    if (overlay_) overlay_->over(indices_, w, h);
     if (pointerVisible) overlayPointer(indices_, w, h, pointerX, pointerY);
     rgba_.resize(indices_.size() * 4);
     for (size_t i = 0; i < indices_.size(); ++i) {
@@ -185,6 +186,7 @@ class WebBackend : public Backend {
     ++frames_;
   }
 
+  void attachOverlay(const Overlay* overlay) override { overlay_ = overlay; }
   void beep() override { vxBeep(); }
   bool realWindow() const override { return true; }
   // The page cannot move the user's pointer: after a mouse reset the
@@ -263,6 +265,7 @@ class WebBackend : public Backend {
   int buttons_ = 0;
   int frameW_ = 640, frameH_ = 480;
   std::vector<uint8_t> indices_;
+  const Overlay* overlay_ = nullptr;  // the machine's marks, drawn under the pointer
   std::vector<uint8_t> rgba_;
   uint64_t lastYield_ns_ = 0;
   int frames_ = 0;

@@ -57,6 +57,7 @@ Machine::Machine(const MachineOptions& o, std::unique_ptr<Backend> b)
       printer_(makePrinterPort(o.printerDestination.empty() ? dos_.pathForWrite("LPT1.PRN") : o.printerDestination,
                                o.printerDestination.empty())) {
   printer_->setWaitHook([this] { keepResponsive(); });
+  backend_->attachOverlay(&overlay_);
   mouseX_ = screen_.width() / 2;
   mouseY_ = screen_.height() / 2;
   startNs_ = now_ns();
@@ -121,7 +122,8 @@ void Machine::poll(PollKind kind) {
     const uint64_t interval = backend_->frameInterval_ns();
     const bool pointerVisible = this->pointerVisible();
     bool dirty = screen_.generation() != presentedGeneration_ || pointerVisible != presentedVisible_ ||
-                 (pointerVisible && (mouseX_ != presentedX_ || mouseY_ != presentedY_));
+                 (pointerVisible && (mouseX_ != presentedX_ || mouseY_ != presentedY_)) ||
+                 overlay_.generation() != presentedOverlay_;
     if (dirty && (lastPresentNs_ == 0 || start - lastPresentNs_ >= interval)) {
       present(true);
       dirty = false;
@@ -192,11 +194,12 @@ void Machine::present(bool force) {
   if (!backend_->realWindow()) return;
   const bool visible = pointerVisible();
   if (!force && screen_.generation() == presentedGeneration_ && visible == presentedVisible_ &&
-      (!visible || (mouseX_ == presentedX_ && mouseY_ == presentedY_)))
+      (!visible || (mouseX_ == presentedX_ && mouseY_ == presentedY_)) && overlay_.generation() == presentedOverlay_)
     return;
   backend_->present(screen_, mouseX_, mouseY_, visible);
   screen_.forgetChanges();
   presentedGeneration_ = screen_.generation();
+  presentedOverlay_ = overlay_.generation();
   presentedX_ = mouseX_;
   presentedY_ = mouseY_;
   presentedVisible_ = visible;

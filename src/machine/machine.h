@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "machine/dos.h"
+#include "machine/overlay.h"
 #include "machine/printer.h"
 #include "machine/keys.h"
 #include "machine/screen.h"
@@ -82,6 +83,9 @@ class Backend {
   virtual void warpPointer(int /*x*/, int /*y*/) {}
   // The display's refresh period: frames are presented at most this often.
   virtual uint64_t frameInterval_ns() const { return 16666667; }
+  // Called once by Machine: the marks to draw over the screen (under the
+  // pointer) whenever it presents; they outlive the backend.
+  virtual void attachOverlay(const Overlay* /*overlay*/) {}
   // Sets the window's title (UTF-8); nothing where there is no window.
   virtual void setTitle(const std::string& /*title*/) {}
   // Switches between the window and full screen; nothing without a window.
@@ -141,6 +145,10 @@ class Machine {
   static void installSignalHandlers();
 
   Screen& screen() { return screen_; }
+  // The marks shown over the screen like the pointer (the editor's pick
+  // and pin marks); presented when their generation moves, and put into a
+  // script's screenshots while there are any.
+  Overlay& overlay() { return overlay_; }
   Dos& dos() { return dos_; }
   PrinterPort& printer() { return *printer_; }
   const MachineOptions& options() const { return options_; }
@@ -223,7 +231,9 @@ class Machine {
   int hostMoveX_ = 0, hostMoveY_ = 0;
   int keyboardPollsInRow_ = 0;
   uint64_t polls_ = 0;
+  Overlay overlay_;
   uint64_t presentedGeneration_ = ~uint64_t(0);
+  uint64_t presentedOverlay_ = 0;
   int presentedX_ = -1, presentedY_ = -1;
   bool presentedVisible_ = false;
   uint64_t lastPresentNs_ = 0;

@@ -292,8 +292,21 @@ void Machine::runCheckStep(const Step& s) {
   const std::string where = "script line " + std::to_string(s.line) + ": ";
   if (s.kind == Step::Kind::Screenshot) {
     const std::string path = s.text[0] == '/' ? s.text : dos_.workDir() + "/" + s.text;
-    if (!options_.writeScreenshot || !options_.writeScreenshot(path, screen_))
-      throw ScriptFailure(where + "cannot write the screenshot " + path);
+    // The marks are in it only where the run asked for them (none are
+    // drawn in a script run otherwise).
+    bool written = false;
+    if (options_.writeScreenshot && overlay_.empty()) {
+      written = options_.writeScreenshot(path, screen_);
+    } else if (options_.writeScreenshot) {
+      Screen marked = screen_;
+      marked.resetViewport();
+      const ScreenRect b = overlay_.bounds();
+      for (int y = b.y1; y <= b.y2; ++y)
+        for (int x = b.x1; x <= b.x2; ++x)
+          if (const uint8_t m = overlay_.at(x, y); m != Overlay::kClear) marked.setPixel(x, y, m);
+      written = options_.writeScreenshot(path, marked);
+    }
+    if (!written) throw ScriptFailure(where + "cannot write the screenshot " + path);
     return;
   }
   const std::string seen = screen_.textAt(s.row, s.col, int(s.text.size()));

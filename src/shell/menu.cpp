@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit/history.h"
+#include "edit/marks.h"
 #include "render/redraw.h"
 #include "shell/app.h"
 #include "edit/session.h"
@@ -125,6 +126,8 @@ void runMenu(Session& c) {
       break;
     }
     edit::autosaveIfDue(c);
+    // The pin marks (F6) of the drawing as it is now, none over the menu.
+    edit::showMarks(c, {}, platform::ScreenRect{kMenuLeft, 0, kMenuRight, bottom});
     if (c.machine.keyWaiting()) {
       if (const platform::EditKey e = c.machine.takeEditKey(); e != platform::EditKey::NoKey) {
         c.state.commandCode = e == platform::EditKey::Undo ? kUndoCode : kRedoCode;
@@ -137,6 +140,7 @@ void runMenu(Session& c) {
           case 66: c.flags.showHops = !c.flags.showHops; b = 1; f8 = true; break;
           case 67: c.flags.showLabels = !c.flags.showLabels; b = 1; f9 = true; break;
           case 68: b = 1; f10 = true; break;
+          case 64: c.state.pinsShown = !c.state.pinsShown; break;  // F6, beside the original
           default: break;
         }
       }

@@ -362,7 +362,7 @@ async function main() {
   let t0 = Date.now();
   try {
     execFileSync(path.join(nativeBuild, 'vellumax'), ['--headless', '--script=ref.vxs',
-      '--data-dir=' + path.join(nativeBuild, 'data'), '--print-preview', '--autosave=0'],
+      '--data-dir=' + path.join(nativeBuild, 'data'), '--print-preview', '--autosave=0', '--pick-marks'],
     {cwd: refdir, timeout: 120000, stdio: ['ignore', 'pipe', 'pipe']});
   } catch (e) {
     fail(`the native run ended with status ${e.status}: ${String(e.stderr || e.message).slice(-500)}`);

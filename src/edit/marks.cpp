@@ -1,0 +1,143 @@
+// Pick and pin marks in the machine's overlay.
+#include "edit/marks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "edit/editcmd.h"
+#include "edit/place.h"
+#include "edit/session.h"
+#include "render/view.h"
+
+namespace vx::edit {
+
+namespace {
+
+// The drawing position's pixel, when it lies near enough to the screen to
+// show a mark.
+bool pixelOf(const Session& c, float x, float y, int& px, int& py) {
+  double fx, fy;
+  render::worldToScreenF(c.view(), c.geometry, x, y, fx, fy);
+  if (!(std::fabs(fx) < 10000 && std::fabs(fy) < 10000)) return false;
+  px = int(std::lround(fx));
+  py = int(std::lround(fy));
+  return true;
+}
+
+void drawTarget(platform::Overlay& o, const MarkTarget& t, int px, int py) {
+  const uint8_t color = uint8_t(t.color & 15);
+  switch (t.shape) {
+    case MarkTarget::Shape::Instance:
+      // A square around the insertion point, with a gap of one pixel
+      // between two outlines so that it shows on any colour.
+      for (int d = -5; d <= 5; ++d) {
+        for (const int r : {5, 6}) {
+          o.set(px + d, py - r, color), o.set(px + d, py + r, color);
+          o.set(px - r, py + d, color), o.set(px + r, py + d, color);
+        }
+      }
+      o.set(px + 6, py - 6, color), o.set(px - 6, py + 6, color), o.set(px + 6, py + 6, color),
+          o.set(px - 6, py - 6, color);
+      break;
+    case MarkTarget::Shape::WireCorner:
+      // A diagonal cross over the corner.
+      for (int d = -5; d <= 5; ++d) {
+        o.set(px + d, py + d, color), o.set(px + d, py - d, color);
+        o.set(px + d + 1, py + d, color), o.set(px + d + 1, py - d, color);
+      }
+      break;
+    case MarkTarget::Shape::Pin:
+      // A ring of a square around the pin.
+      for (int d = -4; d <= 4; ++d) {
+        for (const int r : {4, 5}) {
+          o.set(px + d, py - r, color), o.set(px + d, py + r, color);
+          o.set(px - r, py + d, color), o.set(px + r, py + d, color);
+        }
+      }
+      break;
+  }
+}
+
+// A pin of the drawing: a small upright cross in its kind's colour.
+void drawPin(platform::Overlay& o, int px, int py, uint8_t color) {
+  for (int d = -2; d <= 2; ++d) o.set(px + d, py, color), o.set(px, py + d, color);
+}
+
+}  // namespace
+
+int pinKindColor(float kind) {
+  if (kind == -5) return 12;
+  if (kind == -15) return 13;
+  if (kind == -55) return 9;
+  if (kind == -75) return 2;
+  return 4;
+}
+
+std::vector<MarkTarget> objectPickMarks(const model::Drawing& d, float x, float y) {
+  const Picked p = pickNearestObject(d, x, y);
+  if (p.kind == Picked::Instance)
+    return {{MarkTarget::Shape::Instance, d.instances.x[size_t(p.row)], d.instances.y[size_t(p.row)], 14}};
+  if (p.kind == Picked::Wire) {
+    const int a = d.wires.fromNode[size_t(p.row)], b = d.wires.toNode[size_t(p.row)];
+    return {{MarkTarget::Shape::WireCorner, d.nodes.x[size_t(b)], d.nodes.y[size_t(a)], 14}};
+  }
+  return {};
+}
+
+std::vector<MarkTarget> pinPickMarks(const model::Drawing& d, float x, float y) {
+  const int n = findNearestNode(d, x, y);
+  if (n == 0) return {};
+  return {{MarkTarget::Shape::Pin, d.nodes.x[size_t(n)], d.nodes.y[size_t(n)], pinKindColor(d.nodes.kind[size_t(n)])}};
+}
+
+std::vector<MarkTarget> windowPickMarks(const model::Drawing& d, float x1, float y1, float x2, float y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  std::vector<MarkTarget> out;
+  for (int i = 1; i <= d.instanceCount; ++i) {
+    const float x = d.instances.x[size_t(i)], y = d.instances.y[size_t(i)];
+    if (x1 < x && x < x2 && y1 < y && y < y2) out.push_back({MarkTarget::Shape::Instance, x, y, 13});
+  }
+  return out;
+}
+
+void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::ScreenRect keepClear) {
+  static const std::vector<MarkTarget> none;
+  const std::vector<MarkTarget>& pick = c.state.pickMarks ? wanted : none;
+  MarkState& m = c.marks;
+  // What the pin marks are drawn for: the view and every node.
+  std::vector<float>& key = c.marksKeyScratch;
+  key.clear();
+  key.insert(key.end(), {float(keepClear.x1), float(keepClear.y1), float(keepClear.x2), float(keepClear.y2)});
+  if (c.state.pinsShown) {
+    const model::Drawing& d = c.drawing;
+    key.insert(key.end(), {c.view().zoom, c.view().originX, c.view().originY, float(c.geometry.bottomRow),
+                           c.geometry.yAspect, float(c.screen.width()), float(c.screen.height())});
+    for (int n = 1; n <= d.nodeCount; ++n)
+      key.insert(key.end(), {d.nodes.x[size_t(n)], d.nodes.y[size_t(n)], d.nodes.kind[size_t(n)]});
+  }
+  if (pick == m.pick && c.state.pinsShown == m.pinsDrawn && key == m.pinsKey) return;
+  if (pick.empty() && !c.state.pinsShown && !m.pinsDrawn && m.pick.empty()) return;
+  m.pick = pick;
+  m.pinsDrawn = c.state.pinsShown;
+  std::swap(m.pinsKey, key);
+
+  platform::Overlay& o = c.machine.overlay();
+  o.resize(c.screen.width(), c.screen.height());
+  o.clear();
+  int px, py;
+  if (c.state.pinsShown) {
+    const model::Drawing& d = c.drawing;
+    for (int n = 1; n <= d.nodeCount; ++n)
+      if (pixelOf(c, d.nodes.x[size_t(n)], d.nodes.y[size_t(n)], px, py))
+        drawPin(o, px, py, uint8_t(pinKindColor(d.nodes.kind[size_t(n)])));
+  }
+  for (const MarkTarget& t : pick)
+    if (pixelOf(c, t.x, t.y, px, py)) drawTarget(o, t, px, py);
+  for (int y = std::max(keepClear.y1, 0); y <= std::min(keepClear.y2, o.height() - 1); ++y)
+    for (int x = std::max(keepClear.x1, 0); x <= std::min(keepClear.x2, o.width() - 1); ++x)
+      if (o.at(x, y) != platform::Overlay::kClear) o.unset(x, y);
+  o.finish();
+}
+
+}  // namespace vx::edit

@@ -1,0 +1,61 @@
+// Marks over the screen beside the original's own drawing: while a command
+// waits for a pick, what a left click there would take (the nearest
+// insertion point or wire corner; in LINE the nearest pin, in its kind's
+// colour; in BLOCK SAVE and BLOCK MOVE the instances inside the window
+// being dragged), and, while F6 has them on, a mark on every pin of the
+// drawing. They live in the machine's overlay, drawn like the pointer:
+// never into the screen's pixels, the drawing, its files or its prints.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/drawing.h"
+#include "machine/screen.h"
+
+namespace vx {
+struct Session;
+}
+
+namespace vx::edit {
+
+// One target of a pick, in drawing units, with the shape and colour of its
+// mark.
+struct MarkTarget {
+  enum class Shape : uint8_t { Instance, WireCorner, Pin };
+  Shape shape = Shape::Instance;
+  float x = 0, y = 0;
+  int color = 14;
+  bool operator==(const MarkTarget&) const = default;
+};
+
+// The colour of a pin's kind: main red, pilot magenta, electrical blue,
+// step chart green (as the symbol sheet marks them); any other kind dark red.
+int pinKindColor(float kind);
+
+// The mark of what a left click at (x, y) takes in MOVE, FLIP, ROTATE,
+// SCALE, COLOR, DELETE and EDIT: the nearest insertion point or wire
+// corner (pickNearestObject); none in an empty drawing.
+std::vector<MarkTarget> objectPickMarks(const model::Drawing& d, float x, float y);
+// The same for LINE: the nearest pin, in its kind's colour.
+std::vector<MarkTarget> pinPickMarks(const model::Drawing& d, float x, float y);
+// The same for a block window dragged from (x1, y1) to (x2, y2): every
+// instance whose insertion point lies strictly inside it.
+std::vector<MarkTarget> windowPickMarks(const model::Drawing& d, float x1, float y1, float x2, float y2);
+
+// What the overlay shows, kept to draw it again only when it changes.
+struct MarkState {
+  std::vector<MarkTarget> pick;
+  bool pinsDrawn = false;
+  std::vector<float> pinsKey;  // the view and every node the pin marks were drawn for
+};
+
+// Called at the polls of the pick loops and the side menu: shows `pick`
+// (when the session's pick marks are on) and the pin marks (while F6 has
+// them on) over the screen, redrawing the overlay only when either changed;
+// none in `keepClear` (the side menu's rectangle while it is shown).
+void showMarks(Session& c, const std::vector<MarkTarget>& pick, platform::ScreenRect keepClear = {});
+// Takes the pick mark away (the pin marks stay while they are on).
+inline void clearPickMarks(Session& c) { showMarks(c, {}); }
+
+}  // namespace vx::edit

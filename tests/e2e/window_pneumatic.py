@@ -634,8 +634,9 @@ def main():
     with open(os.path.join(refdir, "ref.vxs"), "w") as f:
         f.write(script_of(session))
     t0 = time.monotonic()
+    # The window marks what a click would take; the twin is asked to.
     r = subprocess.run([PROGRAM, "--headless", "--script=ref.vxs", "--data-dir=" + DATA_DIR,
-                        "--printer=PRINT.PRN"], cwd=refdir, capture_output=True, timeout=120)
+                        "--printer=PRINT.PRN", "--pick-marks"], cwd=refdir, capture_output=True, timeout=120)
     if r.returncode != 0:
         fail("the headless run ended with status %d: %s" % (r.returncode, (r.stdout + r.stderr)[-500:]))
     print("headless: %d screens in %.1f s" % (len(session.actions) + 1, time.monotonic() - t0))

@@ -82,7 +82,11 @@ void autosaveIfDue(Session& c) {
   c.state.autosaveDueAt = now + interval;
   c.state.autosavedStateId = id;
   // Never a file the reader would refuse (as SAVE); silent when it cannot be written.
-  if (files::writable(c.drawing)) c.machine.dos().writeFile(kAutosaveFile, files::drawingText(c.drawing));
+  if (!files::writable(c.drawing)) return;
+  // This run's own file: in the working folder, unless another live run
+  // owns the working folder's (then in this run's private folder).
+  const std::string name = c.machine.runFiles().placeFor(kAutosaveFile);
+  if (!name.empty() && c.machine.dos().writeFile(name, files::drawingText(c.drawing)).ok) c.state.autosaveName = name;
 }
 
 }  // namespace vx::edit

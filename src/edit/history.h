@@ -59,7 +59,10 @@ inline constexpr const char* kAutosaveFile = "AUTOSAVE.###";
 // Called at the undo points: writes the drawing to "AUTOSAVE.###" when it
 // has changes that neither a SAVE nor an autosave has written and the
 // machine's autosave interval has passed since the last write (or since
-// start). Silent when the file cannot be written.
+// start). The file is this run's own: in the working folder, or, while
+// another live run owns that one, in this run's private folder in the
+// user's state folder; state.autosaveName says where it went. Silent when
+// the file cannot be written.
 void autosaveIfDue(Session& c);
 
 }  // namespace vx::edit

@@ -57,6 +57,10 @@ struct ProgramState {
   uint64_t savedStateId = 0;
   uint64_t autosavedStateId = 0;
   uint64_t autosaveDueAt = 0;
+  // Where this run wrote its autosave (a bare name in the working folder
+  // or a path in its private folder); empty while it wrote none. QUIT
+  // removes only this file: never another run's.
+  std::string autosaveName;
   // The wheel steps (positive: zoom in) and the pointer's pixel that the
   // side menu leaves with the wheel's command code.
   int wheelSteps = 0;

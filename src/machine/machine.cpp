@@ -52,6 +52,7 @@ Machine::Machine(const MachineOptions& o, std::unique_ptr<Backend> b)
       backend_(b ? std::move(b) : makeHeadlessBackend()),
       screen_(o.adapter),
       dos_(o.workDir, o.dataDirs),
+      runFiles_(dos_.workDir()),
       // The default file is the working folder's own: never one elsewhere
       // that a symbolic link of that name points to.
       printer_(makePrinterPort(o.printerDestination.empty() ? dos_.pathForWrite("LPT1.PRN") : o.printerDestination,

@@ -23,6 +23,7 @@
 #include "machine/dos.h"
 #include "machine/overlay.h"
 #include "machine/printer.h"
+#include "machine/run_lock.h"
 #include "machine/keys.h"
 #include "machine/screen.h"
 
@@ -150,6 +151,9 @@ class Machine {
   // script's screenshots while there are any.
   Overlay& overlay() { return overlay_; }
   Dos& dos() { return dos_; }
+  // This run's claim on the working folder's own files and its private
+  // folder for the copies (recovery at start-up, LOAD, autosave, QUIT).
+  RunFiles& runFiles() { return runFiles_; }
   PrinterPort& printer() { return *printer_; }
   const MachineOptions& options() const { return options_; }
   int64_t freeMemory() const { return options_.freeMemory; }
@@ -216,6 +220,7 @@ class Machine {
   std::unique_ptr<Backend> backend_;
   Screen screen_;
   Dos dos_;
+  RunFiles runFiles_;
   std::unique_ptr<PrinterPort> printer_;
 
   // mouse driver state

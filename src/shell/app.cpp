@@ -408,7 +408,11 @@ void quitSave(Session& c) {
     // In the working folder, else in the user's state folder.
     const bool saved = writeQuitCopy(c);
     if (saved) deleteBackup(c);
-    if (saved) c.machine.dos().remove(edit::kAutosaveFile);  // QUIT.### holds it all now
+    // QUIT.### holds it all now; only this run's own autosave goes.
+    if (saved && !c.state.autosaveName.empty()) c.machine.dos().remove(c.state.autosaveName);
+    if (saved) c.state.autosaveName.clear();
+    // The working folder's own files are free for another run now.
+    c.machine.runFiles().release();
   } catch (const platform::QuitRequest&) {
     // The run is ending anyway; a failed write's key wait may see the close.
   }

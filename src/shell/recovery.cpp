@@ -7,9 +7,13 @@
 #include "shell/recovery.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "files/drawing_file.h"
 #include "machine/dos.h"
+#include "machine/run_lock.h"
+#include "edit/history.h"
 #include "edit/session.h"
 #include "shell/load_commands.h"
 
@@ -55,39 +59,67 @@ bool writeQuitCopy(Session& c) {
 
 namespace {
 
-// A safety copy that this run did not write (it deletes its own) is a
-// crashed run's drawing: kept under the first free "RECOVER.#NN" of its
-// folder, and told. True when none is left under the safety copy's name.
-bool keepLeftover(Session& c, const std::string& folder) {
-  const platform::Dos there(folder, {});
-  const std::string copy = there.resolve(kBackupFile);
+// A file of one run at a time ("@@@@@@@@.@@@", "AUTOSAVE.###") found in
+// `folder` where no live run owns it is a crashed run's drawing: kept
+// under the first free "RECOVER.#NN" of `into`, never over a file. The
+// notice for the user goes to `notices`. True when none is left under
+// the name.
+bool keepLeftover(Session& c, const std::string& folder, const std::string& file, const std::string& into,
+                  const char* what, std::vector<std::string>& notices) {
+  const platform::Dos there(folder, {}), target(into, {});
+  const std::string copy = there.resolve(file);
   if (copy.empty()) return true;
   for (int n = 0; n <= 99; ++n) {
     const std::string name = std::string("RECOVER.#") + char('0' + n / 10) + char('0' + n % 10);
-    if (!there.resolve(name).empty()) continue;
-    if (!platform::renameNoReplace(copy, there.pathForWrite(name))) continue;
-    tell(c, "SAFETY COPY OF A CRASHED RUN KEPT AS " +
-                (folder == c.machine.dos().workDir() ? name : there.pathForWrite(name)));
+    if (!target.resolve(name).empty()) continue;
+    if (!platform::renameNoReplace(copy, target.pathForWrite(name))) continue;
+    notices.push_back(std::string(what) + " OF A CRASHED RUN KEPT AS " +
+                      (into == c.machine.dos().workDir() ? name : target.pathForWrite(name)));
     return true;
   }
-  tell(c, "SAFETY COPY LEFT AS " + copy);
+  notices.push_back(std::string(what) + " LEFT AS " + copy);
   return false;
+}
+
+// The notices on the standard error one a line, and at row 1 together.
+void tellAll(Session& c, const std::vector<std::string>& notices) {
+  if (notices.empty()) return;
+  std::string row;
+  for (const std::string& n : notices) {
+    std::fprintf(stderr, "vellumax: %s\n", n.c_str());
+    row += (row.empty() ? "" : "; ") + n;
+  }
+  c.screen.setTextColor(11);
+  c.screen.printAt(1, 1, (" " + row + " ").substr(0, 80));
+  c.screen.setTextColor(15);
 }
 
 }  // namespace
 
 bool writeSafetyCopy(Session& c) {
-  // A copy found under the name is never written over.
+  platform::RunFiles& run = c.machine.runFiles();
   platform::WriteResult here{false, "CANNOT WRITE " + std::string(kBackupFile)};
-  if (keepLeftover(c, c.machine.dos().workDir())) {
-    here = files::writeDrawing(c, kBackupFile);
-    if (here.ok) {
-      c.state.backupName = kBackupFile;
-      return true;
+  // Only the run that owns the working folder writes its safety copy
+  // there; a copy found under the name is never written over.
+  if (run.ownsWorkFolder()) {
+    std::vector<std::string> notices;
+    const std::string work = c.machine.dos().workDir();
+    if (keepLeftover(c, work, kBackupFile, work, "SAFETY COPY", notices)) {
+      here = files::writeDrawing(c, kBackupFile);
+      if (here.ok) {
+        c.state.backupName = kBackupFile;
+        return true;
+      }
+    } else {
+      run.keepOutOfWorkFolder(kBackupFile);
     }
+    tellAll(c, notices);
+  } else if (!run.otherRun().empty()) {
+    here.message = "FOLDER IN USE BY RUN " + run.otherRun() + ", NO PLACE FOR " + kBackupFile;
   }
-  const std::string folder = platform::userStateFolder();
-  if (!folder.empty() && keepLeftover(c, folder)) {
+  // Else in this run's own folder in the user's state folder.
+  const std::string folder = run.privateFolder();
+  if (!folder.empty()) {
     const std::string path = inFolder(folder, kBackupFile);
     if (files::writeDrawing(c, path).ok) {
       c.state.backupName = path;
@@ -100,12 +132,31 @@ bool writeSafetyCopy(Session& c) {
 
 void recoverLeftovers(Session& c) {
   const platform::Dos& dos = c.machine.dos();
-  // Only a state folder that exists can hold leftovers: none is made here.
-  const std::string state = platform::userStateFolder(false);
+  platform::RunFiles& run = c.machine.runFiles();
+  std::vector<std::string> notices;
   platform::removeStaleTemporaries(dos.workDir(), kStaleTemporary_s);
-  if (!state.empty()) platform::removeStaleTemporaries(state, kStaleTemporary_s);
-  keepLeftover(c, dos.workDir());
-  if (!state.empty()) keepLeftover(c, state);
+  // The working folder's safety copy and autosave are a crashed run's
+  // only when no live run owns the folder.
+  if (run.ownsWorkFolder()) {
+    if (!keepLeftover(c, dos.workDir(), kBackupFile, dos.workDir(), "SAFETY COPY", notices))
+      run.keepOutOfWorkFolder(kBackupFile);
+    if (!keepLeftover(c, dos.workDir(), edit::kAutosaveFile, dos.workDir(), "AUTOSAVE", notices))
+      run.keepOutOfWorkFolder(edit::kAutosaveFile);
+  } else if (!run.otherRun().empty()) {
+    notices.push_back("FOLDER IN USE BY RUN " + run.otherRun() + ": ITS SAFETY COPY AND AUTOSAVE LEFT ALONE");
+  }
+  // Only state folders that exist can hold leftovers: none is made here.
+  for (const std::string& state : platform::userStateFolders()) {
+    platform::removeStaleTemporaries(state, kStaleTemporary_s);
+    keepLeftover(c, state, kBackupFile, state, "SAFETY COPY", notices);
+    // The folders of runs that are not alive any more.
+    for (platform::CrashedRunFolder& f : platform::takeCrashedRunFolders(state)) {
+      keepLeftover(c, f.path, kBackupFile, state, "SAFETY COPY", notices);
+      keepLeftover(c, f.path, edit::kAutosaveFile, state, "AUTOSAVE", notices);
+      platform::removeRunFolder(f);
+    }
+  }
+  tellAll(c, notices);
 }
 
 }  // namespace vx

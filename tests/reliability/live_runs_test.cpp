@@ -11,11 +11,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "e2e/e2e.h"
 #include "files/drawing_file.h"
 #include "model/drawing.h"
 #include "support/harness.h"
@@ -131,4 +133,122 @@ TEST(LiveRuns, FailedExpectationInLoadEndsAsQuit) {
   ASSERT_TRUE(fs::exists(top.path() + "/QUIT.###")) << test::readFile(top.path() + "/out.txt");
   EXPECT_EQ(loaded(top.path() + "/QUIT.###").instanceCount, 0);
   EXPECT_FALSE(fs::exists(top.path() + "/@@@@@@@@.@@@"));
+}
+
+namespace {
+
+// From the start: three symbols placed, then the side menu long enough
+// for an autosave (with --autosave=100 or less).
+std::string placeThree() {
+  std::string s = "key Enter\nwait 2\nclick " + test::menuRow(8) + "\nwait 2\nclick " + test::pickerCell(3, 2) +
+                  "\nwait 2\n";
+  for (int k = 0; k < 3; ++k) s += "click " + std::to_string(100 + 120 * k) + " 200\nwait 1\n";
+  return s + "click right\nwait 2\nwait 300\n";
+}
+
+// The same, then LOAD with the pointer on the browser's first cell (a
+// preview of another drawing), and there the run waits.
+std::string placeThenBrowse() { return placeThree() + "click 580 8\nwait 5\nmove 50 5\nwait 5\nwait 2000000000\n"; }
+
+// Waits up to a minute for `ready`.
+bool waitFor(const std::function<bool()>& ready) {
+  for (int i = 0; i < 6000; ++i) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return ready();
+}
+
+// The files of the folder whose names start with `prefix`, in its run
+// folders ("run-*") too.
+std::vector<std::string> filesIn(const std::string& folder, const std::string& prefix, bool runFolders = false) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string n = e.path().filename().string();
+    if (runFolders && n.rfind("run-", 0) == 0) {
+      for (const std::string& f : filesIn(e.path().string(), prefix)) out.push_back(f);
+    } else if (!runFolders && n.rfind(prefix, 0) == 0) {
+      out.push_back(e.path().string());
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A second run, started while the first has its safety copy out for
+// LOAD and its autosave written, takes neither for a crashed run's: it
+// says the folder is in use and leaves them. The first run's quit then
+// puts its own drawing back, not the one its browser was previewing. The
+// same when the first run's safety copy is in the state folder (its
+// working folder cannot take it) and the second runs in another folder.
+TEST(LiveRuns, SecondRunLeavesTheFirstRunsFilesAlone) {
+  for (const bool throughState : {false, true}) {
+    SCOPED_TRACE(throughState ? "through the state folder" : "one folder");
+    TopFolder top;
+    const std::string first = top.path() + "/first", state = top.path() + "/state";
+    const std::string second = throughState ? top.path() + "/second" : first;
+    fs::create_directories(first);
+    fs::create_directories(second);
+    if (throughState) fs::create_directories(first + "/@@@@@@@@.@@@");  // the working folder cannot take it
+    putDrawing(first + "/PLAN.#00", 2);
+    const pid_t a = startRun(first, placeThenBrowse(), state, {"--autosave=100"});
+    const std::string copyIn = throughState ? state + "/vellumax" : first;
+    auto safetyCopies = [&] { return filesIn(copyIn, "@@@@@@@@.@@@", throughState); };
+    auto safetyCopyOut = [&] {
+      const std::vector<std::string> f = safetyCopies();
+      return f.size() == 1 && fs::is_regular_file(f[0]) && fs::exists(first + "/AUTOSAVE.###");
+    };
+    const bool ready = waitFor(safetyCopyOut);
+    if (!ready) kill(a, SIGKILL);
+    ASSERT_TRUE(ready) << test::readFile(first + "/out.txt");
+    const std::string autosave = test::readFile(first + "/AUTOSAVE.###");
+
+    EXPECT_EQ(waitRun(startRun(second, "key Enter\nwait 5\n", state)), 0);
+    const std::string out = test::readFile(second + "/out.txt");
+    EXPECT_EQ(out.find("CRASHED"), std::string::npos) << out;
+    if (!throughState) {
+      EXPECT_NE(out.find("FOLDER IN USE BY RUN " + std::to_string(a)), std::string::npos) << out;
+    }
+    ASSERT_EQ(safetyCopies().size(), 1u) << "the live run's safety copy stays";
+    EXPECT_EQ(loaded(safetyCopies()[0]).instanceCount, 3);
+    EXPECT_EQ(test::readFile(first + "/AUTOSAVE.###"), autosave) << "the live run's autosave stays";
+    EXPECT_TRUE(filesIn(first, "RECOVER").empty());
+    EXPECT_TRUE(filesIn(state + "/vellumax", "RECOVER").empty());
+
+    kill(a, SIGTERM);
+    EXPECT_EQ(waitRun(a), 0);
+    EXPECT_EQ(loaded(first + "/QUIT.###").instanceCount, 3) << "its own drawing, not the previewed one";
+    EXPECT_TRUE(safetyCopies().empty());
+    EXPECT_FALSE(fs::exists(first + "/AUTOSAVE.###")) << "its own autosave goes at its QUIT";
+    EXPECT_TRUE(filesIn(state + "/vellumax", "run-").empty()) << "its private folder goes too";
+  }
+}
+
+// A run killed after its autosave: the next run in the folder keeps that
+// autosave as a recovery copy that LOAD lists, says so at start-up, and
+// neither its own autosave nor its QUIT touches it.
+TEST(LiveRuns, KilledRunsAutosaveIsKeptAtTheNextStart) {
+  TopFolder top;
+  const std::string dir = top.path();
+  putDrawing(dir + "/PLAN.#00", 2);
+  const pid_t a = startRun(dir, placeThenBrowse(), dir + "/state", {"--autosave=100"});
+  const bool ready = waitFor([&] { return fs::exists(dir + "/@@@@@@@@.@@@"); });
+  kill(a, SIGKILL);
+  waitRun(a);
+  ASSERT_TRUE(ready);
+  const std::string autosave = test::readFile(dir + "/AUTOSAVE.###");
+  ASSERT_EQ(loaded(dir + "/AUTOSAVE.###").instanceCount, 3);
+
+  // The next run makes changes and autosaves them often.
+  EXPECT_EQ(waitRun(startRun(dir, placeThree(), dir + "/state", {"--autosave=10"})), 0);
+  const std::string out = test::readFile(dir + "/out.txt");
+  EXPECT_NE(out.find("AUTOSAVE OF A CRASHED RUN KEPT AS RECOVER.#"), std::string::npos) << out;
+  EXPECT_NE(out.find("SAFETY COPY OF A CRASHED RUN KEPT AS RECOVER.#"), std::string::npos) << out;
+  // The safety copy and the autosave, both of the killed run's drawing.
+  const std::vector<std::string> kept = filesIn(dir, "RECOVER.#");
+  ASSERT_EQ(kept.size(), 2u);
+  for (const std::string& f : kept) EXPECT_EQ(test::readFile(f), autosave) << "kept whole: " << f;
+  EXPECT_FALSE(fs::exists(dir + "/AUTOSAVE.###")) << "the second run's own, gone at its QUIT";
 }

@@ -18,12 +18,14 @@
 #include <set>
 #include <utility>
 
+#include "edit/history.h"
 #include "edit/place.h"
 #include "edit/dialogs.h"
 #include "files/drawing_file.h"
 #include "render/view.h"
 #include "model/drawing.h"
 #include "machine/machine.h"
+#include "machine/run_lock.h"
 #include "shell/app.h"
 #include "edit/session.h"
 #include "shell/load_commands.h"
@@ -463,4 +465,67 @@ TEST(QuitCopies, TakenTemporaryFolderNameCostsNoCopy) {
       EXPECT_EQ(after.st_mode, before.st_mode);
     }
   }
+}
+
+// In the state folder, a run folder whose run is not alive gives up its
+// safety copy and autosave as recovery copies and goes; the folder of a
+// live run (its lock held) is left as it is.
+TEST(QuitCopies, CrashedRunFoldersAreKeptLiveOnesLeftAlone) {
+  test::Harness h;
+  StateFolder state(h.workDir());
+  Session& c = h.ctx();
+  const std::string s = state.folder();
+  fs::create_directories(s + "/run-crash1");
+  std::ofstream(s + "/run-crash1/@@@@@@@@.@@@", std::ios::binary) << "150\r\nSAFETY";
+  std::ofstream(s + "/run-crash1/AUTOSAVE.###", std::ios::binary) << "150\r\nAUTOSAVE";
+  std::ofstream(s + "/run-crash1/.vx-lock") << "99999\n";
+  std::ofstream(s + "/run-crash1/.vx-write-abc123") << "half";
+  fs::create_directories(s + "/run-alive1");
+  std::ofstream(s + "/run-alive1/@@@@@@@@.@@@", std::ios::binary) << "150\r\nLIVE";
+  platform::FolderLock live;
+  ASSERT_EQ(live.take(s + "/run-alive1/.vx-lock"), platform::FolderLock::Outcome::Taken);
+
+  recoverLeftovers(c);
+  EXPECT_FALSE(fs::exists(s + "/run-crash1"));
+  std::set<std::string> kept;
+  for (const std::string& f : state.files("RECOVER.#")) kept.insert(test::readFile(f));
+  EXPECT_EQ(kept, (std::set<std::string>{"150\r\nSAFETY", "150\r\nAUTOSAVE"}));
+  EXPECT_EQ(test::readFile(s + "/run-alive1/@@@@@@@@.@@@"), "150\r\nLIVE");
+  EXPECT_TRUE(fs::exists(s + "/run-alive1/.vx-lock"));
+}
+
+// A run that finds its working folder owned by another live run says so
+// and leaves that run's safety copy and autosave alone: its own go to its
+// private folder in the state folder, and its QUIT removes only them.
+TEST(QuitCopies, SecondRunInAFolderKeepsItsOwnFilesApart) {
+  test::Harness owner;
+  StateFolder state(owner.workDir());
+  const std::string w = owner.workDir();
+  ASSERT_TRUE(owner.machine().runFiles().ownsWorkFolder());
+  std::ofstream(w + "/AUTOSAVE.###", std::ios::binary) << "150\r\nOWNER";
+  std::ofstream(w + "/@@@@@@@@.@@@", std::ios::binary) << "150\r\nOWNER'S";
+  test::HarnessOptions o;
+  o.workDir = w;
+  test::Harness guest(o);
+  Session& c = guest.ctx();
+
+  recoverLeftovers(c);
+  EXPECT_NE(c.screen.textAt(1, 1, 80).find("FOLDER IN USE BY RUN " + std::to_string(getpid())), std::string::npos)
+      << c.screen.textAt(1, 1, 80);
+  ASSERT_TRUE(writeSafetyCopy(c));
+  EXPECT_EQ(c.state.backupName.rfind(state.folder() + "/run-", 0), 0u) << c.state.backupName;
+  deleteBackup(c);
+  test::appendInstance(c.drawing, 5, 2, 3);
+  edit::autosaveIfDue(c);
+  const std::string own = c.state.autosaveName;
+  EXPECT_EQ(own.rfind(state.folder() + "/run-", 0), 0u) << own;
+  EXPECT_EQ(loaded(own).instanceCount, 1);
+  c.state.inMainLoop = true;
+  quitSave(c);
+  EXPECT_EQ(test::readFile(w + "/AUTOSAVE.###"), "150\r\nOWNER");
+  EXPECT_EQ(test::readFile(w + "/@@@@@@@@.@@@"), "150\r\nOWNER'S");
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_TRUE(state.files("run-").empty()) << "the private folder went with the run";
+  EXPECT_TRUE(state.files("RECOVER").empty());
+  EXPECT_FALSE(fs::exists(w + "/RECOVER.#00"));
 }

@@ -7,6 +7,9 @@ set_tests_properties(MakefileJobsAndFailedConfigure PROPERTIES TIMEOUT 300)
 # The include graph of src/ follows the layers.
 add_test(NAME LayersIncludeOnlyDownward
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/tools/layers_test.py ${CMAKE_SOURCE_DIR})
+# No source file over 800 lines and no function over 120 in src/.
+add_test(NAME SourceSizesWithinLimits
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/tools/sizes_test.py ${CMAKE_SOURCE_DIR})
 
 # The symbol sources are what their generator writes: run it into a
 # folder of its own and compare (the port names and device kinds included).

@@ -56,6 +56,27 @@ const std::vector<Rule>& rules() {
   return all;
 }
 
+namespace {
+
+// The wires that end on a node no pin and no junction holds: one
+// violation a wire, at the first such end.
+void wiresOnBareNodes(const model::Drawing& d, const Circuit& c, std::vector<Violation>& out) {
+  const int wires = int(c.wireNet.size()) - 1;
+  for (int w = 1; w <= wires; ++w) {
+    if (c.wireNet[size_t(w)] < 0) continue;
+    for (int end : {int(d.wires.fromNode[size_t(w)]), int(d.wires.toNode[size_t(w)])}) {
+      const int pt = c.nodePoint[size_t(end)];
+      if (c.pointPins[size_t(pt)] > 0) continue;
+      out.push_back({kWireOnBareNode, 0, w, -1, d.nodes.x[size_t(end)], d.nodes.y[size_t(end)],
+                     "wire " + std::to_string(w) + " ends on node " + std::to_string(end) +
+                         ", which no pin and no junction holds"});
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<Violation> checkRules(const model::Drawing& d, const Circuit& c, const PortTable& ports,
                                   const PartLookup& knownPart) {
   std::vector<Violation> out;
@@ -169,19 +190,7 @@ std::vector<Violation> checkRules(const model::Drawing& d, const Circuit& c, con
     }
   }
 
-  // Wires.
-  const int wires = int(c.wireNet.size()) - 1;
-  for (int w = 1; w <= wires; ++w) {
-    if (c.wireNet[size_t(w)] < 0) continue;
-    for (int end : {int(d.wires.fromNode[size_t(w)]), int(d.wires.toNode[size_t(w)])}) {
-      const int pt = c.nodePoint[size_t(end)];
-      if (c.pointPins[size_t(pt)] > 0) continue;
-      out.push_back({kWireOnBareNode, 0, w, -1, d.nodes.x[size_t(end)], d.nodes.y[size_t(end)],
-                     "wire " + std::to_string(w) + " ends on node " + std::to_string(end) +
-                         ", which no pin and no junction holds"});
-      break;
-    }
-  }
+  wiresOnBareNodes(d, c, out);
   return out;
 }
 

@@ -2,13 +2,13 @@
 // a cairo transform), so that the line width and the dash lengths stay in
 // page units whatever a picture's scale.
 #include "files/cairo_pages.h"
+#include "files/cairo_text.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -20,15 +20,12 @@
 #include <unordered_map>
 
 #include "host/png_file.h"
-#include "machine/cp437.h"
 #include "machine/screen.h"
 
 namespace vx::files {
 
 namespace {
 
-constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr double kRadians = std::numbers::pi / 180.0;
 constexpr int kLargestImage_px = 20000;
 // And in all (A0 at 300 dpi).
 constexpr double kLargestImageArea_px = 150e6;
@@ -89,25 +86,6 @@ std::vector<double> dashes(uint16_t pattern, double bit) {
   out.push_back(run * bit);
   if (out.size() % 2) out.push_back(0);  // ends in a dash: a gap of nothing closes the period
   return out;
-}
-
-// Maps drawing units to page points for one part.
-struct Mapping {
-  double scale, x0, y0, ox, oy;  // page = (ox + scale (x - x0), oy + scale (y0 - y))
-  double x(double u) const { return ox + scale * (u - x0); }
-  double y(double v) const { return oy + scale * (y0 - v); }
-};
-
-Mapping mappingFor(const PagePart& p) {
-  // (In double: a region across the whole single-precision range is wider
-  // than a float holds.)
-  const double w = std::max(1e-6, double(p.region.xmax) - p.region.xmin);
-  const double h = std::max(1e-6, double(p.region.ymax) - p.region.ymin);
-  const double s = std::min(p.width_mm / w, p.height_mm / h) * kPointsPerMm;
-  // Centred in the rectangle.
-  const double left = p.x_mm * kPointsPerMm + (p.width_mm * kPointsPerMm - s * w) / 2;
-  const double top = p.y_mm * kPointsPerMm + (p.height_mm * kPointsPerMm - s * h) / 2;
-  return {s, double(p.region.xmin), double(p.region.ymax), left, top};
 }
 
 // What a part can show, in drawing units: its rectangle (the page, for a
@@ -486,172 +464,6 @@ void recordForm(ShapeForms::Form& f, const Picture& pic, const Picture::Shape& s
   }
   cairo_destroy(cr);
   f.pattern = cairo_pattern_create_for_surface(f.recording);
-}
-
-// The characters of a text that the stroke font draws, each with the
-// distance of its start from the text's start (drawing units).
-template <typename Visit>
-void drawnCharacters(const Picture::Text& t, Visit visit) {
-  float along = 0;
-  for (size_t i = 0; i < t.text.size(); ++i) {
-    const int code = static_cast<unsigned char>(t.text[i]);
-    const float advance = i < t.advances.size() ? t.advances[i] : 0;
-    if (code >= 32 && code <= 166) visit(code, along);
-    along += advance;
-  }
-}
-
-// The texts of a PDF file as real text that nothing shows: a font of its
-// own whose glyphs are boxes of the stroke characters' widths (so that a
-// viewer's selection covers the strokes), painted with a source of no
-// colour at all, under the strokes. A viewer's search, a selection and
-// pdftotext find the texts; the page looks as before to the last pixel.
-// The font's matrix is mirrored top to bottom: text readers then take a
-// turned text the right way round in every direction.
-class SearchableText {
- public:
-  explicit SearchableText(const std::vector<Page>& pages) {
-    em_.fill(0.6);
-    for (const Page& page : pages)
-      for (const PagePart& part : page.parts) {
-        if (!part.picture) continue;
-        for (const Picture::Text& t : part.picture->texts) {
-          if (!(t.height > 0)) continue;
-          if (!haveCap_ && t.capHeight > 0) cap_ = double(t.capHeight) / t.height, haveCap_ = true;
-          for (size_t i = 0; i < t.text.size() && i < t.advances.size(); ++i) {
-            const size_t code = static_cast<unsigned char>(t.text[i]);
-            if (!known_[code] && t.advances[i] > 0) em_[code] = double(t.advances[i]) / t.height, known_[code] = true;
-          }
-          any_ = true;
-        }
-      }
-    if (!any_) return;
-    face_ = cairo_user_font_face_create();
-    cairo_font_face_set_user_data(face_, &key_, this, nullptr);
-    cairo_user_font_face_set_init_func(face_, init);
-    cairo_user_font_face_set_render_glyph_func(face_, renderGlyph);
-    clearImage_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_surface_flush(clearImage_);
-    std::memset(cairo_image_surface_get_data(clearImage_), 0, 4);
-    cairo_surface_mark_dirty(clearImage_);  // drawn into: not taken for a source that paints nothing
-    clear_ = cairo_pattern_create_for_surface(clearImage_);
-    cairo_pattern_set_extend(clear_, CAIRO_EXTEND_REPEAT);
-  }
-  SearchableText(const SearchableText&) = delete;
-  SearchableText& operator=(const SearchableText&) = delete;
-  ~SearchableText() {
-    if (clear_) cairo_pattern_destroy(clear_);
-    if (clearImage_) cairo_surface_destroy(clearImage_);
-    if (face_) cairo_font_face_destroy(face_);
-  }
-
-  void draw(cairo_t* cr, const Picture& pic, const Mapping& m) {
-    if (!face_) return;
-    cairo_save(cr);
-    cairo_set_font_face(cr, face_);
-    cairo_set_source(cr, clear_);
-    for (const Picture::Text& t : pic.texts) {
-      const double em = double(t.height) * m.scale;
-      if (!(em > 0) || !std::isfinite(em) || !std::isfinite(m.x(t.x)) || !std::isfinite(m.y(t.y))) continue;
-      glyphs_.clear(), clusters_.clear(), utf8_.clear();
-      drawnCharacters(t, [&](int code, float along) {
-        const size_t before = utf8_.size();
-        platform::appendUtf8(utf8_, platform::kCp437ToUnicode[size_t(code)]);
-        glyphs_.push_back({static_cast<unsigned long>(code), double(along) * m.scale, 0});
-        clusters_.push_back({int(utf8_.size() - before), 1});
-      });
-      if (glyphs_.empty()) continue;
-      cairo_save(cr);
-      cairo_translate(cr, m.x(t.x), m.y(t.y));
-      cairo_rotate(cr, -double(t.angle) * kRadians);
-      cairo_matrix_t fm;
-      cairo_matrix_init_scale(&fm, em, -em);
-      cairo_set_font_matrix(cr, &fm);
-      cairo_show_text_glyphs(cr, utf8_.data(), int(utf8_.size()), glyphs_.data(), int(glyphs_.size()),
-                             clusters_.data(), int(clusters_.size()), cairo_text_cluster_flags_t(0));
-      cairo_restore(cr);
-    }
-    cairo_restore(cr);
-  }
-
- private:
-  static SearchableText* of(cairo_scaled_font_t* font) {
-    return static_cast<SearchableText*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &key_));
-  }
-  static cairo_status_t init(cairo_scaled_font_t* font, cairo_t*, cairo_font_extents_t* e) {
-    const SearchableText* t = of(font);
-    e->ascent = t->cap_;
-    e->descent = t->cap_ / 3;
-    e->height = t->cap_ * 4 / 3;
-    e->max_x_advance = *std::max_element(t->em_.begin(), t->em_.end());
-    e->max_y_advance = 0;
-    return CAIRO_STATUS_SUCCESS;
-  }
-  // A character's box, above the baseline in the mirrored font.
-  static cairo_status_t renderGlyph(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr,
-                                    cairo_text_extents_t* e) {
-    const SearchableText* t = of(font);
-    const double w = t->em_[glyph & 255];
-    cairo_rectangle(cr, 0, 0, std::max(w, 0.05), t->cap_);
-    cairo_fill(cr);
-    e->x_advance = w;
-    return CAIRO_STATUS_SUCCESS;
-  }
-
-  static inline cairo_user_data_key_t key_;
-  std::array<double, 256> em_{};
-  std::array<bool, 256> known_{};
-  double cap_ = 0.7;
-  bool haveCap_ = false, any_ = false;
-  cairo_font_face_t* face_ = nullptr;
-  cairo_surface_t* clearImage_ = nullptr;
-  cairo_pattern_t* clear_ = nullptr;
-  std::vector<cairo_glyph_t> glyphs_;
-  std::vector<cairo_text_cluster_t> clusters_;
-  std::string utf8_;
-};
-
-// The texts of a page's parts as SVG text elements that paint nothing, at
-// their places on the page (points, as the page's own units), each in a
-// part only where its start lies inside the part's rectangle when the
-// part is clipped.
-std::string svgTexts(const Page& page) {
-  std::string out;
-  // Three places, as %.3f writes them in the "C" locale, whatever the
-  // program's.
-  char number[400];
-  auto num = [&](double v) {
-    return std::string(number, std::to_chars(number, number + sizeof number, v, std::chars_format::fixed, 3).ptr);
-  };
-  for (const PagePart& part : page.parts) {
-    if (!part.picture || !part.region.any) continue;
-    const Mapping m = mappingFor(part);
-    const double left = part.x_mm * kPointsPerMm, top = part.y_mm * kPointsPerMm;
-    const double right = left + part.width_mm * kPointsPerMm, bottom = top + part.height_mm * kPointsPerMm;
-    for (const Picture::Text& t : part.picture->texts) {
-      const double x = m.x(t.x), y = m.y(t.y), size = double(t.height) * m.scale;
-      if (!std::isfinite(x) || !std::isfinite(y) || !(size > 0) || !std::isfinite(size)) continue;
-      if (part.clip && (x < left || x > right || y < top || y > bottom)) continue;
-      std::string text;
-      drawnCharacters(t, [&](int code, float) {
-        switch (code) {
-          case '&': text += "&amp;"; break;
-          case '<': text += "&lt;"; break;
-          case '>': text += "&gt;"; break;
-          default: platform::appendUtf8(text, platform::kCp437ToUnicode[size_t(code)]);
-        }
-      });
-      if (text.find_first_not_of(' ') == std::string::npos) continue;
-      float along = 0;
-      for (float a : t.advances) along += a;
-      out += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" font-size=\"" + num(double(t.capHeight) * m.scale / 0.72) +
-             "\" textLength=\"" + num(double(along) * m.scale) + "\"";
-      if (t.angle != 0) out += " transform=\"rotate(" + num(-double(t.angle)) + " " + num(x) + " " + num(y) + ")\"";
-      out += ">" + text + "</text>\n";
-    }
-  }
-  if (out.empty()) return out;
-  return "<g fill=\"none\" stroke=\"none\" font-family=\"sans-serif\" xml:space=\"preserve\">\n" + out + "</g>\n";
 }
 
 // The rows of a page one band of pixels shows, in points from the top,

@@ -67,8 +67,6 @@ def check(src):
                 continue
             path = os.path.join(root, n)
             rel = os.path.relpath(path, src)
-            if rel in PENDING:
-                continue
             with open(path, encoding='utf-8', errors='replace') as f:
                 text = f.read()
             lines = text.count('\n')

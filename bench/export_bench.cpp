@@ -7,6 +7,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -144,6 +147,58 @@ void BM_ExportBatch200Pdf(benchmark::State& st) {
   st.counters["drawings/s"] = benchmark::Counter(200.0 * double(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExportBatch200Pdf)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 200 full drawings (1365 instances each), written once.
+const std::string& fullBatchFolder() {
+  static bench::MixedDrawing d(1365);
+  static const std::string folder = [] {
+    const std::string f = d.dir + "/full-batch";
+    fs::create_directories(f);
+    const std::string text = files::drawingText(d.ctx->drawing);
+    for (int i = 0; i < 200; ++i) std::ofstream(f + "/D" + std::to_string(1000 + i) + ".#00", std::ios::binary) << text;
+    return f;
+  }();
+  return folder;
+}
+
+// The program checking the circuit's rules of 200 full drawings with -j N;
+// the drawings break rules (status 3), their lines go nowhere.
+void BM_CheckRulesBatch200(benchmark::State& st) {
+  const std::string folder = fullBatchFolder();
+  const std::string program = VX_PROGRAM_PATH;
+  std::vector<std::string> args = {program, "check", "--rules", "-j", std::to_string(st.range(0))};
+  for (int i = 0; i < 200; ++i) args.push_back(folder + "/D" + std::to_string(1000 + i) + ".#00");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  for (auto _ : st) {
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ) != 0) {
+      st.SkipWithError("cannot start the program");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3)) {
+      st.SkipWithError("the check failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  st.counters["drawings/s"] = benchmark::Counter(200.0 * double(st.iterations()), benchmark::Counter::kIsRate);
+  // How much the check tells of one drawing.
+  const std::string lines = folder + "/lines.txt";
+  const std::string count = "'" + program + "' check --rules '" + folder + "/D1000.#00' >'" + lines + "' 2>/dev/null";
+  if (std::system(count.c_str()) != -1) {
+    std::ifstream in(lines);
+    st.counters["violations"] = double(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+  }
+}
+BENCHMARK(BM_CheckRulesBatch200)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What `export png` does for one drawing at its default resolution: the
 // recorded redraw, the drawing alone on a page of its size at 25.4 mm a

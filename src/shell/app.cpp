@@ -8,11 +8,13 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "edit/blocks.h"
 #include "edit/editcmd.h"
 #include "edit/history.h"
 #include "edit/place.h"
+#include "edit/rules_list.h"
 #include "edit/dialogs.h"
 #include "files/drawing_file.h"
 #include "files/dxf.h"
@@ -384,6 +386,17 @@ void dispatch(Session& c, int code) {
     case kWheelCode:
       edit::zoomAbout(c, c.state.wheelSteps, c.state.wheelX, c.state.wheelY);
       break;
+    case kRulesListCode: {
+      const std::optional<std::string> catalogue = c.machine.dos().readSupport("PART.DAT");
+      std::optional<CatalogueIndex> index;
+      circuit::PartLookup known;
+      if (catalogue) {
+        index.emplace(*catalogue);
+        known = [&index](const std::string& m, const std::string& p) { return index->lookUp(m, p).found; };
+      }
+      edit::violationList(c, known);
+      break;
+    }
     default:
       break;
   }

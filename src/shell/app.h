@@ -66,6 +66,8 @@ inline constexpr int kHopsKeyCode = 1096, kLabelsKeyCode = 1097, kDxfKeyCode = 1
 inline constexpr int kUndoCode = 2001;
 inline constexpr int kRedoCode = 2002;
 inline constexpr int kWheelCode = 2003;
+// The list of the circuit's rule violations (F5 in the side menu).
+inline constexpr int kRulesListCode = 2004;
 
 // Called after a SAVE that wrote the drawing and a LOAD that replaced it:
 // the drawing is the file of that name, with no changes since.

@@ -134,6 +134,12 @@ void runMenu(Session& c) {
         break;
       }
       const std::string k = c.machine.readKey();
+      // F5, which the original leaves without a meaning: the list of the
+      // circuit's rule violations, which ends with the menu again.
+      if (k.size() == 2 && k[0] == '\0' && k[1] == 63) {
+        c.state.commandCode = kRulesListCode;
+        break;
+      }
       if (k.size() == 2 && k[0] == '\0') {
         switch (k[1]) {
           case 65: c.flags.gridVisible = !c.flags.gridVisible; b = 1; f7 = true; break;

@@ -25,6 +25,9 @@ class Sheet {
   model::Drawing& d() { return h_.ctx().drawing; }
   Session& ctx() { return h_.ctx(); }
   const circuit::PortTable& ports() const { return ports_; }
+  const std::string& workDir() const { return h_.workDir(); }
+  // Replaces the remaining script input.
+  void script(const std::string& text) { h_.script(text); }
 
   // Places a symbol; returns its row. A junction cuts the wire under it.
   int place(int symbol, float x, float y, int flip = 1, int rotation = 1) {

@@ -1,0 +1,124 @@
+// The list of the drawing's rule violations: its lines, a pick that zooms
+// onto the violation with its mark in the overlay (never in the screen's
+// pixels; in a script's screenshots only when the run asks for marks), the
+// view as it was after the right button or Escape, and its pages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "circuit/sheet.h"
+#include "edit/rules_list.h"
+#include "host/png_file.h"
+#include "render/redraw.h"
+#include "render/view.h"
+#include "edit/pointer.h"
+
+namespace vx {
+namespace {
+
+using test::Sheet;
+
+const std::string kTail = "\nwait 100\n";
+
+void start(Sheet& s) {
+  mouseReset(s.ctx());
+  showPointer(s.ctx());
+  render::redrawAll(s.ctx());
+}
+
+TEST(RulesList, APickLooksAtTheViolationAndTheRightButtonGivesTheViewBack) {
+  Sheet s;
+  s.place(2, 1, 1);  // a cylinder: ports A and B open
+  start(s);
+  const model::ViewState before = s.ctx().view();
+  s.script("wait 2\n"
+                                 "expect-text 1 2 open-port C 1: port A has no wire\n"
+                                 "expect-text 2 2 open-port C 1: port B has no wire\n"
+                                 "click 100 24\nwait 2\n"
+                                 "expect-text 1 1 open-port C 1: port B has no wire\n"
+                                 "screenshot look.png\n"
+                                 "click right 300 300\nwait 2" + kTail);
+  edit::violationList(s.ctx(), {});
+  EXPECT_EQ(s.ctx().view(), before);
+  EXPECT_TRUE(s.ctx().machine.overlay().empty());
+
+  // The look was the drawing at a view centred on port B, 120 pixels a
+  // unit, and nothing else: the mark is over the screen, not in it.
+  const std::string look = test::readFile(s.workDir() + "/look.png");
+  ASSERT_FALSE(look.empty());
+  model::ViewState onto = before;
+  onto.zoom = std::max(before.zoom, 120.0f);
+  onto.originX = float(double(2.375f) - 320.0 / onto.zoom);
+  onto.originY = float(double(0.625f) - 240.0 / onto.zoom);
+  s.ctx().view() = onto;
+  hidePointer(s.ctx());
+  render::redrawAll(s.ctx());
+  showPrompt(s.ctx(), "open-port C 1: port B has no wire");
+  const std::string expected = s.workDir() + "/expected.png";
+  ASSERT_TRUE(platform::writeScreenPng(expected, s.ctx().screen));
+  EXPECT_EQ(look, test::readFile(expected));
+}
+
+// With marks asked for, the look's screenshot is the plain one with the
+// two yellow rings around port B; the screen's own pixels never held them,
+// and the overlay is empty again afterwards.
+TEST(RulesList, TheMarkIsInTheOverlayOnly) {
+  Sheet s;
+  s.place(2, 1, 1);
+  start(s);
+  s.ctx().state.pickMarks = true;
+  s.script("wait 2\nclick 100 24\nwait 2\nscreenshot marked.png\nclick right 300 300\nwait 2" + kTail);
+  edit::violationList(s.ctx(), {});
+  EXPECT_TRUE(s.ctx().machine.overlay().empty());
+  s.ctx().state.pickMarks = false;
+  s.script("wait 2\nclick 100 24\nwait 2\nscreenshot plain.png\nclick right 300 300\nwait 2" + kTail);
+  edit::violationList(s.ctx(), {});
+  std::vector<uint8_t> marked, plain;
+  int w = 0, h = 0, w2 = 0, h2 = 0;
+  ASSERT_TRUE(platform::readIndexedPng(s.workDir() + "/marked.png", w, h, marked));
+  ASSERT_TRUE(platform::readIndexedPng(s.workDir() + "/plain.png", w2, h2, plain));
+  ASSERT_EQ(w, w2);
+  ASSERT_EQ(marked.size(), plain.size());
+  // Port B of the cylinder at (1, 1) lies in the middle of the screen.
+  int rings = 0, elsewhere = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      const int d = std::max(std::abs(x - 320), std::abs(y - 240));
+      const bool ring = d == 10 || d == 13;
+      if (ring) rings += marked[i] == 14;
+      else elsewhere += marked[i] != plain[i];
+    }
+  EXPECT_EQ(rings, 8 * 10 + 8 * 13);
+  EXPECT_EQ(elsewhere, 0);
+}
+
+TEST(RulesList, EscapeLeavesTheListAndKeysTurnItsPages) {
+  Sheet s;
+  for (int i = 0; i < 15; ++i) s.place(2, 3.0f * float(i), 1);  // 30 open ports
+  start(s);
+  const model::ViewState before = s.ctx().view();
+  s.script("wait 2\n"
+                                 "expect-text 24 2 -- page 1 of 2: a click here or any key for the next --\n"
+                                 "key a\nwait 2\n"
+                                 "expect-text 1 2 open-port C 12: port B has no wire\n"
+                                 "click 100 376\nwait 2\n"  // the last row: the next page, the first again
+                                 "expect-text 1 2 open-port C 1: port A has no wire\n"
+                                 "key Escape\nwait 2" + kTail);
+  edit::violationList(s.ctx(), {});
+  EXPECT_EQ(s.ctx().view(), before);
+}
+
+TEST(RulesList, ACleanDrawingSaysSo) {
+  Sheet s;
+  test::pneumaticExample(s);
+  start(s);
+  s.script("wait 2\nexpect-text 1 2 No rule of the circuit is broken.\nclick right 10 10\nwait 2" + kTail);
+  edit::violationList(s.ctx(), {});
+  EXPECT_TRUE(edit::drawingViolations(s.ctx(), {}).empty());
+}
+
+}  // namespace
+}  // namespace vx

@@ -17,7 +17,7 @@ namespace vx {
 
 struct Session;
 
-enum class ExportFormat { Dxf, Svg, Pdf, Png, Bom, Order, Print, Nets, Wires };
+enum class ExportFormat { Dxf, Svg, Pdf, Png, Bom, Order, Print, Nets, Wires, Xref };
 
 // What the command line asks for.
 struct ExportRequest {

@@ -9,11 +9,13 @@
 #include "circuit/circuit.h"
 #include "circuit/ports.h"
 #include "circuit/rules.h"
+#include "circuit/xref.h"
 #include "edit/session.h"
 #include "machine/cp437.h"
 #include "machine/dos.h"
 #include "machine/machine.h"
 #include "machine/names.h"
+#include "print/pdf_page.h"
 #include "shell/export_text.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"
@@ -159,6 +161,26 @@ void writeWires(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::
                    end(d.wires.fromNode[size_t(wire)]), end(d.wires.toNode[size_t(wire)])},
                   r.delimiter);
   }
+  bytes = std::move(out);
+}
+
+void writeXref(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
+  std::optional<Loaded> l = loadCircuit(w, o.failure);
+  if (!l) return;
+  Session& c = w.ctx();
+  const model::Drawing& d = c.drawing;
+  // The zones of the region the page export shows: the whole drawing.
+  int open = 0;
+  const files::Picture picture = print::drawingPicture(c, true, true, open);
+  const files::Box region = print::pictureRegion(c.canvas, picture, false);
+  const circuit::ZoneGrid grid = circuit::zoneGrid(region.xmin, region.ymin, region.xmax, region.ymax);
+  auto zone = [&](int row) { return circuit::zoneOf(grid, d.instances.x[size_t(row)], d.instances.y[size_t(row)]); };
+  std::string out = csvRow({"reference", "coil", "contact", "kind", "zone", "coil_zone"}, r.delimiter);
+  for (const circuit::CrossReference& x : circuit::crossReferences(d, l->ports))
+    out += csvRow({x.reference, x.coilRow ? number(d.instances.number[size_t(x.coilRow)]) : "",
+                   number(d.instances.number[size_t(x.contactRow)]), x.kind, zone(x.contactRow),
+                   x.coilRow ? zone(x.coilRow) : ""},
+                  r.delimiter);
   bytes = std::move(out);
 }
 

@@ -1,5 +1,5 @@
 // The circuit's outputs of the subcommands: the rules check of `check
-// --rules` and the files of `export nets` and `export wires`.
+// --rules` and the files of `export nets`, `export wires` and `export xref`.
 #pragma once
 
 #include <string>
@@ -18,5 +18,6 @@ std::string rulesText(ExportWorker& w, const ExportRequest& r, const std::string
 // The writers of the format table.
 void writeNets(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
 void writeWires(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
+void writeXref(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
 
 }  // namespace vx

@@ -215,6 +215,7 @@ const std::vector<ExportFormatRow>& exportFormats() {
       {ExportFormat::Print, "print", ".prn", {"--printer", "--title"}, true, false, writePrint},
       {ExportFormat::Nets, "nets", "-nets.json", {}, true, false, writeNets},
       {ExportFormat::Wires, "wires", "-wires.csv", {"--delimiter"}, true, false, writeWires},
+      {ExportFormat::Xref, "xref", "-xref.csv", {"--delimiter"}, true, false, writeXref},
   };
   return kRows;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "circuit/steps.h"
+#include "circuit/xref.h"
 #include "sheet.h"
 
 namespace {
@@ -297,6 +298,54 @@ TEST(Steps, ActionsAndConditionsAsWritten) {
   }
   EXPECT_EQ(circuit::parseCondition("S1&S2 + b0, a1"), (std::vector<std::string>{"S1", "S2", "b0", "a1"}));
   EXPECT_EQ(circuit::nameKey("c 1"), "C1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Xref, ZonesOfTheGrid) {
+  const circuit::ZoneGrid wide = circuit::zoneGrid(0, 0, 16, 12);
+  EXPECT_EQ(wide.columns, 8);
+  EXPECT_EQ(wide.rows, 6);
+  EXPECT_EQ(circuit::zoneOf(wide, 0.5f, 11.5f), "1A");  // top left
+  EXPECT_EQ(circuit::zoneOf(wide, 15.5f, 0.5f), "8F");  // bottom right
+  EXPECT_EQ(circuit::zoneOf(wide, 5, 7), "3C");
+  EXPECT_EQ(circuit::zoneOf(wide, 16, 0), "8F");       // the far edges belong to the last zones
+  EXPECT_EQ(circuit::zoneOf(wide, -3, 40), "1A");      // outside: the nearest zone
+  const circuit::ZoneGrid tall = circuit::zoneGrid(0, 0, 6, 8);
+  EXPECT_EQ(tall.columns, 6);
+  EXPECT_EQ(tall.rows, 8);
+  EXPECT_EQ(circuit::zoneOf(circuit::zoneGrid(2, 2, 2, 2), 2, 2), "1A");  // a region of one point
+}
+
+// A coil with two normally open contacts and one normally closed, a
+// contact whose reference no coil carries, a coil of another reference.
+TEST(Xref, EveryContactWithItsCoilAndKind) {
+  test::Sheet s;
+  const int coil = s.place(155, 0, 0);
+  s.reference(coil, "K1");
+  const int no1 = s.place(151, 3, 0);
+  s.reference(no1, "K1");
+  const int lone = s.place(152, 6, 0);
+  s.reference(lone, "K9");
+  const int nc = s.place(152, 9, 0);
+  s.reference(nc, " K1 ");
+  const int no2 = s.place(176, 12, 0);
+  s.reference(no2, "K1");
+  s.reference(s.place(158, 15, 0), "T1");
+  s.place(151, 18, 0);  // no reference: no cross-reference
+  const auto x = circuit::crossReferences(s.d(), s.ports());
+  struct Row {
+    std::string ref;
+    int coil, contact;
+    std::string kind;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> got;
+  for (const auto& r : x) got.push_back({r.reference, r.coilRow, r.contactRow, r.kind});
+  EXPECT_EQ(got, (std::vector<Row>{{"K1", coil, no1, "NO"}, {"K9", 0, lone, "NC"}, {"K1", coil, nc, "NC"},
+                                   {"K1", coil, no2, "CO"}}));
 }
 
 }  // namespace

@@ -160,3 +160,40 @@ TEST(CircuitCli, NetsAndWiresFiles) {
       << err;
   EXPECT_EQ(out, "['4', '5', 'electrical', 'K;1:A2', 'K;1:13']\n");
 }
+
+// export xref: a coil with two normally open contacts and one normally
+// closed, spread over the sheet, and a contact whose coil is missing; the
+// same drawing with one contact moved across the sheet.
+TEST(CircuitCli, CrossReferencesWithTheirZones) {
+  ProgramRun run;
+  auto drawing = [&](const std::string& name, float movedX) {
+    Sheet s;
+    s.reference(s.place(155, 0, 0), "K1");
+    s.reference(s.place(151, movedX, 0), "K1");
+    s.reference(s.place(151, 0, -10), "K1");
+    s.reference(s.place(152, 20, -10), "K1");
+    s.reference(s.place(151, 20, 0), "K7");
+    save(run, name, s);
+  };
+  drawing("XREF.#00", 0.75f);
+  drawing("XREF.#01", 19.25f);
+  std::string out, err;
+  ASSERT_EQ(shell(run, kProgram + " export xref -O . XREF.#00 XREF.#01", &out, &err), 0) << err;
+  const std::string first = test::readFile(run.path("XREF-00-xref.csv"));
+  const std::string second = test::readFile(run.path("XREF-01-xref.csv"));
+  EXPECT_EQ(first,
+            "reference,coil,contact,kind,zone,coil_zone\r\n"
+            "K1,1,2,NO,1A,1A\r\n"
+            "K1,1,3,NO,1F,1A\r\n"
+            "K1,1,4,NC,8F,1A\r\n"
+            "K7,,5,NO,8A,\r\n");
+  // The moved contact is in the zone of the far corner now; nothing else changed.
+  EXPECT_EQ(second,
+            "reference,coil,contact,kind,zone,coil_zone\r\n"
+            "K1,1,2,NO,8A,1A\r\n"
+            "K1,1,3,NO,1F,1A\r\n"
+            "K1,1,4,NC,8F,1A\r\n"
+            "K7,,5,NO,8A,\r\n");
+  ASSERT_EQ(shell(run, kProgram + " export xref --delimiter ';' -o - XREF.#00", &out), 0);
+  EXPECT_EQ(out.substr(0, 42), "reference;coil;contact;kind;zone;coil_zone");
+}

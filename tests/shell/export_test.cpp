@@ -38,6 +38,7 @@ TEST(ExportNames, BesideTheInputWithTheDrawingNumber) {
       {"PRESS", ExportFormat::Print, "PRESS.prn"},
       {"PRESS.#07", ExportFormat::Nets, "PRESS-07-nets.json"},
       {"PRESS.#07", ExportFormat::Wires, "PRESS-07-wires.csv"},
+      {"PRESS.#07", ExportFormat::Xref, "PRESS-07-xref.csv"},
       {".#01", ExportFormat::Dxf, ".#01.dxf"},
   };
   for (const Case& k : cases) EXPECT_EQ(defaultOutputName(k.input, k.format), k.name) << k.input;
@@ -79,8 +80,8 @@ TEST(ExportArguments, EachMistakeIsToldByTheOptionItConcerns) {
     const char* error;
   };
   const Case cases[] = {
-      {{"export"}, "export needs a format: dxf, svg, pdf, png, bom, order, print, nets or wires"},
-      {{"export", "foo", "A"}, "unknown format foo (dxf, svg, pdf, png, bom, order, print, nets or wires)"},
+      {{"export"}, "export needs a format: dxf, svg, pdf, png, bom, order, print, nets, wires or xref"},
+      {{"export", "foo", "A"}, "unknown format foo (dxf, svg, pdf, png, bom, order, print, nets, wires or xref)"},
       {{"export", "pdf", "--paper"}, "--paper needs a value"},
       {{"export", "SVG", "--paper", "A4", "A"}, "--paper does not apply to SVG"},
       {{"export", "dxf", "--scale", "2", "A"}, "--scale does not apply to dxf"},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/catalogue.h"
 #include "edit/form.h"
 #include "model/numtext.h"
 #include "edit/session.h"
@@ -40,18 +41,50 @@ struct Prompted {
 };
 
 // Prints the prompts, runs the form and hands back the right-trimmed texts.
-std::vector<std::string> runForm(Session& c, const std::vector<Prompted>& items) {
+std::vector<std::string> runForm(Session& c, const std::vector<Prompted>& items, const FormExtras& extras = {}) {
   std::vector<FormField> fields;
   c.screen.setTextColor(15);
   for (const Prompted& p : items) {
     c.screen.printAt(p.row, kPromptColumn, p.prompt);
     fields.push_back({p.row, kFieldColumn, p.text, p.length, p.type});
   }
-  editForm(c, fields);
+  editForm(c, fields, extras);
   c.screen.setTextColor(15);
   std::vector<std::string> out;
   for (const FormField& f : fields) out.push_back(f.text);
   return out;
+}
+
+// The part information form's additions: F2 in the part number opens the
+// catalogue list, whose pick fills the part number and the manufacturer;
+// a part the catalogue lacks (it would be priced at 0.00) is marked with a
+// red "?" after its part number.
+FormExtras catalogueAtHand() {
+  FormExtras x;
+  x.listField = 0;
+  auto text = [](const FormField& f) {
+    std::string t = f.text;
+    std::replace(t.begin(), t.end(), '\0', ' ');
+    return trimRight(t);
+  };
+  x.list = [text](Session& c, std::vector<FormField>& fields) {
+    const std::optional<CatalogueEntry> e = pickFromCatalogue(c, text(fields[0]));
+    if (!e) return;
+    fields[0].text = e->partNumber.substr(0, size_t(fields[0].length));
+    fields[1].text = e->manufacturer.substr(0, size_t(fields[1].length));
+  };
+  x.mark = [text](Session& c, const std::vector<FormField>& fields) {
+    const std::string part = text(fields[0]), maker = text(fields[1]);
+    bool unknown = false;
+    if (!part.empty()) {
+      const std::optional<std::string> catalogue = c.machine.dos().readSupport("PART.DAT");
+      unknown = catalogue && !inCatalogue(*catalogue, maker, part);
+    }
+    const FormField& f = fields[0];
+    c.screen.setTextColor(12);
+    c.screen.printAt(f.row, f.column + f.length + 1, unknown ? "?" : " ");
+  };
+  return x;
 }
 
 // An attribute form of n fields: the screen under the frame is saved, the
@@ -161,7 +194,8 @@ void editPartInfo(Session& c, int row) {
   AttributeForm form(c, row, 2);
   const std::string text = form.takeRecord().value_or(std::string(" ") + model::kSep1 + " ");
   const auto parts = model::splitFields(text, 2);  // manufacturer, part number
-  const auto out = runForm(c, {{"Part Number :", 2, parts[1], 20, 0}, {"Manufacturer:", 3, parts[0], 8, 0}});
+  const auto out = runForm(c, {{"Part Number :", 2, parts[1], 20, 0}, {"Manufacturer:", 3, parts[0], 8, 0}},
+                           catalogueAtHand());
   form.finish();
   if (out[0].empty() && out[1].empty()) return;
   form.putRecord(out[1] + model::kSep1 + out[0]);

@@ -24,6 +24,7 @@ constexpr int kCursorColor = 9;    // the cursor line
 
 // Scan codes of the extended keys the editor knows.
 enum Scan : unsigned char {
+  kF2 = 60,  // beside the original: a form's list (FormExtras)
   kHome = 71,
   kUp = 72,
   kPgUp = 73,
@@ -172,7 +173,7 @@ bool fieldAccepts(int type, unsigned char k) {
   }
 }
 
-void editForm(Session& c, std::vector<FormField>& fields) {
+void editForm(Session& c, std::vector<FormField>& fields, const FormExtras& extras) {
   if (fields.empty()) return;
   Editor ed{c, fields, c.screen.cellHeight()};
   c.machine.discardKey();
@@ -189,13 +190,31 @@ void editForm(Session& c, std::vector<FormField>& fields) {
   }
 
   const size_t lastField = fields.size() - 1;
+  if (extras.mark) extras.mark(c, fields);
   for (;;) {
     ed.show(ed.field(), kCurrentColor);
     ed.drawCursor();
     const std::string key = c.machine.waitKey();
     if (key.empty()) continue;
     const unsigned char k = static_cast<unsigned char>(key[0]);
+    const size_t fieldBefore = ed.current;
+    struct MarkOnLeaving {  // the marks after a change of field
+      const FormExtras& extras;
+      Editor& ed;
+      size_t before;
+      ~MarkOnLeaving() {
+        if (extras.mark && ed.current != before) extras.mark(ed.c, ed.fields);
+      }
+    } markOnLeaving{extras, ed, fieldBefore};
 
+    if (k == 0 && key.size() >= 2 && static_cast<unsigned char>(key[1]) == kF2 && extras.list &&
+        int(ed.current) == extras.listField) {
+      extras.list(c, fields);
+      for (FormField& f : fields) ed.show(f, kFieldColor);
+      ed.cursor = 0;
+      if (extras.mark) extras.mark(c, fields);
+      continue;
+    }
     if (k == 0 && key.size() >= 2) {
       switch (static_cast<unsigned char>(key[1])) {
         case kRight: ed.right(); break;
@@ -255,6 +274,7 @@ void editForm(Session& c, std::vector<FormField>& fields) {
     }
   }
 done:
+  if (extras.mark) extras.mark(c, fields);
   for (FormField& f : fields) {
     std::replace(f.text.begin(), f.text.end(), '\0', ' ');
     f.text = trimRight(f.text);

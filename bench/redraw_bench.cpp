@@ -1,8 +1,8 @@
 // The cost of a full redraw of a full drawing: 1365 instances of mixed
 // symbols and 5460 wires that cross each other often, all in view, with
-// hops. The hop search runs once through the index of wire legs and once
-// the plain way (every earlier wire against every wire); both draw the same
-// pixels, which the set-up checks before timing.
+// hops. The hop search through the index of wire legs is timed beside the
+// plain reference search of the tests (every earlier wire against every
+// wire); the set-up checks that both find the same hops before timing.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "edit/session.h"
 #include "full_drawing.h"
 #include "redraw_drawing.h"
+#include "support/plain_hops.h"
 
 namespace {
 
@@ -121,15 +122,8 @@ Fixture& fixture(int spanEighths) {
     c.flags.showLabels = true;
     x.hops = countHops(c);
 
-    if (render::hopPairs(c, render::HopSearch::Plain) != render::hopPairs(c, render::HopSearch::Indexed)) {
-      std::fprintf(stderr, "indexed and plain hop search found different hops\n");
-      std::abort();
-    }
-    render::redrawAll(c, render::HopSearch::Plain);
-    const auto plain = c.screen.pixels();
-    render::redrawAll(c, render::HopSearch::Indexed);
-    if (c.screen.pixels() != plain) {
-      std::fprintf(stderr, "indexed and plain hop search drew different pixels\n");
+    if (test::plainHopPairs(d, c.view(), true) != render::hopPairs(c)) {
+      std::fprintf(stderr, "the indexed hop search and the plain reference found different hops\n");
       std::abort();
     }
     return x;
@@ -140,7 +134,7 @@ Fixture& fixture(int spanEighths) {
 // One timed redraw, kept out of line so that a profiler can collect the
 // timed redraws alone (valgrind --tool=callgrind --collect-atstart=no
 // --toggle-collect='*timedRedraw*'), without the set-up.
-[[gnu::noinline]] void timedRedraw(Session& c, render::HopSearch search) { render::redrawAll(c, search); }
+[[gnu::noinline]] void timedRedraw(Session& c) { render::redrawAll(c); }
 
 void report(benchmark::State& st, const Fixture& f) {
   st.counters["hops"] = double(f.hops);
@@ -152,17 +146,10 @@ void report(benchmark::State& st, const Fixture& f) {
 
 void BM_FullRedraw_IndexedHops(benchmark::State& st) {
   Fixture& f = fixture(int(st.range(0)));
-  for (auto _ : st) timedRedraw(*f.ctx, render::HopSearch::Indexed);
+  for (auto _ : st) timedRedraw(*f.ctx);
   report(st, f);
 }
 BENCHMARK(BM_FullRedraw_IndexedHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-
-void BM_FullRedraw_PlainHops(benchmark::State& st) {
-  Fixture& f = fixture(int(st.range(0)));
-  for (auto _ : st) timedRedraw(*f.ctx, render::HopSearch::Plain);
-  report(st, f);
-}
-BENCHMARK(BM_FullRedraw_PlainHops)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The hop search alone (what the redraw adds to find the hops, no
 // drawing), in work space kept from one search to the next as the
@@ -173,7 +160,7 @@ void BM_HopSearch_Indexed(benchmark::State& st) {
   render::RedrawScratch scratch;
   for (auto _ : st) {
     scratch.hopsFound = false;
-    benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Indexed, scratch));
+    benchmark::DoNotOptimize(render::hopPairs(*f.ctx, scratch));
   }
   report(st, f);
 }
@@ -181,8 +168,7 @@ BENCHMARK(BM_HopSearch_Indexed)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)-
 
 void BM_HopSearch_Plain(benchmark::State& st) {
   Fixture& f = fixture(int(st.range(0)));
-  render::RedrawScratch scratch;
-  for (auto _ : st) benchmark::DoNotOptimize(render::hopPairs(*f.ctx, render::HopSearch::Plain, scratch));
+  for (auto _ : st) benchmark::DoNotOptimize(test::plainHopPairs(f.ctx->drawing, f.ctx->view(), true));
   report(st, f);
 }
 BENCHMARK(BM_HopSearch_Plain)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -191,7 +177,7 @@ BENCHMARK(BM_HopSearch_Plain)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->R
 void BM_FullRedraw_NoHops(benchmark::State& st) {
   Fixture& f = fixture(int(st.range(0)));
   f.ctx->flags.showHops = false;
-  for (auto _ : st) timedRedraw(*f.ctx, render::HopSearch::Indexed);
+  for (auto _ : st) timedRedraw(*f.ctx);
   f.ctx->flags.showHops = true;
   report(st, f);
 }
@@ -224,7 +210,7 @@ void BM_FullRedraw_Records(benchmark::State& st) {
   Fixture& f = fixture(4);
   model::Drawing& d = f.ctx->drawing;
   bench::addRecords(d);
-  for (auto _ : st) timedRedraw(*f.ctx, render::HopSearch::Indexed);
+  for (auto _ : st) timedRedraw(*f.ctx);
   st.counters["records"] = double(d.instanceCount);
   st.counters["store bytes"] = double(d.textStore.size());
   d.textStore.clear();
@@ -235,7 +221,7 @@ BENCHMARK(BM_FullRedraw_Records)->Arg(4)->Unit(benchmark::kMillisecond)->Repetit
 void BM_FullRedraw_NoRecords(benchmark::State& st) {
   Fixture& f = fixture(4);
   f.ctx->drawing.textStore.clear();
-  for (auto _ : st) timedRedraw(*f.ctx, render::HopSearch::Indexed);
+  for (auto _ : st) timedRedraw(*f.ctx);
   report(st, f);
 }
 BENCHMARK(BM_FullRedraw_NoRecords)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -1,7 +1,8 @@
 // The full redraw: every visible instance through the interpreter, the
 // wires with their dash rule, and the hops where wires cross, found through
-// an index of the wire legs by position (or the plain way, kept as the
-// reference); and the same redraw into an entity sink.
+// an index of the wire legs by position (or, for a drawing whose positions
+// the index cannot take, by comparing every earlier wire); and the same
+// redraw into an entity sink.
 #include "render/redraw.h"
 
 #include <algorithm>
@@ -346,8 +347,8 @@ bool sameEnds(const std::vector<WireEnds>& a, const std::vector<WireEnds>& b) {
 // drawing order (kind 0: m's vertical leg over k's horizontal leg, 1: m's
 // horizontal leg over k's vertical leg).
 template <typename OnWire, typename OnHop>
-void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bool all, HopSearch search,
-               RedrawScratch& scratch, OnWire onWire, OnHop onHop) {
+void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bool all, RedrawScratch& scratch,
+               OnWire onWire, OnHop onHop) {
   const CullWindow win = visibleWindow(view);
   // Ends of every wire; a wire whose end names no node is left out.
   std::vector<WireEnds>& fresh = scratch.ends;
@@ -363,7 +364,7 @@ void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bo
   }
   const bool hops = showHops && view.zoom > 25 && d.wireCount > 1;
   // The index needs finite positions; any other drawing takes the plain search.
-  const bool indexed = hops && search == HopSearch::Indexed && finite;
+  const bool indexed = hops && finite;
   const std::vector<WireEnds>* walked = &fresh;
   if (indexed && !(scratch.hopsFound && sameEnds(scratch.hopsFoundFor, fresh))) {
     scratch.hopsFound = false;
@@ -403,33 +404,30 @@ void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bo
 
 }  // namespace
 
-std::vector<HopPair> hopPairs(Stage s, HopSearch search) {
+std::vector<HopPair> hopPairs(Stage s) {
   RedrawScratch scratch;
-  return hopPairs(s, search, scratch);
+  return hopPairs(s, scratch);
 }
 
-std::vector<HopPair> hopPairs(Stage s, HopSearch search, RedrawScratch& scratch) {
-  return hopPairs(s.drawing, s.view(), s.scene.flags.showHops, search, scratch);
+std::vector<HopPair> hopPairs(Stage s, RedrawScratch& scratch) {
+  return hopPairs(s.drawing, s.view(), s.scene.flags.showHops, scratch);
 }
 
-std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bool showHops, HopSearch search,
-                              RedrawScratch& scratch) {
+std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bool showHops, RedrawScratch& scratch) {
   std::vector<HopPair> out;
   walkWires(
-      d, view, showHops, false, search, scratch, [](int, const WireEnds&) {},
+      d, view, showHops, false, scratch, [](int, const WireEnds&) {},
       [&](int k, int m, int kind, const WireEnds&, const WireEnds&) { out.push_back({k, m, kind}); });
   return out;
 }
 
-void redrawAll(Stage s) { redrawAll(s, HopSearch::Indexed); }
-
-void redrawAll(Stage s, HopSearch search) {
+void redrawAll(Stage s) {
   platform::hidePointer(s.machine);
-  redrawAll(s.canvas, s.scene, s.drawing, shownBy(s.scene.flags), search);
+  redrawAll(s.canvas, s.scene, s.drawing, shownBy(s.scene.flags));
   platform::showPointer(s.machine);
 }
 
-void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& shown, HopSearch search) {
+void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& shown) {
   const model::SymbolLibrary& library = scene.library;
   const FontTable& font = scene.font;
   RendererState& state = scene.renderer;
@@ -470,7 +468,7 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
   const auto rightShape = c.screen.smallArc(hopRx, hopRy, right.r1, right.r2);
   const auto upperShape = c.screen.smallArc(hopRx, hopRy, upper.r1, upper.r2);
   walkWires(
-      d, c.view, flags.showHops, all, search, state.redrawScratch,
+      d, c.view, flags.showHops, all, state.redrawScratch,
       [&](int k, const WireEnds& e) {
         if (c.sink) c.sink->beginItem({DrawnItem::Kind::Wire, d.wires.lineClass[size_t(k)]});
         setColor(c, 11);

@@ -10,26 +10,22 @@
 
 namespace vx::render {
 
-// How the redraw finds the wires that cross the wire being drawn: through
-// an index of the wire legs by position, or by comparing every earlier wire
-// (the plain way, kept as the reference). Both draw the same pixels.
-enum class HopSearch { Indexed, Plain };
-
 // The hops a redraw would draw, in its drawing order: on wire k, where the
 // earlier wire m crosses it (kind 0: m's vertical leg over k's horizontal
-// leg; 1: m's horizontal leg over k's vertical leg). For tests and
-// measurements of the two searches.
+// leg; 1: m's horizontal leg over k's vertical leg). The redraw finds them
+// through an index of the wire legs by position (a drawing with a position
+// the index cannot take, one not finite, by comparing every earlier wire).
+// For tests and measurements of the search against a reference.
 struct HopPair {
   int k, m, kind;
   bool operator==(const HopPair&) const = default;
 };
-std::vector<HopPair> hopPairs(Stage s, HopSearch search);
+std::vector<HopPair> hopPairs(Stage s);
 // The same in the work space of `scratch`, kept from call to call as the
 // redraw keeps its own.
-std::vector<HopPair> hopPairs(Stage s, HopSearch search, RedrawScratch& scratch);
+std::vector<HopPair> hopPairs(Stage s, RedrawScratch& scratch);
 // The same for a drawing seen through `view`, hops shown or not.
-std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bool showHops, HopSearch search,
-                              RedrawScratch& scratch);
+std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bool showHops, RedrawScratch& scratch);
 
 // What a redraw shows beside the instances and the wires: the dot grid
 // (where its step is wide enough on the screen), the hops, and the labels
@@ -46,13 +42,11 @@ inline RedrawOptions shownBy(const RenderFlags& f) { return {f.gridVisible, f.sh
 // Clears the screen and draws the grid, every visible instance and wire
 // with hops, the pointer hidden meanwhile, as the scene's flags show them.
 void redrawAll(Stage s);
-void redrawAll(Stage s, HopSearch search);
 // The same on canvas c (every instance and wire while it carries a sink)
 // with the options given, without the pointer: the grid sets the snap, the
 // redraw keeps its work space in the scene's renderer state, and the
 // render mode is Place again on return.
-void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& shown,
-               HopSearch search = HopSearch::Indexed);
+void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& shown);
 
 // The drawing for an output beside the screen: one full redraw with every
 // instance and wire, visible or not, going to `sink` as well as to the

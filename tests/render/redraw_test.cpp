@@ -8,6 +8,7 @@
 #include <random>
 
 #include "render/fixtures.h"
+#include "support/plain_hops.h"
 #include "render/primitives.h"
 #include "render/interpreter.h"
 #include "render/redraw.h"
@@ -202,7 +203,7 @@ TEST_F(Redraw, LeavesPlaceModeSnapAndThePenStyle) {
   EXPECT_FALSE(c.snap.snapOn);
 }
 
-TEST_F(Redraw, IndexedHopsDrawThePixelsOfThePlainSearch) {
+TEST_F(Redraw, IndexedHopsAreThoseOfThePlainSearch) {
   // Many crossing wires on a coarse grid (ties, shared ends and collinear
   // legs abound), some reaching out of the window, a few with no length.
   std::mt19937 rng(4);
@@ -218,24 +219,22 @@ TEST_F(Redraw, IndexedHopsDrawThePixelsOfThePlainSearch) {
   RedrawScratch kept;  // from one search to the next, as the redraw keeps its own
   for (float zoom : {30.0f, 60.0f}) {
     c.view() = {zoom, -0.5f, -0.5f};
-    const auto pairs = hopPairs(c, HopSearch::Plain);
+    const auto pairs = test::plainHopPairs(c.drawing, c.view(), true);
     EXPECT_GT(pairs.size(), 100u);
-    EXPECT_EQ(hopPairs(c, HopSearch::Indexed), pairs);
-    EXPECT_EQ(hopPairs(c, HopSearch::Indexed, kept), pairs);
-    redrawAll(c, HopSearch::Plain);
-    const auto plain = c.screen.pixels();
-    redrawAll(c, HopSearch::Indexed);
-    EXPECT_EQ(c.screen.pixels(), plain) << zoom;
+    EXPECT_EQ(hopPairs(c), pairs);
+    EXPECT_EQ(hopPairs(c, kept), pairs);
+    redrawAll(c);
+    const auto hopped = c.screen.pixels();
     c.flags.showHops = false;
     redrawAll(c);
-    EXPECT_NE(c.screen.pixels(), plain);  // the fixture does hop
+    EXPECT_NE(c.screen.pixels(), hopped);  // the fixture does hop
     c.flags.showHops = true;
   }
   // Fewer wires in work space left by more: nothing of the last search shows.
   c.drawing.wireCount = 600;
-  const auto fewer = hopPairs(c, HopSearch::Plain);
+  const auto fewer = test::plainHopPairs(c.drawing, c.view(), true);
   EXPECT_GT(fewer.size(), 10u);
-  EXPECT_EQ(hopPairs(c, HopSearch::Indexed, kept), fewer);
+  EXPECT_EQ(hopPairs(c, kept), fewer);
 }
 
 // The hops found are kept from one redraw to the next while the wire ends
@@ -281,10 +280,14 @@ TEST_F(Redraw, KeptHopsFollowEveryChangeOfTheWiresAndTheirNodes) {
     SCOPED_TRACE(ch.what);
     redrawAll(c);  // finds and keeps the hops of the drawing as it is
     ch.apply();
-    const auto plain = hopPairs(c, HopSearch::Plain);
-    EXPECT_EQ(hopPairs(c, HopSearch::Indexed, kept), plain);
-    redrawAll(c, HopSearch::Plain);
+    // The search with the hops kept from before the change finds the
+    // reference's hops, and the redraw with them draws what a redraw
+    // searching afresh draws.
+    RedrawScratch before = kept;
+    EXPECT_EQ(hopPairs(c, before), test::plainHopPairs(d, c.view(), true));
+    redrawAll(c);
     const auto pixels = c.screen.pixels();
+    kept.hopsFound = false;
     redrawAll(c);
     EXPECT_EQ(c.screen.pixels(), pixels);
   }

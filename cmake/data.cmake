@@ -10,17 +10,18 @@ foreach(tool symc mkfont symview)
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VX_TOOLS_DIR})
 endforeach()
 
-# Symbol library and its side file of port names: every data/symbols/*.sym,
+# Symbol library, its side file of port names and the symbols' names: every data/symbols/*.sym,
 # in name order.
 file(GLOB VX_SYMBOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/symbols/*.sym)
 list(SORT VX_SYMBOL_SOURCES)
 add_custom_command(
-  OUTPUT ${VX_DATA_DIR}/piecea.hyd ${VX_DATA_DIR}/pieceb.hyd ${VX_DATA_DIR}/ports.dat
+  OUTPUT ${VX_DATA_DIR}/piecea.hyd ${VX_DATA_DIR}/pieceb.hyd ${VX_DATA_DIR}/ports.dat ${VX_DATA_DIR}/names.dat
   COMMAND symc compile ${VX_DATA_DIR} ${VX_SYMBOL_SOURCES}
   DEPENDS symc ${VX_SYMBOL_SOURCES}
   COMMENT "Compiling the symbol library"
   VERBATIM)
-add_custom_target(vx_library DEPENDS ${VX_DATA_DIR}/piecea.hyd ${VX_DATA_DIR}/pieceb.hyd ${VX_DATA_DIR}/ports.dat)
+add_custom_target(vx_library DEPENDS ${VX_DATA_DIR}/piecea.hyd ${VX_DATA_DIR}/pieceb.hyd ${VX_DATA_DIR}/ports.dat
+                                     ${VX_DATA_DIR}/names.dat)
 
 # Stroke font from the Hershey simplex roman font.
 set(VX_HERSHEY_SIMPLEX /usr/share/hershey-fonts/rowmans.jhf)

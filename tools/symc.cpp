@@ -1,7 +1,8 @@
 // symc: the symbol library compiler and decompiler.
 //
-//   symc compile OUTDIR FILE.sym...   writes OUTDIR/piecea.hyd, pieceb.hyd and
-//                                     the side file OUTDIR/ports.dat
+//   symc compile OUTDIR FILE.sym...   writes OUTDIR/piecea.hyd, pieceb.hyd,
+//                                     the side file OUTDIR/ports.dat and the
+//                                     symbols' names OUTDIR/names.dat
 //   symc decompile PIECEA PIECEB      writes the library as source to stdout
 //
 // The source format (docs/symbols.md) holds one block per symbol:
@@ -365,6 +366,12 @@ int compile(const std::string& outDir, const std::vector<std::string>& files) {
   }
   const std::string text = vx::circuit::portTableText(ports);
   if (!writeFile(outDir + "/" + vx::circuit::kPortFile, std::vector<uint8_t>(text.begin(), text.end()))) return 1;
+
+  // The names, for the pickers' search: "NUMBER NAME" a line.
+  std::string names;
+  for (int n = 1; n <= kSymbols; ++n)
+    if (!byNumber[n]->name.empty()) names += std::to_string(n) + " " + byNumber[n]->name + "\r\n";
+  if (!writeFile(outDir + "/names.dat", std::vector<uint8_t>(names.begin(), names.end()))) return 1;
   return 0;
 }
 

@@ -3,6 +3,8 @@
 // closes; the pickers cover the drawing and end with a full redraw.
 #include "shell/menu.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "edit/marks.h"
 #include "render/redraw.h"
 #include "shell/app.h"
+#include "shell/symbol_search.h"
 #include "edit/session.h"
 #include "edit/pointer.h"
 
@@ -37,32 +40,128 @@ void showPictureHalf(Session& c, const std::string& name, int y, int blankBottom
   c.screen.filledBox(0, y, kPickerWidth - 1, blankBottom, 0);
 }
 
+// The text row under the picture grid, where the search shows its word.
+int searchRow(const platform::Screen& s) { return kPickerHeight / s.cellHeight() + 2; }
+
+// A page of the symbols found (25 from found[first]), each in a cell of
+// the grid as its own picture page shows it: the cells are taken from the
+// pages that hold them, then put in the order found; the word and the
+// count under the grid.
+void showFound(Session& c, bool custom, const std::vector<int>& found, size_t first, const std::string& word) {
+  const int offset = custom ? 200 : 0;
+  const size_t n = std::min<size_t>(25, found.size() - std::min(first, found.size()));
+  std::vector<std::vector<uint8_t>> cells(n);
+  for (int page = 1; page <= 8; ++page) {
+    bool shown = false;
+    for (size_t i = 0; i < n; ++i) {
+      const int local = found[first + i] - offset - 1;
+      if (local / 25 + 1 != page) continue;
+      if (!shown) {
+        showPictureHalf(c, pictureFileName(custom, page, 'a'), 0, kPickerHalfB - 1);
+        showPictureHalf(c, pictureFileName(custom, page, 'b'), kPickerHalfB, kPickerHeight - 1);
+        shown = true;
+      }
+      const int x0 = kPickerCellWidth * (local % 5), y0 = kPickerCellHeight * (local % 25 / 5);
+      cells[i] = c.screen.capture(x0, y0, x0 + kPickerCellWidth - 2, y0 + kPickerCellHeight - 2);
+    }
+  }
+  c.screen.filledBox(0, 0, kPickerWidth - 1, kPickerHeight - 1, 0);
+  for (size_t i = 0; i < n; ++i)
+    c.screen.put(kPickerCellWidth * int(i % 5), kPickerCellHeight * int(i / 5), cells[i]);
+  // The lines between the cells, as the pages draw them.
+  constexpr int kGrid = 8;
+  for (int k = 1; k < 5; ++k) c.screen.line(kPickerCellWidth * k - 1, 0, kPickerCellWidth * k - 1, 299, kGrid);
+  for (int r = 1; r < 5; ++r) c.screen.line(0, kPickerCellHeight * r - 1, kPickerWidth - 2, kPickerCellHeight * r - 1, kGrid);
+  c.screen.box(0, 0, kPickerWidth - 2, kPickerHeight - 1, kGrid);
+  const size_t pages = std::max<size_t>(1, (found.size() + 24) / 25);
+  std::string line = " " + word + ": " + std::to_string(found.size()) + " found";
+  if (pages > 1) line += ", page " + std::to_string(first / 25 + 1) + " of " + std::to_string(pages);
+  line.resize(63, ' ');
+  c.screen.setTextColor(14);
+  c.screen.printAt(searchRow(c.screen), 1, line);
+  c.screen.setTextColor(15);
+}
+
 // The component picker (custom = false) or the custom picker. Leaves the
 // symbol code in the command code, or 1008 / 1009 when nothing was picked.
+// Beside the original: Ctrl+F (which the picker ignores, as it ignores
+// every key but the digits) starts a search of the symbols' names; the
+// word typed after it finds the symbols of the picker whose names hold it,
+// shown as a page of their own. Backspace takes a letter off, Page Down
+// and Page Up turn its pages, Escape goes back to the picture page, and a
+// digit turns to a page as always.
 void runPicker(Session& c, bool custom) {
   int& page = custom ? c.state.customPage : c.state.symbolPage;
   const int offset = custom ? 200 : 0;
+  const std::optional<std::string> namesText = c.machine.dos().readSupport(kSymbolNamesFile);
+  const std::vector<SymbolName> names = namesText ? parseSymbolNames(*namesText) : std::vector<SymbolName>{};
+  bool searching = false;
+  std::string word;
+  std::vector<int> found;
+  size_t foundFirst = 0;
+  bool searchShown = false;
   for (;;) {
     hidePointer(c);
-    showPictureHalf(c, pictureFileName(custom, page, 'a'), 0, kPickerHalfB - 1);
-    showPictureHalf(c, pictureFileName(custom, page, 'b'), kPickerHalfB, kPickerHeight - 1);
+    if (word.empty()) {
+      if (searchShown) c.screen.printAt(searchRow(c.screen), 1, std::string(63, ' '));
+      searchShown = searching;
+      if (searching) {
+        c.screen.setTextColor(14);
+        c.screen.printAt(searchRow(c.screen), 1, " Find:" + std::string(57, ' '));
+        c.screen.setTextColor(15);
+      }
+      showPictureHalf(c, pictureFileName(custom, page, 'a'), 0, kPickerHalfB - 1);
+      showPictureHalf(c, pictureFileName(custom, page, 'b'), kPickerHalfB, kPickerHeight - 1);
+    } else {
+      showFound(c, custom, found, foundFirst, word);
+      searchShown = true;
+    }
     showPointer(c);
 
     int b = 0, x = 0, y = 0, asked = 0;
+    bool searched = false;
     do {
       readMouse(c, b, x, y);
       const std::string k = c.machine.readKey();
       asked = (k.size() == 1 && k[0] >= '1' && k[0] <= '8') ? k[0] - '0' : 0;
-    } while (b == 0 && asked == 0);
+      if (asked != 0 || k.empty() || names.empty()) continue;
+      const unsigned char ch = static_cast<unsigned char>(k[0]);
+      if (!searching) {
+        if (k.size() == 1 && ch == 6) searching = true, searched = true;  // Ctrl+F
+      } else if (k.size() == 1 && ch > 31 && ch < 167 && !(ch >= '0' && ch <= '9') && word.size() < 20) {
+        word += char(ch);
+        foundFirst = 0;
+        searched = true;
+      } else if (k.size() == 1 && (ch == 8 || ch == 27)) {
+        if (ch == 27) word.clear(), searching = false;
+        else if (!word.empty()) word.pop_back();
+        foundFirst = 0;
+        searched = true;
+      } else if (!word.empty() && k.size() == 2 && ch == 0 && (k[1] == 81 || k[1] == 73)) {
+        if (k[1] == 81 && foundFirst + 25 < found.size()) foundFirst += 25, searched = true;
+        if (k[1] == 73 && foundFirst >= 25) foundFirst -= 25, searched = true;
+      }
+    } while (b == 0 && asked == 0 && !searched);
 
     if (asked != 0) {
       page = asked;
+      word.clear();
+      searching = false;
+      continue;
+    }
+    if (searched) {
+      found = findSymbols(names, word, offset + 1, offset + 200);
       continue;
     }
     if (b == kLeftButton) {
       waitRelease(c);
-      if (x < kPickerWidth && y < kPickerHeight)
-        c.state.commandCode = offset + (page - 1) * 25 + (x / kPickerCellWidth + 1) + 5 * (y / kPickerCellHeight);
+      if (x < kPickerWidth && y < kPickerHeight) {
+        const int cell = x / kPickerCellWidth + 5 * (y / kPickerCellHeight);
+        if (word.empty())
+          c.state.commandCode = offset + (page - 1) * 25 + cell + 1;
+        else if (foundFirst + size_t(cell) < found.size())
+          c.state.commandCode = found[foundFirst + size_t(cell)];
+      }
       break;
     }
     if (b == kRightButton) break;

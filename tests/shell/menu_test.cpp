@@ -273,3 +273,66 @@ TEST(MenuLook, BothScreenModes) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// Ctrl+F and a word in the component picker: the symbols whose names hold
+// it (taken from the pages 1 and 2 that hold them), as a page of their own
+// in the order of their numbers; a click picks the one in its cell. The
+// letters mean nothing before Ctrl+F, and a digit turns to a page as ever.
+TEST(PickerSearch, AWordFoundOnTwoPagesIsAPageOfItsOwn) {
+  test::StartedProgram p;
+  const std::string dir = p.dir();
+  // Picture pages whose cells are each one colour, by symbol number.
+  auto colourOf = [](int code) { return code % 14 + 1; };
+  platform::Screen page(platform::Adapter::Vga);
+  page.setMode(12);
+  for (int n = 1; n <= 8; ++n) {
+    for (int cell = 0; cell < 25; ++cell) {
+      const int x0 = kPickerCellWidth * (cell % 5), y0 = kPickerCellHeight * (cell / 5);
+      page.filledBox(x0, y0, x0 + kPickerCellWidth - 2, y0 + kPickerCellHeight - 2, colourOf((n - 1) * 25 + cell + 1));
+    }
+    test::writeBytes(dir + "/c" + std::to_string(n) + "-a.mnu", platform::makeMemoryImage(page.capture(0, 0, 503, 151)));
+    test::writeBytes(dir + "/c" + std::to_string(n) + "-b.mnu", platform::makeMemoryImage(page.capture(0, 152, 503, 299)));
+  }
+  test::writeText(dir + "/names.dat",
+                  "3 double-acting cylinder\r\n30 filter\r\n31 lubricator\r\n44 Cylinder Valve\r\n"
+                  "115 cylinder switch\r\n201 cylinder, custom\r\n");
+  ASSERT_EQ(p.start(""), 0);
+  Session& c = p.ctx();
+  std::string err;
+  ASSERT_TRUE(p.machine().loadScriptText(
+      "click " + menuRow(8) + "\nkey a\nkey Ctrl+F\ntype CYLinder\nwait 2\nscreenshot " + dir + "/found.png\n" +
+          "expect-text 20 2 CYLinder: 3 found\nclick " + pickerCell(2, 0) + kTail,
+      err))
+      << err;
+  runMenu(c);
+  EXPECT_EQ(c.state.commandCode, 44);
+  int w = 0, hh = 0;
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(platform::readIndexedPng(dir + "/found.png", w, hh, px));
+  auto cellColour = [&](int i) {
+    return int(px[size_t((i / 5) * kPickerCellHeight + 30) * size_t(w) + size_t((i % 5) * kPickerCellWidth + 50)]);
+  };
+  EXPECT_EQ(cellColour(0), colourOf(3));
+  EXPECT_EQ(cellColour(1), colourOf(44));
+  EXPECT_EQ(cellColour(2), colourOf(115));
+  EXPECT_EQ(cellColour(3), 0);  // no more found
+
+  // The letters alone, Escape after a search, and a digit: the pages as ever.
+  ASSERT_TRUE(p.machine().loadScriptText("click " + menuRow(8) + "\nkey a\nclick " + pickerCell(2, 0) + kTail, err));
+  runMenu(c);
+  EXPECT_EQ(c.state.commandCode, 2);
+  ASSERT_TRUE(p.machine().loadScriptText(
+      "click " + menuRow(8) + "\nkey Ctrl+F\ntype filt\nkey Esc\nclick " + pickerCell(2, 0) + kTail, err));
+  runMenu(c);
+  EXPECT_EQ(c.state.commandCode, 2);
+  ASSERT_TRUE(p.machine().loadScriptText(
+      "click " + menuRow(8) + "\nkey Ctrl+F\ntype filt\nkey 2\nclick " + pickerCell(1, 0) + kTail, err));
+  runMenu(c);
+  EXPECT_EQ(c.state.commandCode, 26);
+}
+
+}  // namespace
+}  // namespace vx

@@ -15,6 +15,8 @@ shift 2
 only=("$@")
 top=$(cd "$(dirname "$0")/.." && pwd)
 data=${VX_DATA_DIR:-$top/build/data}
+# The targets that draw read the support data (library, font) from there too.
+export VX_DATA_DIR=$data
 status=0
 for exe in "$build"/fuzz_*; do
   [ -x "$exe" ] && [ -f "$exe" ] || continue

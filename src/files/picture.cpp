@@ -254,8 +254,10 @@ bool PictureSink::fillRegion(float x, float y, int border, int color, float cell
   window.add(float(x0 + n * double(cell)), float(y0 + n * double(cell)));
   grid_.assign(size_t(n) * size_t(n), 0);
   auto mark = [&](double px, double py) {
-    const int i = int(std::floor((px - x0) / cell)), j = int(std::floor((py - y0) / cell));
-    if (unsigned(i) < unsigned(n) && unsigned(j) < unsigned(n)) grid_[size_t(j) * size_t(n) + size_t(i)] = 1;
+    // (In the grid before they become whole numbers: a sample may lie
+    // anywhere.)
+    const double i = std::floor((px - x0) / cell), j = std::floor((py - y0) / cell);
+    if (i >= 0 && i < n && j >= 0 && j < n) grid_[size_t(j) * size_t(n) + size_t(i)] = 1;
   };
   // Every stroke of the border colour drawn so far, sampled at a third of
   // a cell, so that its cells join up (an eight-connected wall stops a

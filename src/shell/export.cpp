@@ -186,6 +186,7 @@ std::string writeOnePdf(const ExportRequest& r, const std::vector<ExportOutcome>
 struct Tally {
   size_t bad = 0, unwritten = 0, ended = 0;
   size_t violating = 0;  // check --rules: the inputs with violations
+  size_t faulty = 0;     // export: inputs written with faults told
 };
 
 // Each input's text (check, info) on the standard output, each failure on
@@ -213,6 +214,17 @@ Tally tell(const ExportRequest& r, const std::vector<ExportOutcome>& outcomes, c
     } else if (!o.writeFailure.empty()) {
       say(outputs[i] + ": " + o.writeFailure);
     }
+    // What an export wrote all the same but could not read soundly (the
+    // step diagram's faults): one line each, and status 3.
+    if (r.command == "export" && o.failure.empty() && !o.text.empty()) {
+      size_t pos = 0;
+      while (pos < o.text.size()) {
+        const size_t end = o.text.find('\n', pos);
+        say(r.inputs[i] + ": " + o.text.substr(pos, end - pos));
+        pos = end == std::string::npos ? o.text.size() : end + 1;
+      }
+      ++t.faulty;
+    }
     if (o.ended) ++t.ended;
     else if (!o.failure.empty()) ++t.bad;
     if (!o.writeFailure.empty()) ++t.unwritten;
@@ -231,6 +243,7 @@ int summary(const ExportRequest& r, const Tally& t) {
     if (t.bad) std::fprintf(stderr, ", %zu unreadable", t.bad);
     if (t.ended) std::fprintf(stderr, ", %zu ended unexpectedly", t.ended);
     if (t.unwritten) std::fprintf(stderr, ", %zu not written", t.unwritten);
+    if (t.faulty) std::fprintf(stderr, ", %zu with faults told", t.faulty);
     std::fputs("\n", stderr);
   } else if (r.command == "check") {
     std::fprintf(stderr, "vellumax: %zu of %zu good", n - t.bad - t.ended - t.violating, n);
@@ -239,7 +252,7 @@ int summary(const ExportRequest& r, const Tally& t) {
     std::fputs("\n", stderr);
   }
   if (t.unwritten) return 4;
-  if (t.bad || t.ended || t.violating) return 3;
+  if (t.bad || t.ended || t.violating || t.faulty) return 3;
   return 0;
 }
 

@@ -17,7 +17,7 @@ namespace vx {
 
 struct Session;
 
-enum class ExportFormat { Dxf, Svg, Pdf, Png, Bom, Order, Print, Nets, Wires, Xref };
+enum class ExportFormat { Dxf, Svg, Pdf, Png, Bom, Order, Print, Nets, Wires, Xref, Steps };
 
 // What the command line asks for.
 struct ExportRequest {
@@ -46,7 +46,7 @@ struct ExportRequest {
   bool dxfText = false;    // --text: dxf with texts as TEXT entities
   bool savedView = false;  // --view: the window the saved view shows, not the whole drawing
   bool noFrame = false;    // --no-frame: pdf without the printed page's frame and title block
-  bool json = false;       // info --json, check --rules --json
+  bool json = false;       // info --json, check --rules --json, export steps --json
   bool rules = false;      // check --rules: the circuit's rules, not only the file's integrity
 };
 

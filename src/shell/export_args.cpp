@@ -279,8 +279,9 @@ bool readOption(const std::vector<std::string>& args, size_t& i, ExportRequest& 
     error = name + " belongs to check";
     return false;
   }
-  if (option->scope == OptionScope::Json && r.command != "info" && r.command != "check") {
-    error = name + " belongs to info and check --rules";
+  if (option->scope == OptionScope::Json && r.command != "info" && r.command != "check" &&
+      !(r.command == "export" && r.format == ExportFormat::Steps)) {
+    error = name + " belongs to info, check --rules and export steps";
     return false;
   }
   if (option->scope == OptionScope::Format && (r.command != "export" || !appliesTo(*option, exportFormat(r.format)))) {
@@ -301,6 +302,10 @@ bool checkTogether(const ExportRequest& r, std::string& error) {
       error = "inputs are files (standard input is not read)";
       return false;
     }
+  }
+  if (r.command == "export" && r.format == ExportFormat::Steps && !r.json) {
+    error = "export steps writes the step diagram's table: give --json (the drawn diagram is not made yet)";
+    return false;
   }
   if (r.command == "check" && r.json && !r.rules) {
     error = "--json on check needs --rules (plain check tells one line a bad file)";

@@ -9,6 +9,7 @@
 #include "circuit/circuit.h"
 #include "circuit/ports.h"
 #include "circuit/rules.h"
+#include "circuit/step_diagram.h"
 #include "circuit/xref.h"
 #include "edit/session.h"
 #include "machine/cp437.h"
@@ -182,6 +183,14 @@ void writeXref(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::s
                    x.coilRow ? zone(x.coilRow) : ""},
                   r.delimiter);
   bytes = std::move(out);
+}
+
+void writeSteps(ExportWorker& w, const ExportRequest&, ExportOutcome& o, std::string& bytes) {
+  std::optional<Loaded> l = loadCircuit(w, o.failure);
+  if (!l) return;
+  const circuit::StepDiagram s = circuit::stepDiagram(w.ctx().drawing, l->ports);
+  for (const std::string& p : s.problems) o.text += p + "\n";
+  bytes = circuit::stepDiagramJson(s);
 }
 
 }  // namespace vx

@@ -1,5 +1,5 @@
 // The circuit's outputs of the subcommands: the rules check of `check
-// --rules` and the files of `export nets`, `export wires` and `export xref`.
+// --rules` and the files of `export nets`, `export wires`, `export xref` and `export steps`.
 #pragma once
 
 #include <string>
@@ -19,5 +19,7 @@ std::string rulesText(ExportWorker& w, const ExportRequest& r, const std::string
 void writeNets(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
 void writeWires(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
 void writeXref(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
+// The step diagram's table (--json); its faults in o.text, one a line.
+void writeSteps(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "circuit/steps.h"
+#include "circuit/step_diagram.h"
 #include "circuit/xref.h"
 #include "sheet.h"
 
@@ -346,6 +347,72 @@ TEST(Xref, EveryContactWithItsCoilAndKind) {
   for (const auto& r : x) got.push_back({r.reference, r.coilRow, r.contactRow, r.kind});
   EXPECT_EQ(got, (std::vector<Row>{{"K1", coil, no1, "NO"}, {"K9", 0, lone, "NC"}, {"K1", coil, nc, "NC"},
                                    {"K1", coil, no2, "CO"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Two cylinders and a step chart; the steps placed out of their order.
+struct StepChart {
+  test::Sheet s;
+  StepChart() {
+    s.place(2, 0, 4);   // C 1
+    s.place(2, 0, 2);   // C 2
+  }
+  void step(const std::string& n, const std::string& condition, const std::string& action, float y) {
+    s.step(s.place(128, 5, y), n, condition, action);
+  }
+  circuit::StepDiagram diagram() { return circuit::stepDiagram(s.d(), s.ports()); }
+};
+
+TEST(StepDiagram, OneCylinderAfterTheOther) {
+  StepChart c;
+  c.step("3", "", "C2-", 0);
+  c.step("1", "S1", "C1+", -2);
+  c.step("4", "", "C 1-", -4);
+  c.step("2", "", "c2 +", -6);
+  const circuit::StepDiagram d = c.diagram();
+  EXPECT_EQ(d.steps, (std::vector<int>{1, 2, 3, 4}));
+  ASSERT_EQ(d.rows.size(), 2u);
+  EXPECT_EQ(d.rows[0].name, "C 1");
+  EXPECT_EQ(d.rows[0].positions, (std::vector<int>{0, 1, 1, 1, 0}));
+  EXPECT_EQ(d.rows[1].name, "C 2");
+  EXPECT_EQ(d.rows[1].positions, (std::vector<int>{0, 0, 1, 0, 0}));
+  EXPECT_TRUE(d.problems.empty());
+  EXPECT_EQ(circuit::stepDiagramJson(d),
+            "{\"steps\": [1, 2, 3, 4], \"rows\": [{\"name\": \"C 1\", \"positions\": [0, 1, 1, 1, 0]}, "
+            "{\"name\": \"C 2\", \"positions\": [0, 0, 1, 0, 0]}]}\n");
+}
+
+TEST(StepDiagram, TwoCylindersInOneStep) {
+  StepChart c;
+  c.step("1", "", "C1+, C2+", 0);
+  c.step("2", "", "C1- C2-", -2);
+  const circuit::StepDiagram d = c.diagram();
+  ASSERT_EQ(d.rows.size(), 2u);
+  EXPECT_EQ(d.rows[0].positions, (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(d.rows[1].positions, (std::vector<int>{0, 1, 0}));
+}
+
+TEST(StepDiagram, EachFaultIsToldAndTheSoundRestKept) {
+  StepChart c;
+  c.step("1", "", "C1+ C9+", 0);  // instance 3: C9 is no cylinder
+  c.step("2", "", "C1+", -2);     // instance 4: C 1 is already out
+  c.step("2", "", "C2+", -4);     // instance 5: number twice
+  c.step("", "", "C2+", -6);      // instance 6: no number
+  c.step("x3", "", "C2+", -8);    // instance 7: no number either
+  const circuit::StepDiagram d = c.diagram();
+  EXPECT_EQ(d.steps, (std::vector<int>{1, 2}));
+  EXPECT_EQ(d.problems, (std::vector<std::string>{
+                            "step 1 (instance 3): C9 is no cylinder of the drawing",
+                            "step 2 (instance 5): the number is given twice; instance 4 keeps it",
+                            "a step without a number (instance 6)",
+                            "a step without a number (instance 7): \"x3\" is no step number",
+                            "step 2 (instance 4): C 1 is already out",
+                        }));
+  ASSERT_EQ(d.rows.size(), 1u);
+  EXPECT_EQ(d.rows[0].positions, (std::vector<int>{0, 1, 1}));
 }
 
 }  // namespace

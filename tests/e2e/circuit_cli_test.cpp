@@ -197,3 +197,34 @@ TEST(CircuitCli, CrossReferencesWithTheirZones) {
   ASSERT_EQ(shell(run, kProgram + " export xref --delimiter ';' -o - XREF.#00", &out), 0);
   EXPECT_EQ(out.substr(0, 42), "reference;coil;contact;kind;zone;coil_zone");
 }
+
+// export steps --json: the table of a sound step chart, and of one with a
+// fault, which is told with its step while the rest is written (status 3).
+TEST(CircuitCli, StepDiagramTable) {
+  ProgramRun run;
+  auto chart = [&](const std::string& name, const std::string& second) {
+    Sheet s;
+    s.place(2, 0, 4);
+    s.place(2, 0, 2);
+    s.step(s.place(128, 5, 0), "1", "", "C1+");
+    s.step(s.place(128, 5, -2), "2", "", second);
+    s.step(s.place(128, 5, -4), "3", "", "C2-");
+    s.step(s.place(128, 5, -6), "4", "", "C1-");
+    save(run, name, s);
+  };
+  chart("GOOD.#00", "C2+");
+  chart("BAD.#00", "C2+ C7-");
+  std::string out, err;
+  ASSERT_EQ(shell(run, kProgram + " export steps --json -o - GOOD.#00", &out, &err), 0) << err;
+  EXPECT_EQ(out,
+            "{\"steps\": [1, 2, 3, 4], \"rows\": [{\"name\": \"C 1\", \"positions\": [0, 1, 1, 1, 0]}, "
+            "{\"name\": \"C 2\", \"positions\": [0, 0, 1, 0, 0]}]}\n");
+  EXPECT_EQ(shell(run, kProgram + " export steps --json BAD.#00", &out, &err), 3);
+  EXPECT_NE(err.find("vellumax: BAD.#00: step 2 (instance 4): C7 is no cylinder of the drawing"), std::string::npos)
+      << err;
+  EXPECT_EQ(test::readFile(run.path("BAD-00-steps.json")),
+            "{\"steps\": [1, 2, 3, 4], \"rows\": [{\"name\": \"C 1\", \"positions\": [0, 1, 1, 1, 0]}, "
+            "{\"name\": \"C 2\", \"positions\": [0, 0, 1, 0, 0]}]}\n");
+  EXPECT_EQ(shell(run, kProgram + " export steps GOOD.#00", nullptr, &err), 1);
+  EXPECT_NE(err.find("give --json"), std::string::npos) << err;
+}

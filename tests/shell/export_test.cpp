@@ -39,6 +39,7 @@ TEST(ExportNames, BesideTheInputWithTheDrawingNumber) {
       {"PRESS.#07", ExportFormat::Nets, "PRESS-07-nets.json"},
       {"PRESS.#07", ExportFormat::Wires, "PRESS-07-wires.csv"},
       {"PRESS.#07", ExportFormat::Xref, "PRESS-07-xref.csv"},
+      {"PRESS.#07", ExportFormat::Steps, "PRESS-07-steps.json"},
       {".#01", ExportFormat::Dxf, ".#01.dxf"},
   };
   for (const Case& k : cases) EXPECT_EQ(defaultOutputName(k.input, k.format), k.name) << k.input;
@@ -80,8 +81,8 @@ TEST(ExportArguments, EachMistakeIsToldByTheOptionItConcerns) {
     const char* error;
   };
   const Case cases[] = {
-      {{"export"}, "export needs a format: dxf, svg, pdf, png, bom, order, print, nets, wires or xref"},
-      {{"export", "foo", "A"}, "unknown format foo (dxf, svg, pdf, png, bom, order, print, nets, wires or xref)"},
+      {{"export"}, "export needs a format: dxf, svg, pdf, png, bom, order, print, nets, wires, xref or steps"},
+      {{"export", "foo", "A"}, "unknown format foo (dxf, svg, pdf, png, bom, order, print, nets, wires, xref or steps)"},
       {{"export", "pdf", "--paper"}, "--paper needs a value"},
       {{"export", "SVG", "--paper", "A4", "A"}, "--paper does not apply to SVG"},
       {{"export", "dxf", "--scale", "2", "A"}, "--scale does not apply to dxf"},
@@ -94,7 +95,7 @@ TEST(ExportArguments, EachMistakeIsToldByTheOptionItConcerns) {
        "--no-frame needs --paper with png (without a sheet a png is the drawing alone, with no frame or title block)"},
       {{"export", "pdf", "--printer", "laser", "A"}, "--printer does not apply to pdf"},
       {{"export", "print", "--printer=epson", "A"}, "--printer must be laser, 24 or 9"},
-      {{"export", "pdf", "--json", "A"}, "--json belongs to info and check --rules"},
+      {{"export", "pdf", "--json", "A"}, "--json belongs to info, check --rules and export steps"},
       {{"check", "--paper", "A4", "A"}, "--paper does not apply to check"},
       {{"info", "-O", "dir", "A"}, "info writes no files (-o and -O belong to export)"},
       {{"export", "pdf", "-o", "a", "-O", "b", "A"}, "-o and -O exclude each other"},

@@ -7,6 +7,7 @@
 #include "edit/editcmd.h"
 #include "edit/place.h"
 #include "edit/session.h"
+#include "machine/glyphs.h"
 #include "render/view.h"
 
 namespace vx::edit {
@@ -63,6 +64,21 @@ void drawPin(platform::Overlay& o, int px, int py, uint8_t color) {
   for (int d = -2; d <= 2; ++d) o.set(px + d, py, color), o.set(px, py + d, color);
 }
 
+// A port name in the small text cells, its cells' top left at (x, y), only
+// the glyphs' own pixels.
+void drawName(platform::Overlay& o, const std::string& name, int x, int y, uint8_t color) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const uint8_t* rows = platform::kGlyphs8x8[static_cast<unsigned char>(name[i])];
+    for (int r = 0; r < 8; ++r)
+      for (int b = 0; b < 8; ++b)
+        if (rows[r] & (0x80 >> b)) o.set(x + 8 * int(i) + b, y + r, color);
+  }
+}
+
+// The zoom from which the port names are written beside the pins (below
+// it they would cover one another).
+constexpr float kNamesFromZoom = 40;
+
 }  // namespace
 
 int pinKindColor(float kind) {
@@ -115,6 +131,11 @@ void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::Scre
                            c.geometry.yAspect, float(c.screen.width()), float(c.screen.height())});
     for (int n = 1; n <= d.nodeCount; ++n)
       key.insert(key.end(), {d.nodes.x[size_t(n)], d.nodes.y[size_t(n)], d.nodes.kind[size_t(n)]});
+    const auto& in = d.instances;
+    for (int i = 1; i <= d.instanceCount; ++i) {
+      const size_t r = size_t(i);
+      key.insert(key.end(), {float(in.symbol[r]), float(in.flip[r]), float(in.rotation[r]), in.scale[r], in.x[r], in.y[r]});
+    }
   }
   if (pick == m.pick && c.state.pinsShown == m.pinsDrawn && key == m.pinsKey) return;
   if (pick.empty() && !c.state.pinsShown && !m.pinsDrawn && m.pick.empty()) return;
@@ -131,6 +152,28 @@ void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::Scre
     for (int n = 1; n <= d.nodeCount; ++n)
       if (pixelOf(c, d.nodes.x[size_t(n)], d.nodes.y[size_t(n)], px, py))
         drawPin(o, px, py, uint8_t(pinKindColor(d.nodes.kind[size_t(n)])));
+    if (!m.portsRead) {
+      m.portsRead = true;
+      if (const std::optional<std::string> text = c.machine.dos().readSupport(circuit::kPortFile)) {
+        m.ports = std::make_unique<circuit::PortTable>(circuit::parsePortTable(*text));
+        m.libraryPins = std::make_unique<circuit::LibraryPins>(circuit::libraryPins(c.library));
+      }
+    }
+    if (m.ports && c.view().zoom >= kNamesFromZoom) {
+      const auto& in = d.instances;
+      for (int i = 1; i <= d.instanceCount; ++i) {
+        const size_t r = size_t(i);
+        const std::vector<circuit::PinWord>& pins = m.libraryPins->of(in.symbol[r]);
+        const circuit::SymbolPorts& named = m.ports->of(in.symbol[r]);
+        if (named.pins.size() != pins.size()) continue;
+        for (size_t k = 0; k < pins.size(); ++k) {
+          if (named.pins[k].name.empty()) continue;
+          const circuit::Point p = circuit::pinPlace(pins[k], in.flip[r], in.rotation[r], in.scale[r], in.x[r], in.y[r]);
+          if (pixelOf(c, p.x, p.y, px, py))
+            drawName(o, named.pins[k].name, px + 3, py - 10, uint8_t(pinKindColor(float(pins[k].kind))));
+        }
+      }
+    }
   }
   for (const MarkTarget& t : pick)
     if (pixelOf(c, t.x, t.y, px, py)) drawTarget(o, t, px, py);

@@ -3,13 +3,16 @@
 // insertion point or wire corner; in LINE the nearest pin, in its kind's
 // colour; in BLOCK SAVE and BLOCK MOVE the instances inside the window
 // being dragged), and, while F6 has them on, a mark on every pin of the
-// drawing. They live in the machine's overlay, drawn like the pointer:
+// drawing with its port name where the side file of port names gives one. They live in the machine's overlay, drawn like the pointer:
 // never into the screen's pixels, the drawing, its files or its prints.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "circuit/circuit.h"
+#include "circuit/ports.h"
 #include "model/drawing.h"
 #include "machine/screen.h"
 
@@ -47,7 +50,12 @@ std::vector<MarkTarget> windowPickMarks(const model::Drawing& d, float x1, float
 struct MarkState {
   std::vector<MarkTarget> pick;
   bool pinsDrawn = false;
-  std::vector<float> pinsKey;  // the view and every node the pin marks were drawn for
+  std::vector<float> pinsKey;  // the view, every node and instance the pin marks were drawn for
+  // The port names of the side file ("ports.dat") and the library's pins,
+  // read when the pin marks are first shown (no names without the file).
+  bool portsRead = false;
+  std::unique_ptr<circuit::PortTable> ports;
+  std::unique_ptr<circuit::LibraryPins> libraryPins;
 };
 
 // Called at the polls of the pick loops and the side menu: shows `pick`

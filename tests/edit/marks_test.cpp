@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "edit/blocks.h"
 #include "edit/edit_fixture.h"
 #include "edit/editcmd.h"
 #include "edit/marks.h"
 #include "edit/place.h"
+#include "circuit/circuit.h"
+#include "circuit/ports.h"
+#include "machine/glyphs.h"
 #include "host/png_file.h"
 #include "render/interpreter.h"
 #include "render/redraw.h"
@@ -197,6 +201,7 @@ TEST_F(PickMarks, OffInAScriptRunAndNeverInTheScreen) {
 // F6's pin marks: a cross in the kind's colour on every pin, also on a
 // symbol turned and mirrored; none over the side menu.
 TEST_F(PickMarks, PinMarksOnATurnedAndMirroredSymbol) {
+  c().machine.dos().writeFile("PORTS.DAT", "");  // the fixture library's pins have no names
   c().drawing.clear();
   const int r = addInstance(c(), 60, 6, 6);
   c().drawing.instances.flip[size_t(r)] = -1;
@@ -231,6 +236,47 @@ TEST_F(PickMarks, PinMarksOnATurnedAndMirroredSymbol) {
   c().state.pinsShown = false;
   edit::showMarks(c(), {});
   EXPECT_TRUE(o.empty());
+}
+
+// The port names of the side file beside the pins of a turned and
+// mirrored valve of the shipped library, in the pins' colours.
+TEST(PinNames, BesideThePinsOfATurnedAndMirroredSymbol) {
+  if (!std::filesystem::exists(test::dataDir() + "/ports.dat")) GTEST_SKIP() << "the support data has not been built";
+  test::HarnessOptions o = rigOptions();
+  o.loadLibrary = true;
+  test::Harness h(o);
+  Session& c = h.ctx();
+  c.view() = {160, 0, 0};
+  const int r = addInstance(c, 81, 2, 1.5f);
+  c.drawing.instances.flip[size_t(r)] = -1;
+  c.drawing.instances.rotation[size_t(r)] = 3;
+  c.flags.renderMode = model::RenderMode::Place;
+  render::renderInstance(c, r, 81, -1, 3, 2, 1.5f, 15);
+  const circuit::PortTable ports = circuit::parsePortTable(test::readFile(test::dataDir() + "/ports.dat"));
+  const circuit::LibraryPins library = circuit::libraryPins(c.library);
+  const std::vector<circuit::PinWord>& pins = library.of(81);
+  ASSERT_EQ(ports.of(81).pins.size(), pins.size());
+  ASSERT_EQ(c.drawing.nodeCount, int(pins.size()));
+  c.state.pinsShown = true;
+  edit::showMarks(c, {});
+  const platform::Overlay& ov = c.machine.overlay();
+  for (size_t k = 0; k < pins.size(); ++k) {
+    const std::string name = ports.of(81).pins[k].name;
+    SCOPED_TRACE(name);
+    // Pin k is node k + 1, where the renderer put it; the name's cells
+    // start 3 pixels right of it and 10 above.
+    const render::Pixel p = pixelOf(c, c.drawing.nodes.x[k + 1], c.drawing.nodes.y[k + 1]);
+    const int color = edit::pinKindColor(c.drawing.nodes.kind[k + 1]);
+    int lit = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+      for (int row = 0; row < 8; ++row)
+        for (int b = 0; b < 8; ++b)
+          if (platform::kGlyphs8x8[static_cast<unsigned char>(name[i])][row] & (0x80 >> b)) {
+            EXPECT_EQ(ov.at(p.x + 3 + 8 * int(i) + b, p.y - 10 + row), color);
+            ++lit;
+          }
+    EXPECT_GT(lit, 0);
+  }
 }
 
 }  // namespace

@@ -471,6 +471,11 @@ for k in sorted(n): print(*k, n[k] if k[1] == "TEXT" else "")
 }
 
 TEST(ExportCli, PngMemoryDoesNotGrowWithThePicture) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's shadow memory and quarantine make the resident size
+  // say nothing of the program's own.
+  GTEST_SKIP() << "resident memory is not the program's under the sanitizer";
+#endif
   ProgramRun run;
   writeFixture(run, "PLAN.#03");
   // The peak resident memory of the export (a process started from a small

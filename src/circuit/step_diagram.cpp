@@ -58,6 +58,7 @@ StepDiagram stepDiagram(const model::Drawing& d, const PortTable& ports) {
   struct Step {
     int row;
     std::vector<std::pair<int, bool>> moves;  // cylinder row, extends
+    std::string condition;
   };
   std::map<int, Step> steps;
   std::map<int, bool> moved;  // cylinder rows that any step moves
@@ -76,7 +77,7 @@ StepDiagram stepDiagram(const model::Drawing& d, const PortTable& ports) {
                              numberOf(d.instances.number[size_t(steps[n].row)]) + " keeps it");
       continue;
     }
-    Step s{r, {}};
+    Step s{r, {}, t.condition};
     for (const Move& m : parseAction(t.action)) {
       const auto it = cylinder.find(nameKey(m.name));
       if (it == cylinder.end()) {
@@ -90,7 +91,10 @@ StepDiagram stepDiagram(const model::Drawing& d, const PortTable& ports) {
     steps.emplace(n, std::move(s));
   }
 
-  for (const auto& [n, s] : steps) out.steps.push_back(n);
+  for (const auto& [n, s] : steps) {
+    out.steps.push_back(n);
+    out.conditions.push_back(s.condition);
+  }
   std::vector<int> order;
   for (const auto& [row, any] : moved) order.push_back(row);
   std::sort(order.begin(), order.end(),

@@ -20,6 +20,7 @@ struct StepDiagram {
     std::vector<int> positions;  // steps.size() + 1 entries
   };
   std::vector<int> steps;  // the step numbers, ascending
+  std::vector<std::string> conditions;  // each step's condition as typed, in step order
   std::vector<Row> rows;   // by the cylinders' instance numbers
   // One line a problem: "step 2 (instance 7): C9 is no cylinder of the drawing".
   std::vector<std::string> problems;

@@ -11,6 +11,7 @@
 
 #include "machine/machine.h"
 #include "shell/export.h"
+#include "shell/export_circuit.h"
 #include "shell/export_formats.h"
 
 namespace vx {
@@ -303,8 +304,9 @@ bool checkTogether(const ExportRequest& r, std::string& error) {
       return false;
     }
   }
-  if (r.command == "export" && r.format == ExportFormat::Steps && !r.json) {
-    error = "export steps writes the step diagram's table: give --json (the drawn diagram is not made yet)";
+  if (r.command == "export" && r.format == ExportFormat::Steps && !r.json && !stepsDrawnAs(r.output)) {
+    error = "export steps writes the table with --json, or the diagram into -o FILE.svg, .pdf or .png "
+            "(.dxf and .cir are not made yet)";
     return false;
   }
   if (r.command == "check" && r.json && !r.rules) {

@@ -3,6 +3,7 @@
 #include "shell/export_circuit.h"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -17,6 +18,8 @@
 #include "machine/machine.h"
 #include "machine/names.h"
 #include "print/pdf_page.h"
+#include "print/step_diagram.h"
+#include "files/cairo_pages.h"
 #include "shell/export_text.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"
@@ -185,12 +188,52 @@ void writeXref(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::s
   bytes = std::move(out);
 }
 
-void writeSteps(ExportWorker& w, const ExportRequest&, ExportOutcome& o, std::string& bytes) {
+// The ending of an output's name in small letters (".svg"), empty for none.
+std::string endingOf(const std::string& path) {
+  const size_t slash = path.rfind('/'), dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string e = path.substr(dot);
+  for (char& ch : e) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return e;
+}
+
+bool stepsDrawnAs(const std::string& path) {
+  const std::string e = endingOf(path);
+  return e == ".svg" || e == ".pdf" || e == ".png";
+}
+
+void writeSteps(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
   std::optional<Loaded> l = loadCircuit(w, o.failure);
   if (!l) return;
-  const circuit::StepDiagram s = circuit::stepDiagram(w.ctx().drawing, l->ports);
+  Session& c = w.ctx();
+  const circuit::StepDiagram s = circuit::stepDiagram(c.drawing, l->ports);
   for (const std::string& p : s.problems) o.text += p + "\n";
-  bytes = circuit::stepDiagramJson(s);
+  if (r.json) {
+    bytes = circuit::stepDiagramJson(s);
+    return;
+  }
+  // The diagram drawn, 25.4 mm a unit, as the drawing alone is.
+  const files::Picture picture = print::stepDiagramPicture(c, s);
+  const files::Box region = print::pictureRegion(c.canvas, picture, false);
+  files::Page page;
+  page.width_mm = double(region.width()) * 25.4;
+  page.height_mm = double(region.height()) * 25.4;
+  files::PagePart part;
+  part.picture = &picture;
+  part.region = region;
+  part.width_mm = page.width_mm;
+  part.height_mm = page.height_mm;
+  page.parts.push_back(part);
+  files::PageStyle style;
+  style.patternBit_units = 1.0 / 40.0;
+  std::string error;
+  std::optional<std::string> file;
+  const std::string e = endingOf(r.output);
+  if (e == ".svg") file = files::svgFile(page, style, error);
+  else if (e == ".pdf") file = files::pdfFile({page}, style, error);
+  else file = files::pngFile(page, r.dpi, style, error);
+  if (!file) o.failure = error;
+  else bytes = std::move(*file);
 }
 
 }  // namespace vx

@@ -19,7 +19,10 @@ std::string rulesText(ExportWorker& w, const ExportRequest& r, const std::string
 void writeNets(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
 void writeWires(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
 void writeXref(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
-// The step diagram's table (--json); its faults in o.text, one a line.
+// The step diagram's table (--json) or the diagram drawn (by the ending of
+// -o: .svg, .pdf, .png); its faults in o.text, one a line.
 void writeSteps(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes);
+// True for an output the step diagram is drawn into.
+bool stepsDrawnAs(const std::string& path);
 
 }  // namespace vx

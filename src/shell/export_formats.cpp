@@ -216,7 +216,7 @@ const std::vector<ExportFormatRow>& exportFormats() {
       {ExportFormat::Nets, "nets", "-nets.json", {}, true, false, writeNets},
       {ExportFormat::Wires, "wires", "-wires.csv", {"--delimiter"}, true, false, writeWires},
       {ExportFormat::Xref, "xref", "-xref.csv", {"--delimiter"}, true, false, writeXref},
-      {ExportFormat::Steps, "steps", "-steps.json", {}, true, false, writeSteps},
+      {ExportFormat::Steps, "steps", "-steps.json", {"--dpi"}, true, false, writeSteps},
   };
   return kRows;
 }

@@ -226,5 +226,38 @@ TEST(CircuitCli, StepDiagramTable) {
             "{\"steps\": [1, 2, 3, 4], \"rows\": [{\"name\": \"C 1\", \"positions\": [0, 1, 1, 1, 0]}, "
             "{\"name\": \"C 2\", \"positions\": [0, 0, 1, 0, 0]}]}\n");
   EXPECT_EQ(shell(run, kProgram + " export steps GOOD.#00", nullptr, &err), 1);
-  EXPECT_NE(err.find("give --json"), std::string::npos) << err;
+  EXPECT_NE(err.find("export steps writes the table with --json, or the diagram into -o FILE.svg"), std::string::npos) << err;
+}
+
+// The diagram drawn: an SVG that an independent reader renders, and the
+// same as PDF and PNG.
+TEST(CircuitCli, StepDiagramDrawn) {
+  ProgramRun run;
+  {
+    Sheet s;
+    s.place(2, 0, 4);
+    s.place(2, 0, 2);
+    s.step(s.place(128, 5, 0), "1", "S1", "C1+");
+    s.step(s.place(128, 5, -2), "2", "", "C2+");
+    s.step(s.place(128, 5, -4), "3", "", "C2-");
+    s.step(s.place(128, 5, -6), "4", "", "C1-");
+    save(run, "SEQ.#00", s);
+  }
+  std::string out, err;
+  for (const char* name : {"SEQ.svg", "SEQ.pdf", "SEQ.png"})
+    ASSERT_EQ(shell(run, kProgram + " export steps -o " + name + " SEQ.#00", &out, &err), 0) << name << err;
+  EXPECT_NE(test::readFile(run.path("SEQ.pdf")).find("%PDF-"), std::string::npos);
+  EXPECT_EQ(test::readFile(run.path("SEQ.png")).substr(1, 3), "PNG");
+  // rsvg-convert at 1 pixel a millimetre (25.4 pixels a unit): the region
+  // reaches 0.25 unit past the strokes; the names' column is 1.5 units.
+  ASSERT_EQ(shell(run, "rsvg-convert --dpi-x 25.4 --dpi-y 25.4 -b white SEQ.svg -o seq-rsvg.png", nullptr, &err), 0)
+      << err;
+  const std::string py =
+      "import zlib,struct\n"
+      "d=open('seq-rsvg.png','rb').read()\n"
+      "w,h=struct.unpack('>II',d[16:24])\n"
+      "print(w>100 and h>60)\n";
+  std::ofstream(run.path("size.py")) << py;
+  EXPECT_EQ(shell(run, "python3 size.py", &out, &err), 0) << err;
+  EXPECT_EQ(out, "True\n");
 }

@@ -506,7 +506,7 @@ std::vector<PathRun> pathRuns(const Picture& pic, const Mapping& m) {
 }
 
 void drawPart(cairo_t* cr, const Page& page, const PagePart& part, const PageStyle& st, ShapeForms* forms,
-              SearchableText* texts = nullptr, const Band* band = nullptr) {
+              const Band* band = nullptr) {
   if (!part.picture || !part.region.any) return;
   const Mapping m = mappingFor(part);
   // A region too wide for any scale shows nothing.
@@ -519,7 +519,6 @@ void drawPart(cairo_t* cr, const Page& page, const PagePart& part, const PageSty
     cairo_clip(cr);
   }
   const Picture& pic = *part.picture;
-  if (texts) texts->draw(cr, pic, m);
   PathPainter paint(cr, m, st, &window);
   if (band) {
     // Into pixels (no forms): the runs that reach the band's rows.
@@ -622,7 +621,23 @@ void drawPage(cairo_t* cr, const Page& page, const PageStyle& st, ShapeForms* fo
               SearchableText* texts = nullptr, const Band* band = nullptr) {
   if (forms) paintPdfBackground(cr, page, st, *forms);
   else paintBackground(cr, page, st);
-  for (const PagePart& part : page.parts) drawPart(cr, page, part, st, forms, texts, band);
+  // The texts of every part first, in the background's colour: nothing
+  // but the background lies under them.
+  for (const PagePart& part : page.parts) {
+    if (!texts || !part.picture || !part.region.any) continue;
+    const Mapping m = mappingFor(part);
+    if (!(m.scale > 0) || !std::isfinite(m.scale) || !std::isfinite(m.ox) || !std::isfinite(m.oy)) continue;
+    cairo_save(cr);
+    if (part.clip) {
+      cairo_rectangle(cr, part.x_mm * kPointsPerMm, part.y_mm * kPointsPerMm, part.width_mm * kPointsPerMm,
+                      part.height_mm * kPointsPerMm);
+      cairo_clip(cr);
+    }
+    const double paper = st.screenColors ? 0.0 : 1.0;
+    texts->draw(cr, *part.picture, m, paper, paper, paper);
+    cairo_restore(cr);
+  }
+  for (const PagePart& part : page.parts) drawPart(cr, page, part, st, forms, band);
 }
 
 bool finish(cairo_t* cr, cairo_surface_t* s, std::string& error) {

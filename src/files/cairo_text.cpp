@@ -47,24 +47,16 @@ SearchableText::SearchableText(const std::vector<Page>& pages) {
   cairo_font_face_set_user_data(face_, &key_, this, nullptr);
   cairo_user_font_face_set_init_func(face_, init);
   cairo_user_font_face_set_render_glyph_func(face_, renderGlyph);
-  clearImage_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-  cairo_surface_flush(clearImage_);
-  std::memset(cairo_image_surface_get_data(clearImage_), 0, 4);
-  cairo_surface_mark_dirty(clearImage_);  // drawn into: not taken for a source that paints nothing
-  clear_ = cairo_pattern_create_for_surface(clearImage_);
-  cairo_pattern_set_extend(clear_, CAIRO_EXTEND_REPEAT);
 }
 SearchableText::~SearchableText() {
-  if (clear_) cairo_pattern_destroy(clear_);
-  if (clearImage_) cairo_surface_destroy(clearImage_);
   if (face_) cairo_font_face_destroy(face_);
 }
 
-void SearchableText::draw(cairo_t* cr, const Picture& pic, const Mapping& m) {
-  if (!face_) return;
+void SearchableText::draw(cairo_t* cr, const Picture& pic, const Mapping& m, double r, double g, double b) {
+  if (!face_ || pic.texts.empty()) return;
   cairo_save(cr);
   cairo_set_font_face(cr, face_);
-  cairo_set_source(cr, clear_);
+  cairo_set_source_rgb(cr, r, g, b);
   for (const Picture::Text& t : pic.texts) {
     const double em = double(t.height) * m.scale;
     if (!(em > 0) || !std::isfinite(em) || !std::isfinite(m.x(t.x)) || !std::isfinite(m.y(t.y))) continue;

@@ -41,11 +41,15 @@ inline Mapping mappingFor(const PagePart& p) {
 
 // The texts of a PDF file as real text that nothing shows: a font of its
 // own whose glyphs are boxes of the stroke characters' widths (so that a
-// viewer's selection covers the strokes), painted with a source of no
-// colour at all, under the strokes. A viewer's search, a selection and
-// pdftotext find the texts; the page looks as before to the last pixel.
-// The font's matrix is mirrored top to bottom: text readers then take a
-// turned text the right way round in every direction.
+// viewer's selection covers the strokes), painted in the page's own colour
+// right after the page's background, before any stroke of any part, so
+// that they lie on nothing but the background. A viewer's search, a
+// selection and pdftotext find the texts; the page looks as before to the
+// last pixel. (cairo drops what a source of no colour at all paints, and
+// one it keeps, an image of a transparent pixel, costs a pattern object
+// for every text: a file twice as large.) The font's matrix is mirrored
+// top to bottom: text readers then take a turned text the right way round
+// in every direction.
 class SearchableText {
  public:
   // The glyph widths and the capital height from the texts of every page.
@@ -54,8 +58,9 @@ class SearchableText {
   SearchableText& operator=(const SearchableText&) = delete;
   ~SearchableText();
 
-  // The picture's texts, drawn with mapping m.
-  void draw(cairo_t* cr, const Picture& pic, const Mapping& m);
+  // The picture's texts, drawn with mapping m in the colour (r, g, b),
+  // the page's background.
+  void draw(cairo_t* cr, const Picture& pic, const Mapping& m, double r, double g, double b);
 
  private:
   static SearchableText* of(cairo_scaled_font_t* font);
@@ -68,8 +73,6 @@ class SearchableText {
   double cap_ = 0.7;
   bool haveCap_ = false, any_ = false;
   cairo_font_face_t* face_ = nullptr;
-  cairo_surface_t* clearImage_ = nullptr;
-  cairo_pattern_t* clear_ = nullptr;
   std::vector<cairo_glyph_t> glyphs_;
   std::vector<cairo_text_cluster_t> clusters_;
   std::string utf8_;

@@ -433,21 +433,29 @@ TEST(ExportCli, TheTextsChangeNoPixelOfThePdfOrTheSvg) {
   without.texts.clear();
   ProgramRun run;
   std::string error, out;
-  for (auto* pic : {&with, &without}) {
-    files::Page page;
-    page.parts.push_back({pic, with.bounds, 10, 10, 190, 277, true});
-    const std::string name = pic == &with ? "with" : "without";
-    const std::optional<std::string> pdf = files::pdfFile({page}, {}, error);
-    const std::optional<std::string> svg = files::svgFile(page, {}, error);
-    ASSERT_TRUE(pdf && svg) << error;
-    std::ofstream(run.path(name + ".pdf"), std::ios::binary) << *pdf;
-    std::ofstream(run.path(name + ".svg"), std::ios::binary) << *svg;
-    ASSERT_EQ(shell(run, "pdftoppm -r 150 -singlefile " + name + ".pdf " + name + "-pdf && rsvg-convert --dpi-x 150 "
-                         "--dpi-y 150 " + name + ".svg -o " + name + "-svg.png", &out), 0) << out;
+  // On paper, and in the screen's colours on black; the title block's
+  // texts over the drawing's strokes too (a part drawn after another).
+  for (const bool screenColors : {false, true}) {
+    SCOPED_TRACE(screenColors);
+    files::PageStyle style;
+    style.screenColors = screenColors;
+    for (auto* pic : {&with, &without}) {
+      files::Page page;
+      page.parts.push_back({pic, with.bounds, 10, 10, 190, 277, true});
+      page.parts.push_back({pic, with.bounds, 30, 40, 150, 200, true});
+      const std::string name = pic == &with ? "with" : "without";
+      const std::optional<std::string> pdf = files::pdfFile({page}, style, error);
+      const std::optional<std::string> svg = files::svgFile(page, style, error);
+      ASSERT_TRUE(pdf && svg) << error;
+      std::ofstream(run.path(name + ".pdf"), std::ios::binary) << *pdf;
+      std::ofstream(run.path(name + ".svg"), std::ios::binary) << *svg;
+      ASSERT_EQ(shell(run, "pdftoppm -r 150 -singlefile " + name + ".pdf " + name + "-pdf && rsvg-convert --dpi-x 150 "
+                           "--dpi-y 150 " + name + ".svg -o " + name + "-svg.png", &out), 0) << out;
+    }
+    EXPECT_NE(test::readFile(run.path("with.pdf")), test::readFile(run.path("without.pdf")));
+    EXPECT_TRUE(test::readFile(run.path("with-pdf.ppm")) == test::readFile(run.path("without-pdf.ppm")));
+    EXPECT_TRUE(test::readFile(run.path("with-svg.png")) == test::readFile(run.path("without-svg.png")));
   }
-  EXPECT_NE(test::readFile(run.path("with.pdf")), test::readFile(run.path("without.pdf")));
-  EXPECT_TRUE(test::readFile(run.path("with-pdf.ppm")) == test::readFile(run.path("without-pdf.ppm")));
-  EXPECT_TRUE(test::readFile(run.path("with-svg.png")) == test::readFile(run.path("without-svg.png")));
 }
 
 // `--layers --text`: the fixture's texts as TEXT entities on their layer,

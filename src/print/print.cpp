@@ -41,10 +41,13 @@ void drawPageFrame(render::Canvas& c) {
 }
 
 void drawTitleBlock(render::Stage c, const model::TitleBlock& tb) {
-  const model::ViewState saved = c.view();
-  c.view().zoom = 100;
-  c.view().originX = 0;
-  c.view().originY = 0;
+  // The texts at zoom 100 from the origin, on a canvas of their own: the
+  // drawing's view stays as it is.
+  model::ViewState view = c.view();
+  view.zoom = 100;
+  view.originX = 0;
+  view.originY = 0;
+  render::Canvas page(c.canvas, view, c.canvas.sink);
   c.screen().clear();
 
   const int h = c.canvas.geometry.bottomRow;
@@ -55,15 +58,15 @@ void drawTitleBlock(render::Stage c, const model::TitleBlock& tb) {
   c.screen().line(0, rowAt(0.1375, h), 28, rowAt(0.1375, h), kFrameColor);
   c.screen().line(28, rowAt(0.3375, h), 57, rowAt(0.3375, h), kFrameColor);
 
-  const float zoom = c.view().zoom;
+  const render::FontTable& font = c.scene.font;
+  const float zoom = view.zoom;
   const float big = 15 / zoom, small = 10 / zoom;
-  render::drawText(c, tb[0], 0.25f, 1.0f, 90, big, 12);    // company
-  render::drawText(c, tb[1], 0.25f, 2.6f, 90, big, 12);    // title
-  render::drawText(c, tb[2], 0.55f, 1.0f, 90, big, 12);    // description
-  render::drawText(c, tb[3], 0.55f, 3.6f, 90, small, 12);  // date
-  render::drawText(c, tb[4], 0.25f, 4.2f, 90, small, 12);  // number
-
-  c.view() = saved;
+  render::drawText(page, font, tb[0], 0.25f, 1.0f, 90, big, 12);    // company
+  render::drawText(page, font, tb[1], 0.25f, 2.6f, 90, big, 12);    // title
+  render::drawText(page, font, tb[2], 0.55f, 1.0f, 90, big, 12);    // description
+  render::drawText(page, font, tb[3], 0.55f, 3.6f, 90, small, 12);  // date
+  render::drawText(page, font, tb[4], 0.25f, 4.2f, 90, small, 12);  // number
+  c.canvas.pen = page.pen;
 }
 
 void laserRasterPass(render::Stage c, int last) {

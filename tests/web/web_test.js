@@ -128,6 +128,10 @@ function drawingSession() {
   s.key('F10', 'DXF export');
   s.type('PLAN', 'DXF name typed');
   s.key('Enter', 'DXF written');
+  s.key('F5', 'the list of the rule violations');
+  s.move(100, 8, 'pointer on the first violation');
+  s.click('the first violation looked at, marked');
+  s.right('back to the menu, the view as it was');
   s.menu(3, 'PRINT');
   s.type('ACME Ltd', 'company typed');
   // Printing reads the screen back band by band, watching the right

@@ -1,6 +1,8 @@
 // The page's figures, each against its native twin in the same run where
 // there is one: the full redraw of the full drawing in the page and
-// natively (the same drawing, the same pixels, the same timing loop), the
+// natively (the same drawing, the same pixels, the same timing loop, in
+// VX_ROUNDS rounds of native then page, 3 by default: the ratio is the
+// median of the rounds' ratios, the times the medians of the rounds), the
 // page's start-up to the notice, and the CPU an idle page in the side menu
 // takes over 20 s.
 //
@@ -15,21 +17,31 @@ const {serve} = require('../tests/web/serve.js');
 const [webBuild, nativeBuild] = process.argv.slice(2);
 const IDLE_S = Number(process.env.VX_IDLE_SECONDS || 20);
 const REDRAWS = 41;
+const ROUNDS = Math.max(1, Number(process.env.VX_ROUNDS || 3));
+
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 async function main() {
-  const native = JSON.parse(execFileSync(path.join(nativeBuild, 'tools', 'full_redraw'),
-    [path.join(nativeBuild, 'data'), String(REDRAWS)], {timeout: 300000}).toString());
   const server = await serve(webBuild);
   const browser = await puppeteer.launch({executablePath: process.env.VX_CHROMIUM || '/usr/bin/chromium',
     headless: true, args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions']});
   try {
-    // The redraw in the page.
-    const bench = await browser.newPage();
-    await bench.goto(server.url + 'bench.html?' + REDRAWS);
-    await bench.waitForFunction(() => window.vxBenchResult, {timeout: 300000});
-    const page = JSON.parse(await bench.evaluate(() => window.vxBenchResult));
-    await bench.close();
-    if (page.pixels !== native.pixels) throw new Error(`the page drew other pixels (${page.pixels}) than native (${native.pixels})`);
+    // The redraw natively and in the page, round after round.
+    const natives = [], pages = [], ratios = [];
+    let native = null;
+    for (let r = 0; r < ROUNDS; r++) {
+      native = JSON.parse(execFileSync(path.join(nativeBuild, 'tools', 'full_redraw'),
+        [path.join(nativeBuild, 'data'), String(REDRAWS)], {timeout: 300000}).toString());
+      const bench = await browser.newPage();
+      await bench.goto(server.url + 'bench.html?' + REDRAWS);
+      await bench.waitForFunction(() => window.vxBenchResult, {timeout: 300000});
+      const page = JSON.parse(await bench.evaluate(() => window.vxBenchResult));
+      await bench.close();
+      if (page.pixels !== native.pixels) throw new Error(`the page drew other pixels (${page.pixels}) than native (${native.pixels})`);
+      natives.push(native.median_ms);
+      pages.push(page.median_ms);
+      ratios.push(page.median_ms / native.median_ms);
+    }
 
     // Start-up to the notice, with an empty working folder.
     const context = await browser.createBrowserContext();
@@ -51,8 +63,9 @@ async function main() {
     const busy = await task() - t0, wall = (Date.now() - w0) / 1000;
 
     console.log(`full redraw of the full drawing (${native.wires} wires, hops and labels, same pixels): ` +
-      `page ${page.median_ms.toFixed(2)} ms, native ${native.median_ms.toFixed(2)} ms (medians of ${REDRAWS}), ` +
-      `page / native = ${(page.median_ms / native.median_ms).toFixed(2)}`);
+      `page ${median(pages).toFixed(2)} ms, native ${median(natives).toFixed(2)} ms (medians of ${REDRAWS} ` +
+      `samples of 10 redraws, ${ROUNDS} rounds; round ratios ${ratios.map((x) => x.toFixed(2)).join(' ')}), ` +
+      `page / native = ${median(ratios).toFixed(2)}`);
     console.log(`start-up of the page to the notice: ${startup.toFixed(0)} ms`);
     console.log(`idle page in the side menu: ${(100 * busy / wall).toFixed(2)} % of a core over ${wall.toFixed(0)} s ` +
       `(main-thread task time ${(busy * 1000).toFixed(0)} ms)`);

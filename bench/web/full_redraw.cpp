@@ -3,7 +3,8 @@
 // mixed symbols and 5460 wires that cross often, all in view, with hops and
 // labels. The drawing is made with a random source of its own, so that both
 // builds (two standard libraries) draw the very same picture; each prints
-// the median time of a redraw and a hash of the pixels it drew.
+// the median time of a redraw (samples of ten redraws each) and a hash of
+// the pixels it drew.
 //
 //   full_redraw DATA_DIR [REDRAWS]      (natively; the page gives /data)
 #include <algorithm>
@@ -74,6 +75,8 @@ bool makeDrawing(Session& c, platform::Machine& m) {
   return true;
 }
 
+constexpr int kBatch = 10;  // redraws timed together in one sample
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,11 +91,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   render::redrawAll(c);  // warm
+  // Each sample times a batch of redraws: the page's clock (the browser's)
+  // counts in steps of 0.1 ms, a tenth of one native redraw.
   std::vector<double> ms;
   for (int i = 0; i < redraws; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
-    render::redrawAll(c);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    for (int k = 0; k < kBatch; ++k) render::redrawAll(c);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kBatch);
   }
   std::sort(ms.begin(), ms.end());
   uint64_t hash = 1469598103934665603ull;

@@ -310,3 +310,30 @@ TEST_F(Redraw, LegsSpanningTheWindowAreDrawnAndASinkTakesEveryWire) {
   EXPECT_TRUE(c.flags.showHops);
   EXPECT_EQ(c.canvas.sink, nullptr);
 }
+
+// The drawing code never polls the machine: no input is taken and nothing
+// waits while a drawing is drawn, on the screen or into an output. (The
+// web page's build relies on it: its drawing code is left out of the
+// instrumentation that lets a poll wait in the page.)
+TEST(RedrawPolls, NeverDuringARedraw) {
+  test::HarnessOptions o;
+  o.capacity = 1365;
+  o.loadLibrary = true;
+  test::Harness h(o);
+  Session& c = h.ctx();
+  c.view() = {30, 0, 0};
+  // Symbols of every page with their labels, texts, wires that cross (hops)
+  // and the grid.
+  for (int s = 1; s <= 400; s += 7) test::addInstance(c, s, 1 + float(s % 20), 1 + float(s / 20) * 0.8f);
+  for (int k = 0; k < 20; ++k) {
+    test::addWire(c, 0.5f + float(k), 0.5f, 1.5f + float(k), 15.5f);
+    test::addWire(c, 0.5f, 0.75f + 0.7f * float(k), 20.5f, 1.25f + 0.7f * float(k));
+  }
+  c.flags.showHops = c.flags.showLabels = c.flags.gridVisible = true;
+  const uint64_t before = c.machine.pollCount();
+  redrawAll(c);
+  test::RecordingSink sink;
+  redrawInto(c, sink);
+  EXPECT_GT(sink.count("line"), 100);
+  EXPECT_EQ(c.machine.pollCount(), before);
+}

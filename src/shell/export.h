@@ -48,6 +48,7 @@ struct ExportRequest {
   bool noFrame = false;    // --no-frame: pdf without the printed page's frame and title block
   bool json = false;       // info --json, check --rules --json, export steps --json
   bool rules = false;      // check --rules: the circuit's rules, not only the file's integrity
+  bool xref = false;       // --xref: the zone grid and the cross-references on a page export
 };
 
 // True when the first argument names a subcommand (main hands the whole

@@ -214,6 +214,7 @@ const std::vector<OptionRow>& optionRows() {
       {"", "--no-frame", "", S::Format, takeSwitch<&ExportRequest::noFrame>},
       {"", "--layers", "", S::Format, takeSwitch<&ExportRequest::dxfLayers>},
       {"", "--text", "", S::Format, takeSwitch<&ExportRequest::dxfText>},
+      {"", "--xref", "", S::Format, takeSwitch<&ExportRequest::xref>},
       {"", "--rules", "", S::Check, takeSwitch<&ExportRequest::rules>},
       {"", "--json", "", S::Json, takeSwitch<&ExportRequest::json>},
   };

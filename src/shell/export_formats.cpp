@@ -19,6 +19,8 @@
 #include "machine/machine.h"
 #include "host/png_file.h"
 #include "print/pdf_page.h"
+#include "print/xref_page.h"
+#include "circuit/ports.h"
 #include "shell/app.h"
 #include "edit/session.h"
 #include "render/redraw.h"
@@ -92,6 +94,14 @@ files::PageStyle pageStyle(const Session& c, const ExportRequest& r) {
 }
 
 // The page set of one input: the drawing's page (pdf, and png with a paper).
+// --xref: the zone grid and the cross-references over the drawing's region.
+files::Picture xrefOver(Session& c, const files::Box& region) {
+  circuit::PortTable ports;
+  if (const std::optional<std::string> text = c.machine.dos().readSupport(circuit::kPortFile))
+    ports = circuit::parsePortTable(*text);
+  return print::xrefPicture(c, ports, region);
+}
+
 std::unique_ptr<print::PageSet> drawingPages(Session& c, const ExportRequest& r) {
   const print::PageRequest pr = pageRequest(r);
   int open = 0;
@@ -102,6 +112,10 @@ std::unique_ptr<print::PageSet> drawingPages(Session& c, const ExportRequest& r)
   if (pr.frame) title = std::make_unique<files::Picture>(print::titleBlockPicture(c, c.state.titleBlock));
   auto set = std::make_unique<print::PageSet>();
   print::addDrawingPage(*set, std::move(drawing), region, std::move(title), pr);
+  if (r.xref) {
+    set->pictures.push_back(std::make_unique<files::Picture>(xrefOver(c, region)));
+    print::addOverDrawing(set->pages.back(), *set->pictures.back());
+  }
   return set;
 }
 
@@ -158,7 +172,9 @@ void writeSvg(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
   Session& c = w.ctx();
   files::Box region;
   const files::Picture p = drawingAlone(c, r, region);
-  const files::Page page = drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
+  files::Page page = drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
+  const files::Picture xref = r.xref ? xrefOver(c, region) : files::Picture{};
+  if (r.xref) print::addOverDrawing(page, xref);
   std::string error;
   std::optional<std::string> file = files::svgFile(page, pageStyle(c, r), error);
   take(std::move(file), error, o, bytes);
@@ -177,7 +193,9 @@ void writePng(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
   } else {
     files::Box region;
     const files::Picture p = drawingAlone(c, r, region);
-    const files::Page page = drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
+    files::Page page = drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
+    const files::Picture xref = r.xref ? xrefOver(c, region) : files::Picture{};
+    if (r.xref) print::addOverDrawing(page, xref);
     file = files::pngFile(page, r.dpi, pageStyle(c, r), error);
   }
   take(std::move(file), error, o, bytes);
@@ -201,14 +219,15 @@ const std::vector<ExportFormatRow>& exportFormats() {
   // The options of the drawn pictures, and of the pictures on a sheet.
   static const std::vector<ExportFormatRow> kRows = {
       {ExportFormat::Dxf, "dxf", ".dxf", {"--layers", "--text"}, true, false, writeDxf},
-      {ExportFormat::Svg, "svg", ".svg", {"--scale", "--screen-colors", "--no-hops", "--no-labels", "--view"}, true,
-       false, writeSvg},
+      {ExportFormat::Svg, "svg", ".svg", {"--xref", "--scale", "--screen-colors", "--no-hops", "--no-labels", "--view"},
+       true, false, writeSvg},
       {ExportFormat::Pdf, "pdf", ".pdf",
-       {"--title", "--paper", "--scale", "--screen-colors", "--no-hops", "--no-labels", "--view", "--no-frame"}, true,
-       true, writePdf},
-      {ExportFormat::Png, "png", ".png",
-       {"--title", "--paper", "--scale", "--dpi", "--screen", "--screen-colors", "--no-hops", "--no-labels", "--view",
+       {"--xref", "--title", "--paper", "--scale", "--screen-colors", "--no-hops", "--no-labels", "--view",
         "--no-frame"},
+       true, true, writePdf},
+      {ExportFormat::Png, "png", ".png",
+       {"--xref", "--title", "--paper", "--scale", "--dpi", "--screen", "--screen-colors", "--no-hops", "--no-labels",
+        "--view", "--no-frame"},
        true, false, writePng},
       {ExportFormat::Bom, "bom", "-bom.csv", {"--delimiter"}, false, false, writeBom},
       {ExportFormat::Order, "order", "-order.csv", {"--delimiter"}, false, false, writeOrder},

@@ -261,3 +261,34 @@ TEST(CircuitCli, StepDiagramDrawn) {
   EXPECT_EQ(shell(run, "python3 size.py", &out, &err), 0) << err;
   EXPECT_EQ(out, "True\n");
 }
+
+// --xref on the page exports: the zone grid and the cross-references laid
+// over the drawing, as texts a reader finds; without it the page is as
+// before.
+TEST(CircuitCli, CrossReferencesOnThePage) {
+  ProgramRun run;
+  {
+    Sheet s;
+    s.reference(s.place(155, 0, 0), "K1");
+    s.reference(s.place(151, 0.75f, -3), "K1");
+    s.reference(s.place(152, 20, -10), "K1");
+    save(run, "PAGE.#00", s);
+  }
+  std::string out, err;
+  ASSERT_EQ(shell(run, kProgram + " export svg -o plain.svg PAGE.#00 && " + kProgram +
+                           " export svg --xref -o xref.svg PAGE.#00 && " + kProgram +
+                           " export png --xref -o xref.png PAGE.#00 && " + kProgram +
+                           " export pdf --xref -o xref.pdf PAGE.#00",
+                  &out, &err),
+            0)
+      << err;
+  const std::string plain = test::readFile(run.path("plain.svg")), xref = test::readFile(run.path("xref.svg"));
+  // The coil's mirror (each contact's kind and zone), the coil's zone
+  // beside each contact, the grid's numbers and letters.
+  for (const char* t : {">NO 1C<", ">NC 8F<", ">1A<", ">8<", ">F<"}) {
+    EXPECT_EQ(plain.find(t), std::string::npos) << t;
+    EXPECT_NE(xref.find(t), std::string::npos) << t;
+  }
+  ASSERT_EQ(shell(run, "pdftotext xref.pdf - | tr -s ' \\n' ' '", &out, &err), 0) << err;
+  EXPECT_NE(out.find("NC 8F"), std::string::npos) << out;
+}

@@ -33,10 +33,11 @@ inline std::vector<render::HopPair> plainHopPairs(const model::Drawing& d, const
     l.vlo = std::min(l.y1, l.y2), l.vlen = std::fabs(l.y2 - l.y1);
     l.valid = true;
   }
-  // (In the arithmetic of the redraw's rule, so that both decide alike.)
+  // (In the arithmetic of the redraw's rule, so that both decide alike;
+  // without short cuts, as which way it goes cannot be foreseen.)
   auto crosses = [](float vx, float vlo, float vlen, float hy, float hlo, float hlen) {
     const float d1 = vx - hlo, d2 = hy - vlo;
-    return 0 < d1 && d1 < hlen && 0 < d2 && d2 < vlen;
+    return (0 < d1) & (d1 < hlen) & (0 < d2) & (d2 < vlen);
   };
   std::vector<render::HopPair> out;
   if (!(showHops && view.zoom > 25 && d.wireCount > 1)) return out;

@@ -12,6 +12,7 @@
 
 #include "files/drawing_file.h"
 #include "machine/dos.h"
+#include "machine/names.h"
 #include "machine/run_lock.h"
 #include "edit/history.h"
 #include "edit/session.h"
@@ -29,7 +30,7 @@ void tell(Session& c, const std::string& text) {
   c.screen.setTextColor(11);
   c.screen.printAt(1, 1, (" " + text + " ").substr(0, 80));
   c.screen.setTextColor(15);
-  std::fprintf(stderr, "vellumax: %s\n", text.c_str());
+  std::fprintf(stderr, "vellumax: %s\n", platform::shownText(text).c_str());
 }
 
 std::string inFolder(const std::string& folder, const std::string& name) {
@@ -86,7 +87,7 @@ void tellAll(Session& c, const std::vector<std::string>& notices) {
   if (notices.empty()) return;
   std::string row;
   for (const std::string& n : notices) {
-    std::fprintf(stderr, "vellumax: %s\n", n.c_str());
+    std::fprintf(stderr, "vellumax: %s\n", platform::shownText(n).c_str());
     row += (row.empty() ? "" : "; ") + n;
   }
   c.screen.setTextColor(11);

@@ -169,4 +169,12 @@ TEST(ExportOutputs, FileNamesAreTheirBytesInJsonAndEscapedInMessages) {
   EXPECT_EQ(out.rfind("vellumax: ", 0), 0u) << out;
   EXPECT_NE(out.find("no\\nsuch\\x1B[1m"), std::string::npos) << out;
   EXPECT_EQ(out.find('\x1B'), std::string::npos) << out;
+  // And where a QUIT copy went: a state folder of an odd name.
+  std::filesystem::create_directory(run.path("QUIT.###"));  // so the copy goes to the state folder
+  std::ofstream(run.path("quit.txt")) << "key Enter\nwait 5\n";
+  EXPECT_EQ(shell(run, "XDG_STATE_HOME=\"$PWD/$(printf 'st\\033[1m\\nx')\" " + kProgram + " --headless --script=quit.txt",
+                  &out),
+            0);
+  EXPECT_NE(out.find("st\\x1B[1m\\nx/vellumax/QUIT-"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1B'), std::string::npos) << out;
 }

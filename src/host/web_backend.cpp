@@ -36,19 +36,31 @@ uint64_t now_ns() {
 }
 
 // clang-format off
-// The frame as RGBA bytes onto the canvas; the canvas takes the frame's
-// size when that changes (the page then sizes the element anew).
-EM_JS(void, vxPutFrame, (const char* id, const uint8_t* rgba, int w, int h), {
+// The rectangles `rects` (n of them, x1 y1 x2 y2 each, inclusive) of the
+// frame's RGBA bytes onto the canvas; the canvas takes the frame's size
+// when that changes (the page then sizes the element anew, and the whole
+// frame is put).
+EM_JS(void, vxPutFrame, (const char* id, const uint8_t* rgba, int w, int h, const int* rects, int n), {
   const canvas = document.getElementById(UTF8ToString(id));
   if (!canvas) return;
+  let whole = false;
   if (canvas.width !== w || canvas.height !== h) {
     canvas.width = w;
     canvas.height = h;
+    whole = true;
     if (Module.onFrameSize) Module.onFrameSize(w, h);
   }
   if (!canvas.vxContext) canvas.vxContext = canvas.getContext('2d');
-  const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
-  canvas.vxContext.putImageData(new ImageData(bytes, w, h), 0, 0);
+  const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+  if (whole) {
+    canvas.vxContext.putImageData(image, 0, 0);
+    return;
+  }
+  for (let i = 0; i < n; i++) {
+    const r = (rects >> 2) + 4 * i;
+    const x1 = HEAP32[r], y1 = HEAP32[r + 1], x2 = HEAP32[r + 2], y2 = HEAP32[r + 3];
+    canvas.vxContext.putImageData(image, 0, 0, x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+  }
 });
 
 // The point of the canvas under a page position (client coordinates), in
@@ -165,24 +177,17 @@ class WebBackend : public Backend {
     return in;
   }
 
+  // Only what changed since the last frame is converted and put on the
+  // canvas (CanvasFrame), as the window does.
   void present(const Screen& screen, int pointerX, int pointerY, bool pointerVisible) override {
-    const int w = screen.width(), h = screen.height();
-    const std::vector<uint8_t>& fb = screen.pixels();
-    if (w <= 0 || h <= 0 || fb.size() < size_t(w) * size_t(h)) return;
-    frameW_ = w;
-    frameH_ = h;
-    indices_.assign(fb.begin(), fb.begin() + long(w) * h);
-    if (overlay_) overlay_->over(indices_, w, h);
-    if (pointerVisible) overlayPointer(indices_, w, h, pointerX, pointerY);
-    rgba_.resize(indices_.size() * 4);
-    for (size_t i = 0; i < indices_.size(); ++i) {
-      const uint32_t c = kEgaPalette[indices_[i] & 15];
-      rgba_[4 * i] = uint8_t(c >> 16);
-      rgba_[4 * i + 1] = uint8_t(c >> 8);
-      rgba_[4 * i + 2] = uint8_t(c);
-      rgba_[4 * i + 3] = 255;
-    }
-    vxPutFrame(id_.c_str(), rgba_.data(), w, h);
+    const std::vector<ScreenRect>& changed = frame_.present(screen, overlay_, pointerX, pointerY, pointerVisible);
+    if (frame_.width() <= 0) return;
+    frameW_ = frame_.width();
+    frameH_ = frame_.height();
+    rects_.clear();
+    for (const ScreenRect& r : changed) rects_.insert(rects_.end(), {r.x1, r.y1, r.x2, r.y2});
+    vxPutFrame(id_.c_str(), reinterpret_cast<const uint8_t*>(frame_.rgba().data()), frameW_, frameH_, rects_.data(),
+               int(changed.size()));
     ++frames_;
   }
 
@@ -264,9 +269,9 @@ class WebBackend : public Backend {
   HostInput pending_;
   int buttons_ = 0;
   int frameW_ = 640, frameH_ = 480;
-  std::vector<uint8_t> indices_;
   const Overlay* overlay_ = nullptr;  // the machine's marks, drawn under the pointer
-  std::vector<uint8_t> rgba_;
+  CanvasFrame frame_;
+  std::vector<int> rects_;
   uint64_t lastYield_ns_ = 0;
   int frames_ = 0;
 };

@@ -2,6 +2,8 @@
 // pointer over a frame, for the web page backend.
 #include "host/web_input.h"
 
+#include <algorithm>
+
 #include "machine/machine.h"
 
 namespace vx::platform {
@@ -91,6 +93,83 @@ void overlayPointer(std::vector<uint8_t>& pixels, int width, int height, int px,
       if (kArrowXor[r] & bit) p ^= 15;
     }
   }
+}
+
+namespace {
+
+// An EGA colour as the canvas's RGBA bytes in one little-endian word.
+uint32_t canvasColor(uint8_t index) {
+  const uint32_t c = kEgaPalette[index & 15];
+  return (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16 | 0xFF000000u;
+}
+
+bool sameRect(const ScreenRect& a, const ScreenRect& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+}  // namespace
+
+ScreenRect CanvasFrame::pointerSquare() const {
+  if (!pointerShown_) return {};
+  ScreenRect r{std::max(pointerX_, 0), std::max(pointerY_, 0), std::min(pointerX_ + 15, width_ - 1),
+               std::min(pointerY_ + 15, height_ - 1)};
+  return r.x1 > r.x2 || r.y1 > r.y2 ? ScreenRect{} : r;
+}
+
+void CanvasFrame::paint(const Screen& screen, const Overlay* overlay, ScreenRect r) {
+  r.x1 = std::max(r.x1, 0), r.y1 = std::max(r.y1, 0);
+  r.x2 = std::min(r.x2, width_ - 1), r.y2 = std::min(r.y2, height_ - 1);
+  if (r.x1 > r.x2 || r.y1 > r.y2) return;
+  const bool marks = overlay && !overlay->empty() && overlay->width() == width_ && overlay->height() == height_;
+  const uint8_t* fb = screen.pixels().data();
+  std::vector<uint8_t> row(size_t(r.x2 - r.x1 + 1));
+  for (int y = r.y1; y <= r.y2; ++y) {
+    const uint8_t* src = fb + size_t(y) * size_t(width_);
+    std::copy(src + r.x1, src + r.x2 + 1, row.begin());
+    if (marks) overlay->over(row.data(), r.x1, r.x2, y);
+    // The driver's arrow over both, as overlayPointer puts it.
+    const int pr = y - pointerY_;
+    if (pointerShown_ && pr >= 0 && pr < 16) {
+      for (int x = std::max(r.x1, pointerX_); x <= std::min(r.x2, pointerX_ + 15); ++x) {
+        const uint16_t bit = uint16_t(0x8000u >> (x - pointerX_));
+        uint8_t& p = row[size_t(x - r.x1)];
+        if (!(kArrowAnd[pr] & bit)) p = 0;
+        if (kArrowXor[pr] & bit) p ^= 15;
+      }
+    }
+    uint32_t* out = rgba_.data() + size_t(y) * size_t(width_) + size_t(r.x1);
+    for (size_t i = 0; i < row.size(); ++i) out[i] = canvasColor(row[i]);
+  }
+  painted_.push_back(r);
+}
+
+const std::vector<ScreenRect>& CanvasFrame::present(const Screen& screen, const Overlay* overlay, int pointerX,
+                                                    int pointerY, bool pointerVisible) {
+  painted_.clear();
+  const int w = screen.width(), h = screen.height();
+  if (w <= 0 || h <= 0 || screen.pixels().size() < size_t(w) * size_t(h)) return painted_;
+  const ScreenRect oldPointer = pointerSquare();
+  pointerShown_ = pointerVisible, pointerX_ = pointerX, pointerY_ = pointerY;
+  if (w != width_ || h != height_) {
+    width_ = w, height_ = h;
+    rgba_.assign(size_t(w) * size_t(h), 0);
+    paint(screen, overlay, ScreenRect{0, 0, w - 1, h - 1});
+    if (overlay) overlayShown_ = overlay->generation(), overlayPainted_ = overlay->bounds();
+    return painted_;
+  }
+  for (const ScreenRect& r : screen.changes()) paint(screen, overlay, r);
+  if (overlay && overlay->generation() != overlayShown_) {
+    overlayShown_ = overlay->generation();
+    paint(screen, overlay, overlayPainted_);
+    overlayPainted_ = overlay->bounds();
+    paint(screen, overlay, overlayPainted_);
+  }
+  const ScreenRect newPointer = pointerSquare();
+  if (!sameRect(oldPointer, newPointer)) {
+    paint(screen, overlay, oldPointer);
+    paint(screen, overlay, newPointer);
+  }
+  return painted_;
 }
 
 }  // namespace vx::platform

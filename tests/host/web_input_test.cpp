@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "machine/machine.h"
 
 namespace vx::platform {
@@ -77,6 +79,53 @@ TEST(WebInput, PointerIsTheDriversArrowAndStaysOnTheFrame) {
   std::vector<uint8_t> small(10, 3);
   overlayPointer(small, w, h, 0, 0);
   EXPECT_EQ(small, std::vector<uint8_t>(10, 3));
+}
+
+// The canvas's copy, converted rectangle by rectangle, is after every
+// presentation the whole frame converted at once: the screen's colours,
+// the marks over them, the pointer over both. Random drawing, marks that
+// come and go, a pointer that moves, hides and leaves the frame, and a
+// change of mode.
+TEST(WebInput, CanvasFrameIsTheWholeFrameConvertedAfterEveryPresentation) {
+  Screen screen;
+  ASSERT_TRUE(screen.setMode(12));
+  Overlay marks;
+  CanvasFrame frame;
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int px = 100, py = 100;
+  bool shown = true;
+  for (int step = 0; step < 400; ++step) {
+    if (step == 250) {
+      ASSERT_TRUE(screen.setMode(9));  // 640 x 350: the copy starts again
+    }
+    const int w = screen.width(), h = screen.height();
+    switch (pick(6)) {
+      case 0: screen.line(pick(w), pick(h), pick(w), pick(h), pick(16)); break;
+      case 1: screen.filledBox(pick(w / 2), pick(h / 2), w / 2 + pick(w / 2), h / 2 + pick(h / 2), pick(16)); break;
+      case 2:
+        marks.resize(w, h);
+        marks.clear();
+        for (int k = 0; k < 20; ++k) marks.set(pick(w), pick(h), uint8_t(pick(16)));
+        marks.finish();
+        break;
+      case 3: px = pick(w + 40) - 20, py = pick(h + 40) - 20; break;
+      case 4: shown = !shown; break;
+      default: break;  // nothing changed
+    }
+    frame.present(screen, &marks, px, py, shown);
+    screen.forgetChanges();
+    std::vector<uint8_t> whole(screen.pixels().begin(), screen.pixels().begin() + long(w) * h);
+    marks.over(whole, w, h);
+    if (shown) overlayPointer(whole, w, h, px, py);
+    ASSERT_EQ(frame.width(), w);
+    ASSERT_EQ(frame.height(), h);
+    for (size_t i = 0; i < whole.size(); ++i) {
+      const uint32_t c = kEgaPalette[whole[i]];
+      const uint32_t want = (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16 | 0xFF000000u;
+      ASSERT_EQ(frame.rgba()[i], want) << "step " << step << ", pixel " << i % size_t(w) << ", " << i / size_t(w);
+    }
+  }
 }
 
 }  // namespace

@@ -63,10 +63,18 @@ struct Picture {
     uint8_t color;
     std::vector<float> advances;
   };
+  // A place of the picture that a PDF page makes clickable: a click in
+  // `area` goes to the point (toX, toY) of the same page (both in drawing
+  // units). The other outputs leave them out.
+  struct Link {
+    Box area;
+    float toX, toY;
+  };
   std::vector<Item> items;
   std::vector<Run> runs;
   std::vector<Shape> shapes;
   std::vector<Text> texts;
+  std::vector<Link> links;
   Box bounds;  // of every stroke and fill (not of colour 0, which only erases)
 };
 

@@ -58,19 +58,33 @@ files::Picture xrefPicture(render::Stage c, const circuit::PortTable& ports, con
 
   // The mirrors under the coils and the coils' zones beside the contacts.
   auto zone = [&](int row) { return circuit::zoneOf(g, d.instances.x[size_t(row)], d.instances.y[size_t(row)]); };
+  // Each entry a link (in a PDF) to the place it names.
+  std::vector<files::Picture::Link> links;
+  auto entry = [&](const std::string& text, float x, float y, float toX, float toY) {
+    render::drawText(out, font, text, x, y, 0, kEntry, kXrefColor);
+    files::Picture::Link l;
+    l.area.add(x, y - kEntry * 0.2f);
+    l.area.add(x + kEntry * float(text.size()), y + kEntry);
+    l.toX = toX;
+    l.toY = toY;
+    links.push_back(l);
+  };
   std::map<int, int> lines;  // coil row -> mirror lines written
   for (const circuit::CrossReference& x : circuit::crossReferences(d, ports)) {
     const float cx = d.instances.x[size_t(x.contactRow)], cy = d.instances.y[size_t(x.contactRow)];
-    render::drawText(out, font, x.coilRow ? zone(x.coilRow) : std::string("?"), cx + 0.45f, cy + 0.05f, 0, kEntry,
-                     kXrefColor);
-    if (!x.coilRow) continue;
+    if (!x.coilRow) {
+      render::drawText(out, font, "?", cx + 0.45f, cy + 0.05f, 0, kEntry, kXrefColor);
+      continue;
+    }
+    const float kx = d.instances.x[size_t(x.coilRow)], ky = d.instances.y[size_t(x.coilRow)];
+    entry(zone(x.coilRow), cx + 0.45f, cy + 0.05f, kx, ky);
     const int n = lines[x.coilRow]++;
-    const float kx = d.instances.x[size_t(x.coilRow)] - 0.3f, ky = d.instances.y[size_t(x.coilRow)] - 0.3f;
-    render::drawText(out, font, x.kind + " " + zone(x.contactRow), kx, ky - float(n) * kEntry * 1.4f, 0, kEntry,
-                     kXrefColor);
+    entry(x.kind + " " + zone(x.contactRow), kx - 0.3f, ky - 0.3f - float(n) * kEntry * 1.4f, cx, cy);
   }
   c.canvas.pen = out.pen;
-  return std::move(sink.picture());
+  files::Picture p = std::move(sink.picture());
+  p.links = std::move(links);
+  return p;
 }
 
 void addOverDrawing(files::Page& page, const files::Picture& over) {

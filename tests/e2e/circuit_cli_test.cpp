@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "circuit/sheet.h"
 #include "e2e/e2e.h"
@@ -291,4 +292,20 @@ TEST(CircuitCli, CrossReferencesOnThePage) {
   }
   ASSERT_EQ(shell(run, "pdftotext xref.pdf - | tr -s ' \\n' ' '", &out, &err), 0) << err;
   EXPECT_NE(out.find("NC 8F"), std::string::npos) << out;
+  // The links: for each contact its coil's zone and the coil's mirror line,
+  // each to the other's place on the same page.
+  const std::string pdf = test::readFile(run.path("xref.pdf"));
+  size_t links = 0;
+  for (size_t at = pdf.find("/Subtype /Link"); at != std::string::npos; at = pdf.find("/Subtype /Link", at + 1)) ++links;
+  EXPECT_EQ(links, 4u);
+  // Where they go: the coil (both contacts' zone entries) and each contact.
+  std::map<std::string, int> dests;
+  for (size_t at = pdf.find("/XYZ "); at != std::string::npos; at = pdf.find("/XYZ ", at + 1)) {
+    const size_t end = pdf.find(" 0]", at);
+    ++dests[pdf.substr(at + 5, end - at - 5)];
+  }
+  ASSERT_EQ(dests.size(), 3u);
+  int twice = 0;
+  for (const auto& [where, n] : dests) twice += n == 2;
+  EXPECT_EQ(twice, 1);
 }

@@ -2,6 +2,7 @@
 // a cairo transform), so that the line width and the dash lengths stay in
 // page units whatever a picture's scale.
 #include "files/cairo_pages.h"
+#include "files/cairo_links.h"
 #include "files/cairo_text.h"
 
 #include <cairo-pdf.h>
@@ -12,7 +13,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
@@ -699,29 +699,6 @@ std::optional<std::string> svgFile(const Page& page, const PageStyle& style, std
   return out;
 }
 
-// The pictures' links of a page as the PDF's link annotations: the area in
-// page points, the destination a place on the same page.
-void addLinks(cairo_t* cr, const Page& page, int pageNumber) {
-  for (const PagePart& part : page.parts) {
-    if (!part.picture || part.picture->links.empty() || !part.region.any) continue;
-    const Mapping m = mappingFor(part);
-    if (!(m.scale > 0) || !std::isfinite(m.scale) || !std::isfinite(m.ox) || !std::isfinite(m.oy)) continue;
-    for (const Picture::Link& l : part.picture->links) {
-      const double x = m.x(l.area.xmin), y = m.y(l.area.ymax);
-      const double w = m.scale * (double(l.area.xmax) - l.area.xmin), h = m.scale * (double(l.area.ymax) - l.area.ymin);
-      const double tx = m.x(l.toX), ty = m.y(l.toY);
-      if (!std::isfinite(x + y + w + h + tx + ty)) continue;
-      char attrs[200];
-      std::snprintf(attrs, sizeof attrs, "rect=[%.3f %.3f %.3f %.3f] page=%d pos=[%.3f %.3f]", x, y, w, h, pageNumber,
-                    tx, ty);
-      // (The attributes are read by cairo in the "C" locale's form, which
-      // snprintf keeps for the program: its locale is never set.)
-      cairo_tag_begin(cr, CAIRO_TAG_LINK, attrs);
-      cairo_tag_end(cr, CAIRO_TAG_LINK);
-    }
-  }
-}
-
 std::optional<std::string> pdfFile(const std::vector<Page>& pages, const PageStyle& style, std::string& error) {
   std::string out;
   const double w0 = pages.empty() ? 210 : pages[0].width_mm, h0 = pages.empty() ? 297 : pages[0].height_mm;
@@ -738,11 +715,10 @@ std::optional<std::string> pdfFile(const std::vector<Page>& pages, const PageSty
       return std::nullopt;
     }
   SearchableText texts(pages);
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const Page& page = pages[i];
+  for (const Page& page : pages) {
     cairo_pdf_surface_set_size(s, page.width_mm * kPointsPerMm, page.height_mm * kPointsPerMm);
     drawPage(cr, page, style, &forms, &texts);
-    addLinks(cr, page, int(i) + 1);
+    addPdfLinks(cr, page, int(&page - pages.data()) + 1);
     cairo_show_page(cr);
   }
   if (!finish(cr, s, error)) return std::nullopt;

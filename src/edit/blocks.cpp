@@ -17,6 +17,7 @@
 #include "files/drawing_file.h"
 #include "model/numtext.h"
 #include "render/interpreter.h"
+#include "render/primitives.h"
 #include "render/redraw.h"
 #include "edit/viewcmd.h"
 #include "edit/session.h"
@@ -181,6 +182,55 @@ void blockLoad(Session& c, const std::string& name, int mode) {
   files::Block b;
   if (files::parseBlock(*text, b) != files::BlockOutcome::Read) return;
   insertBlock(d, b, ix, iy);
+}
+
+bool placeBlock(Session& c, const files::Block& b) {
+  // The outline: the box around the instances' insertion points and the
+  // far ends of the line symbols, relative to the base point.
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool any = false;
+  auto add = [&](float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (!any) x1 = x2 = x, y1 = y2 = y;
+    x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+    any = true;
+  };
+  for (const files::BlockInstance& in : b.instances) {
+    add(in.dx, in.dy);
+    add(in.dx + in.scale, in.dy + in.scale);
+  }
+  hidePointer(c);
+  showPrompt(c, kSelectInsertion);
+  showPointer(c);
+  const int type = c.pen.lineType;
+  const uint16_t pattern = c.pen.linePattern;
+  const int color = c.pen.currentColor;
+  bool shown = false;
+  float sx = 0, sy = 0;
+  auto outline = [&](float x, float y, int colour) {
+    hidePointer(c);
+    render::setLineType(c, 10, 0x1111);
+    render::setColor(c, colour);
+    render::box(c, x + x1, y + y1, x + x2, y + y2);
+    showPointer(c);
+  };
+  int buttons = 0;
+  float x = 0, y = 0;
+  for (;;) {
+    readPointer(c, buttons, x, y);
+    if (buttons != 0) break;
+    if (shown && x == sx && y == sy) continue;
+    if (shown) outline(sx, sy, 0);
+    outline(x, y, 12);
+    shown = true, sx = x, sy = y;
+  }
+  if (shown) outline(sx, sy, 0);
+  c.pen.lineType = type;
+  c.pen.linePattern = pattern;
+  render::setColor(c, color);
+  waitRelease(c);
+  if (buttons == kRightButton) return false;
+  return insertBlock(c.drawing, b, x, y);
 }
 
 void blockMove(Session& c) {

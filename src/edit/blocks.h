@@ -25,6 +25,13 @@ void blockSave(Session& c, const std::string& name);
 // damaged or too big for the free rows leaves the drawing as it was before
 // the insertion, silently. The caller redraws afterwards.
 void blockLoad(Session& c, const std::string& name, int mode);
+// BLOCK LOAD's placement of a block in memory (the step diagram's): the
+// prompt of BLOCK LOAD, the block's outline following the pointer (dotted,
+// as the placement preview draws a symbol's), a click inserting it there
+// as BLOCK LOAD inserts, the right button cancelling. False when cancelled
+// or when the block does not fit (the drawing unchanged). The caller
+// redraws afterwards.
+bool placeBlock(Session& c, const files::Block& b);
 // BLOCK MOVE: the user drags a window, then a displacement; the instances
 // strictly inside it and their nodes move, wires to them stretch. The
 // caller redraws afterwards.

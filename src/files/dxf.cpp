@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -289,10 +290,12 @@ std::string withDxfLayers(const std::string& header) {
   return text;
 }
 
-std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& options) {
-  // The header is read first: without it there is nothing sensible to write.
-  const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
+namespace {
 
+// The file around its entities: the header of "DXF.INC" copied line by
+// line, the ENTITIES section, the end.
+std::optional<std::string> dxfFileAround(const std::optional<std::string>& header, const DxfOptions& options,
+                                         const std::function<void(std::string&)>& entities) {
   std::string out;
   // Copied line by line, each line ended with CR LF whatever it had; a DOS
   // end-of-file mark ends the copy.
@@ -310,16 +313,45 @@ std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& option
   }
   group(out, "0", "SECTION");
   group(out, "  2", "ENTITIES");
-
-  {
-    DxfSink sink(options);
-    render::redrawInto(c, sink);
-    out += sink.text();
-  }
+  entities(out);
   group(out, "  0", "ENDSEC");
   group(out, "   0", "EOF");
   if (!header) return std::nullopt;
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& options) {
+  // The header is read first: without it there is nothing sensible to write.
+  const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
+  return dxfFileAround(header, options, [&](std::string& out) {
+    DxfSink sink(options);
+    render::redrawInto(c, sink);
+    out += sink.text();
+  });
+}
+
+std::optional<std::string> dxfFileOfPicture(render::Stage c, const Picture& p) {
+  const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
+  if (!header) return std::nullopt;
+  return dxfFileAround(header, {}, [&](std::string& out) {
+    DxfSink sink;
+    for (const Picture::Item& it : p.items) {
+      render::StrokeStyle st;
+      st.color = it.color;
+      st.pattern = it.pattern;
+      st.lineType = it.pattern == 0xFFFF ? 0 : 10;
+      switch (it.kind) {
+        case Picture::Kind::Line: sink.line(it.x1, it.y1, it.x2, it.y2, st); break;
+        case Picture::Kind::Point: sink.point(it.x1, it.y1, it.color); break;
+        case Picture::Kind::Circle: sink.circle(it.x1, it.y1, it.r, st); break;
+        case Picture::Kind::Arc: sink.arc(it.x1, it.y1, it.a1, it.a2, it.r, st); break;
+        case Picture::Kind::Fill: break;
+      }
+    }
+    out += sink.text();
+  });
 }
 
 void exportDxf(render::Stage c, const std::string& name) {

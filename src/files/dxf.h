@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "files/picture.h"
 #include "render/entity_sink.h"
 #include "render/scene.h"
 
@@ -78,6 +79,11 @@ std::string withDxfLayers(const std::string& header);
 // Nullopt when "DXF.INC" is found neither in the working folder nor in the
 // data folder.
 std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& options = {});
+
+// A recorded picture as a DXF file with F10's header: its lines, points,
+// circles and arcs as F10 writes the drawing's (texts as their strokes;
+// fills are not written). Nullopt without "DXF.INC".
+std::optional<std::string> dxfFileOfPicture(render::Stage c, const Picture& p);
 
 // Writes the drawing as DXF (empty name: only redraws).
 void exportDxf(render::Stage c, const std::string& name);

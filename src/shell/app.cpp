@@ -34,6 +34,7 @@
 #include "edit/pointer.h"
 #include "shell/recovery.h"
 #include "shell/reports.h"
+#include "shell/step_block.h"
 
 namespace vx {
 
@@ -397,6 +398,10 @@ void dispatch(Session& c, int code) {
       edit::violationList(c, known);
       break;
     }
+    case kStepDiagramCode:
+      placeStepDiagram(c);
+      render::redrawAll(c);
+      break;
     default:
       break;
   }

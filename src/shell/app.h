@@ -68,6 +68,8 @@ inline constexpr int kRedoCode = 2002;
 inline constexpr int kWheelCode = 2003;
 // The list of the circuit's rule violations (F5 in the side menu).
 inline constexpr int kRulesListCode = 2004;
+// The step diagram placed as a block (F4 in the side menu).
+inline constexpr int kStepDiagramCode = 2010;
 
 // Called after a SAVE that wrote the drawing and a LOAD that replaced it:
 // the drawing is the file of that name, with no changes since.

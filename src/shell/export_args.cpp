@@ -306,8 +306,8 @@ bool checkTogether(const ExportRequest& r, std::string& error) {
     }
   }
   if (r.command == "export" && r.format == ExportFormat::Steps && !r.json && !stepsDrawnAs(r.output)) {
-    error = "export steps writes the table with --json, or the diagram into -o FILE.svg, .pdf or .png "
-            "(.dxf and .cir are not made yet)";
+    error = "export steps writes the table with --json, or the diagram into -o FILE.svg, .pdf, .png, .dxf "
+            "or .cir";
     return false;
   }
   if (r.command == "check" && r.json && !r.rules) {

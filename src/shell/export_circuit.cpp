@@ -20,6 +20,8 @@
 #include "print/pdf_page.h"
 #include "print/step_diagram.h"
 #include "files/cairo_pages.h"
+#include "files/dxf.h"
+#include "files/line_block.h"
 #include "shell/export_text.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"
@@ -199,7 +201,7 @@ std::string endingOf(const std::string& path) {
 
 bool stepsDrawnAs(const std::string& path) {
   const std::string e = endingOf(path);
-  return e == ".svg" || e == ".pdf" || e == ".png";
+  return e == ".svg" || e == ".pdf" || e == ".png" || e == ".dxf" || e == ".cir";
 }
 
 void writeSteps(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
@@ -212,8 +214,21 @@ void writeSteps(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::
     bytes = circuit::stepDiagramJson(s);
     return;
   }
-  // The diagram drawn, 25.4 mm a unit, as the drawing alone is.
   const files::Picture picture = print::stepDiagramPicture(c, s);
+  const std::string e = endingOf(r.output);
+  if (e == ".dxf") {
+    std::optional<std::string> file = files::dxfFileOfPicture(c, picture);
+    if (!file) o.failure = "dxf.inc was not found";
+    else bytes = std::move(*file);
+    return;
+  }
+  if (e == ".cir") {
+    // Lines and texts of library symbols, from the diagram's origin.
+    files::Block block = files::lineBlock(picture);
+    bytes = files::blockText(block);
+    return;
+  }
+  // The diagram drawn, 25.4 mm a unit, as the drawing alone is.
   const files::Box region = print::pictureRegion(c.canvas, picture, false);
   files::Page page;
   page.width_mm = double(region.width()) * 25.4;
@@ -228,7 +243,6 @@ void writeSteps(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::
   style.patternBit_units = 1.0 / 40.0;
   std::string error;
   std::optional<std::string> file;
-  const std::string e = endingOf(r.output);
   if (e == ".svg") file = files::svgFile(page, style, error);
   else if (e == ".pdf") file = files::pdfFile({page}, style, error);
   else file = files::pngFile(page, r.dpi, style, error);

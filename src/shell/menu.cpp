@@ -239,6 +239,12 @@ void runMenu(Session& c) {
         c.state.commandCode = kRulesListCode;
         break;
       }
+      // F4, which the original leaves without a meaning too: the step
+      // diagram written as a block and placed.
+      if (k.size() == 2 && k[0] == '\0' && k[1] == 62) {
+        c.state.commandCode = kStepDiagramCode;
+        break;
+      }
       if (k.size() == 2 && k[0] == '\0') {
         switch (k[1]) {
           case 65: c.flags.gridVisible = !c.flags.gridVisible; b = 1; f7 = true; break;

@@ -132,6 +132,22 @@ function drawingSession() {
   s.move(100, 8, 'pointer on the first violation');
   s.click('the first violation looked at, marked');
   s.right('back to the menu, the view as it was');
+  s.pick(128, 'step');
+  s.place(2.5, 5, 'step');
+  s.right('end placing the step');
+  s.menu(18, 'EDIT');
+  s.at(2.5, 5, 'pointer on the step');
+  s.click('the step\'s texts');
+  s.type('1', 'step number typed');
+  s.key('Down', 'to the condition');
+  s.key('Down', 'to the action');
+  s.type('C1+', 'action typed');
+  s.key('Enter', 'step done');
+  s.right('end EDIT');
+  s.key('F4', 'the step diagram as a block, its outline at the pointer');
+  s.at(1, 3, 'the outline follows the pointer');
+  s.click('the step diagram placed');
+  s.key('Ctrl+Z', 'the placement undone');
   s.menu(3, 'PRINT');
   s.type('ACME Ltd', 'company typed');
   // Printing reads the screen back band by band, watching the right
@@ -408,7 +424,11 @@ async function main() {
         await page.mouse.down({button: a.args[0]});
         await page.mouse.up({button: a.args[0]});
       } else if (a.kind === 'key') {
-        await page.keyboard.press(KEYS[a.args[0]] || a.args[0]);
+        // "Ctrl+Z": the key with Control held.
+        const ctrl = a.args[0].startsWith('Ctrl+'), name = ctrl ? a.args[0].slice(5).toLowerCase() : a.args[0];
+        if (ctrl) await page.keyboard.down('Control');
+        await page.keyboard.press(KEYS[name] || name);
+        if (ctrl) await page.keyboard.up('Control');
       } else if (a.kind === 'type') {
         await page.keyboard.type(a.args[0], {delay: 20});
       }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "circuit/steps.h"
 #include "render/primitives.h"
 #include "render/text.h"
 
@@ -16,6 +17,8 @@ constexpr float kRow = 1.0f;     // a row's height, extended above retracted
 constexpr float kPitch = 1.5f;   // from one row to the next
 constexpr float kThick = 0.02f;  // half the thick line's width
 constexpr int kThin = 7, kInk = 15;
+constexpr float kSignal = 0.1f;  // a signal line right of its step's start
+constexpr float kHead = 0.06f;   // its arrowhead's length
 
 }  // namespace
 
@@ -64,6 +67,38 @@ files::Picture stepDiagramPicture(render::Stage c, const circuit::StepDiagram& d
       for (float o : {-kThick, 0.0f, kThick}) render::line(out, x1, y1 + o, x2, y2 + o);
     }
   }
+  // The signal lines: where a step's condition names sensors, a thin line
+  // just right of the step's start, from where the previous step's
+  // movement ends (where it works the sensor; the top of the columns
+  // before the first step, or after a step that moved nothing) to each
+  // move the step starts, with an arrowhead on the move's line.
+  auto moves = [&](size_t i, int k) {
+    const std::vector<int>& p = d.rows[i].positions;
+    return size_t(k) + 1 < p.size() && p[size_t(k)] != p[size_t(k) + 1];
+  };
+  auto at = [&](size_t i, int k) { return -kPitch * float(i) - kRow + kRow * float(d.rows[i].positions[size_t(k)]); };
+  render::setColor(out, kInk);
+  for (int k = 0; k < steps; ++k) {
+    if (size_t(k) >= conditions.size() || circuit::parseCondition(conditions[size_t(k)]).empty()) continue;
+    float from = 0.25f;
+    for (size_t i = 0; k > 0 && i < d.rows.size(); ++i)
+      if (moves(i, k - 1)) {
+        from = at(i, k);
+        break;
+      }
+    const float x = kNames + kStep * float(k) + kSignal;
+    for (size_t i = 0; i < d.rows.size(); ++i) {
+      if (!moves(i, k)) continue;
+      // The move's line, kSignal past its start.
+      const float start = at(i, k), to = start + (at(i, k + 1) > start ? kSignal : -kSignal);
+      if (to == from) continue;
+      const float down = to < from ? 1.0f : -1.0f;  // the arrow's way, from its tip back
+      render::line(out, x, from, x, to);
+      render::line(out, x, to, x - kHead / 2, to + down * kHead);
+      render::line(out, x, to, x + kHead / 2, to + down * kHead);
+    }
+  }
+
   c.canvas.pen = out.pen;
   return std::move(sink.picture());
 }

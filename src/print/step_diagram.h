@@ -1,7 +1,9 @@
 // The displacement-step diagram drawn: one row a cylinder, one column a
 // step, a thick line sloped across a step where the cylinder moves and
-// flat where it rests, the step numbers along the top and each step's
-// condition above its column. Drawn through the renderer's primitives and
+// flat where it rests, the step numbers along the top, each step's
+// condition above its column and, where it names sensors, a signal line
+// from the end of the previous step's movement to the moves it starts.
+// Drawn through the renderer's primitives and
 // stroke font, recorded as a picture for the page writers (svg, pdf, png).
 #pragma once
 

@@ -33,7 +33,8 @@ int shell(const ProgramRun& r, const std::string& command, std::string* errors =
 
 const std::string kProgram = "'" VX_PROGRAM "'";
 
-// C1+ C2+ C2- C1-, and C1+ with C2+ in one step, then both back.
+// C1+ C2+ C2- C1- (the first two started by the limit switches S1 and S2),
+// and C1+ with C2+ in one step, then both back.
 void sequence(Sheet& s, bool together) {
   s.place(2, 0, 4);
   s.place(2, 0, 2);
@@ -42,8 +43,10 @@ void sequence(Sheet& s, bool together) {
     s.step(s.place(128, 5, -2), "2", "", "C1- C2-");
     return;
   }
-  s.step(s.place(128, 5, 0), "1", "", "C1+");
-  s.step(s.place(128, 5, -2), "2", "", "C2+");
+  s.reference(s.place(162, 10, 0), "S1");
+  s.reference(s.place(162, 10, -1), "S2");
+  s.step(s.place(128, 5, 0), "1", "S1", "C1+");
+  s.step(s.place(128, 5, -2), "2", "S2", "C2+");
   s.step(s.place(128, 5, -4), "3", "", "C2-");
   s.step(s.place(128, 5, -6), "4", "", "C1-");
 }

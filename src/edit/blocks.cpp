@@ -15,6 +15,7 @@
 
 #include "files/block_file.h"
 #include "files/drawing_file.h"
+#include "files/line_block.h"
 #include "model/numtext.h"
 #include "render/interpreter.h"
 #include "render/primitives.h"
@@ -185,8 +186,10 @@ void blockLoad(Session& c, const std::string& name, int mode) {
 }
 
 bool placeBlock(Session& c, const files::Block& b) {
-  // The outline: the box around the instances' insertion points and the
-  // far ends of the line symbols, relative to the base point.
+  // The outline: the box around the instances' insertion points, the far
+  // ends of the line symbols and, for any other symbol, a square of its
+  // scale above and right of its insertion point; relative to the base
+  // point.
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool any = false;
   auto add = [&](float x, float y) {
@@ -197,7 +200,9 @@ bool placeBlock(Session& c, const files::Block& b) {
   };
   for (const files::BlockInstance& in : b.instances) {
     add(in.dx, in.dy);
-    add(in.dx + in.scale, in.dy + in.scale);
+    if (in.symbol == files::kLineAcrossSymbol && in.rotation == 1) add(in.dx + float(in.flip) * in.scale, in.dy);
+    else if (in.symbol == files::kLineUpSymbol && in.rotation == 1) add(in.dx, in.dy + in.scale);
+    else add(in.dx + in.scale, in.dy + in.scale);
   }
   hidePointer(c);
   showPrompt(c, kSelectInsertion);

@@ -90,3 +90,31 @@ TEST(StepBlock, F4WithoutMovesSaysSoAndChangesNothing) {
 }
 
 }  // namespace vx
+
+namespace vx {
+
+// Where the block cannot be had or cannot go: a folder in the way of
+// STEPS.CIR (the write's message, a key goes on) and tables too small for
+// the block (not placed, as BLOCK LOAD leaves a block too big). Neither
+// changes the drawing.
+TEST(StepBlock, F4WithAFolderInTheWayOrFullTablesChangesNothing) {
+  for (const bool folderInTheWay : {true, false}) {
+    SCOPED_TRACE(folderInTheWay ? "STEPS.CIR a folder" : "15 instances at most");
+    test::StartedProgram p;
+    prepare(p, true);
+    platform::MachineOptions mo;
+    if (folderInTheWay) std::filesystem::create_directories(p.path("STEPS.CIR"));
+    else mo.freeMemory = 100000 + 92 * 15;
+    const std::string after = folderInTheWay ? "key Enter\nwait 3\n" : "move 320 310\nwait 3\nclick 320 310\nwait 5\n";
+    ASSERT_EQ(p.start(kLoad + save("B") + "key F4\nwait 3\n" + after + save("A"), mo), 0);
+    EXPECT_NO_THROW(p.loop());
+    const std::string before = test::readFile(p.path("B.#00"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(test::readFile(p.path("A.#00")), before);
+    // The folder stays a folder; with the small tables the block was written, then not placed.
+    EXPECT_EQ(std::filesystem::is_directory(p.path("STEPS.CIR")), folderInTheWay);
+    EXPECT_EQ(std::filesystem::is_regular_file(p.path("STEPS.CIR")), !folderInTheWay);
+  }
+}
+
+}  // namespace vx

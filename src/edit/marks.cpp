@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "edit/editcmd.h"
 #include "edit/place.h"
 #include "edit/session.h"
+#include "edit/xref_marks.h"
 #include "machine/glyphs.h"
 #include "render/view.h"
 
@@ -125,9 +127,12 @@ void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::Scre
   std::vector<float>& key = c.marksKeyScratch;
   key.clear();
   key.insert(key.end(), {float(keepClear.x1), float(keepClear.y1), float(keepClear.x2), float(keepClear.y2)});
-  if (c.state.pinsShown) {
+  if (c.state.pinsShown || c.state.xrefShown) {
     const model::Drawing& d = c.drawing;
-    key.insert(key.end(), {c.view().zoom, c.view().originX, c.view().originY, float(c.geometry.bottomRow),
+    // (The references the cross-references read, by the text store's hash.)
+    const uint64_t texts = c.state.xrefShown ? uint64_t(std::hash<std::string>{}(d.textStore.str())) : 0;
+    key.insert(key.end(), {float(texts & 0xFFFF), float((texts >> 16) & 0xFFFF), float((texts >> 32) & 0xFFFF)});
+    key.insert(key.end(), {float(c.state.pinsShown), float(c.state.xrefShown), c.view().zoom, c.view().originX, c.view().originY, float(c.geometry.bottomRow),
                            c.geometry.yAspect, float(c.screen.width()), float(c.screen.height())});
     for (int n = 1; n <= d.nodeCount; ++n)
       key.insert(key.end(), {d.nodes.x[size_t(n)], d.nodes.y[size_t(n)], d.nodes.kind[size_t(n)]});
@@ -137,10 +142,11 @@ void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::Scre
       key.insert(key.end(), {float(in.symbol[r]), float(in.flip[r]), float(in.rotation[r]), in.scale[r], in.x[r], in.y[r]});
     }
   }
-  if (pick == m.pick && c.state.pinsShown == m.pinsDrawn && key == m.pinsKey) return;
-  if (pick.empty() && !c.state.pinsShown && !m.pinsDrawn && m.pick.empty()) return;
+  const bool shown = c.state.pinsShown || c.state.xrefShown;
+  if (pick == m.pick && shown == m.pinsDrawn && key == m.pinsKey) return;
+  if (pick.empty() && !shown && !m.pinsDrawn && m.pick.empty()) return;
   m.pick = pick;
-  m.pinsDrawn = c.state.pinsShown;
+  m.pinsDrawn = shown;
   std::swap(m.pinsKey, key);
 
   platform::Overlay& o = c.machine.overlay();
@@ -175,6 +181,7 @@ void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::Scre
       }
     }
   }
+  if (c.state.xrefShown) drawXrefMarks(c, o);
   for (const MarkTarget& t : pick)
     if (pixelOf(c, t.x, t.y, px, py)) drawTarget(o, t, px, py);
   for (int y = std::max(keepClear.y1, 0); y <= std::min(keepClear.y2, o.height() - 1); ++y)

@@ -77,6 +77,7 @@ struct ProgramState {
   // page; in a script run only with --pick-marks), and every pin (F6).
   bool pickMarks = false;
   bool pinsShown = false;
+  bool xrefShown = false;  // the cross-references over the drawing (F3)
 };
 
 // Work in progress that a quit must undo before the drawing is saved (a

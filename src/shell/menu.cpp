@@ -252,6 +252,7 @@ void runMenu(Session& c) {
           case 67: c.flags.showLabels = !c.flags.showLabels; b = 1; f9 = true; break;
           case 68: b = 1; f10 = true; break;
           case 64: c.state.pinsShown = !c.state.pinsShown; break;  // F6, beside the original
+          case 61: c.state.xrefShown = !c.state.xrefShown; break;  // F3, beside the original
           default: break;
         }
       }

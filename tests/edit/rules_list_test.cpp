@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "circuit/sheet.h"
+#include "edit/marks.h"
 #include "edit/rules_list.h"
 #include "host/png_file.h"
 #include "render/redraw.h"
@@ -118,6 +119,48 @@ TEST(RulesList, ACleanDrawingSaysSo) {
   s.script("wait 2\nexpect-text 1 2 No rule of the circuit is broken.\nclick right 10 10\nwait 2" + kTail);
   edit::violationList(s.ctx(), {});
   EXPECT_TRUE(edit::drawingViolations(s.ctx(), {}).empty());
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// F3's cross-references: in the overlay only, with each contact's coil
+// zone and the coil's mirror, gone again when switched off; the screen's
+// pixels (a side menu on it included) stay as they were.
+TEST(XrefMarks, InTheOverlayOnlyAndOffAgain) {
+  Sheet s;
+  s.reference(s.place(155, 1, 4), "K1");
+  s.reference(s.place(151, 4, 1), "K1");
+  start(s);
+  s.ctx().screen.filledBox(519, 0, 639, 100, 3);  // as the side menu would cover it
+  const std::vector<uint8_t> before = s.ctx().screen.pixels();
+  s.ctx().state.xrefShown = true;
+  edit::showMarks(s.ctx(), {});
+  const platform::Overlay& o = s.ctx().machine.overlay();
+  ASSERT_FALSE(o.empty());
+  EXPECT_EQ(s.ctx().screen.pixels(), before);
+  int mirror = 0, grid = 0;
+  for (int y = 0; y < o.height(); ++y)
+    for (int x = 0; x < o.width(); ++x) {
+      mirror += o.at(x, y) == 11;
+      grid += o.at(x, y) == 7;
+    }
+  EXPECT_GT(mirror, 20);  // "NO 2C" under the coil, its coil's zone beside the contact
+  EXPECT_GT(grid, 100);
+  // An edited reference is shown at once: the contact without a coil gets "?".
+  model::removeRecord(s.d().textStore, s.d().instances.number[2]);
+  model::appendRecord(s.d().textStore, s.d().instances.number[2], "K2");
+  edit::showMarks(s.ctx(), {});
+  int after = 0;
+  for (int y = 0; y < o.height(); ++y)
+    for (int x = 0; x < o.width(); ++x) after += o.at(x, y) == 11;
+  EXPECT_LT(after, mirror);
+  s.ctx().state.xrefShown = false;
+  edit::showMarks(s.ctx(), {});
+  EXPECT_TRUE(o.empty());
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// The cross-references in the overlay.
+#include "edit/xref_marks.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "circuit/ports.h"
+#include "circuit/xref.h"
+#include "edit/session.h"
+#include "files/picture.h"
+#include "machine/glyphs.h"
+#include "render/redraw.h"
+#include "render/view.h"
+
+namespace vx::edit {
+
+namespace {
+
+constexpr uint8_t kGridColor = 7, kXrefColor = 11;
+
+// Text in the small cells (8 x 8), its top left at (x, y), only the
+// glyphs' own pixels.
+void cells(platform::Overlay& o, const std::string& text, int x, int y, uint8_t color) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t* rows = platform::kGlyphs8x8[static_cast<unsigned char>(text[i])];
+    for (int r = 0; r < 8; ++r)
+      for (int b = 0; b < 8; ++b)
+        if (rows[r] & (0x80 >> b)) o.set(x + 8 * int(i) + b, y + r, color);
+  }
+}
+
+bool pixelAt(const Session& c, double x, double y, int& px, int& py) {
+  double fx, fy;
+  render::worldToScreenF(c.view(), c.geometry, float(x), float(y), fx, fy);
+  if (!(std::fabs(fx) < 10000 && std::fabs(fy) < 10000)) return false;
+  px = int(std::lround(fx));
+  py = int(std::lround(fy));
+  return true;
+}
+
+// A line between two screen pixels, every second pixel (so that it reads
+// as a guide, not as a wire).
+void dotted(platform::Overlay& o, int x1, int y1, int x2, int y2, uint8_t color) {
+  const int n = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+  if (n > 20000) return;
+  for (int k = 0; k <= n; k += 2)
+    o.set(x1 + (n ? (x2 - x1) * k / n : 0), y1 + (n ? (y2 - y1) * k / n : 0), color);
+}
+
+}  // namespace
+
+void drawXrefMarks(Session& c, platform::Overlay& o) {
+  // The region the page exports show: the whole drawing's strokes and
+  // labels, a quarter unit around them (as the page export takes it).
+  // (Recorded by a redraw, which draws on the screen too: the screen and
+  // the pen are put back as they were, the side menu over it included.)
+  files::PictureSink sink;
+  {
+    platform::Screen& s = c.screen;
+    const std::vector<uint8_t> shown = s.capture(0, 0, s.width() - 1, s.height() - 1);
+    const render::PenState pen = c.canvas.pen;
+    render::redrawInto(c, sink, {false, true, true});
+    s.put(0, 0, shown);
+    c.canvas.pen = pen;
+  }
+  const files::Box& b = sink.picture().bounds;
+  if (!b.any) return;
+  const circuit::ZoneGrid g = circuit::zoneGrid(b.xmin - 0.25f, b.ymin - 0.25f, b.xmax + 0.25f, b.ymax + 0.25f);
+  const double w = (double(g.xmax) - g.xmin) / g.columns, h = (double(g.ymax) - g.ymin) / g.rows;
+
+  int x1, y1, x2, y2;
+  if (pixelAt(c, g.xmin, g.ymax, x1, y1) && pixelAt(c, g.xmax, g.ymin, x2, y2)) {
+    dotted(o, x1, y1, x2, y1, kGridColor);
+    dotted(o, x1, y2, x2, y2, kGridColor);
+    dotted(o, x1, y1, x1, y2, kGridColor);
+    dotted(o, x2, y1, x2, y2, kGridColor);
+    for (int k = 0; k < g.columns; ++k) {
+      int px, py;
+      if (!pixelAt(c, g.xmin + w * (k + 0.5), g.ymax, px, py)) continue;
+      const std::string n = std::to_string(k + 1);
+      cells(o, n, px - 4 * int(n.size()), y1 + 2, kGridColor);
+      cells(o, n, px - 4 * int(n.size()), y2 - 10, kGridColor);
+      int ex, ey;
+      if (k > 0 && pixelAt(c, g.xmin + w * k, g.ymax, ex, ey)) dotted(o, ex, y1, ex, y1 + 6, kGridColor);
+    }
+    for (int k = 0; k < g.rows; ++k) {
+      int px, py;
+      if (!pixelAt(c, g.xmin, g.ymax - h * (k + 0.5), px, py)) continue;
+      const std::string a(1, char('A' + k));
+      cells(o, a, x1 + 2, py - 4, kGridColor);
+      cells(o, a, x2 - 10, py - 4, kGridColor);
+    }
+  }
+
+  circuit::PortTable ports;
+  if (const std::optional<std::string> text = c.machine.dos().readSupport(circuit::kPortFile))
+    ports = circuit::parsePortTable(*text);
+  const model::Drawing& d = c.drawing;
+  auto zone = [&](int row) { return circuit::zoneOf(g, d.instances.x[size_t(row)], d.instances.y[size_t(row)]); };
+  std::map<int, int> lines;
+  for (const circuit::CrossReference& x : circuit::crossReferences(d, ports)) {
+    int px, py;
+    if (pixelAt(c, d.instances.x[size_t(x.contactRow)], d.instances.y[size_t(x.contactRow)], px, py))
+      cells(o, x.coilRow ? zone(x.coilRow) : std::string("?"), px + 28, py - 12, kXrefColor);
+    if (!x.coilRow) continue;
+    const int n = lines[x.coilRow]++;
+    if (pixelAt(c, d.instances.x[size_t(x.coilRow)], d.instances.y[size_t(x.coilRow)], px, py))
+      cells(o, x.kind + " " + zone(x.contactRow), px - 20, py + 10 + 9 * n, kXrefColor);
+  }
+}
+
+}  // namespace vx::edit

@@ -5,7 +5,7 @@ JOBS  ?= $(or $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS))),$(shell nproc))
 # Further options for the configure step of the main build.
 CMAKE_FLAGS ?=
 
-.PHONY: all install-deps build run test headless check bench fuzz clean web web-test web-bench
+.PHONY: all install-deps build run test headless check bench bench-report fuzz clean web web-test web-bench
 
 all: build
 
@@ -83,6 +83,12 @@ web-bench: web
 
 bench: build
 	$(BUILD)/vellumax_bench
+
+# Every benchmark pair of the README in one run, interleaved, the web page
+# and the window included where their tools are: writes the README's
+# figures table with the date and the commit.
+bench-report: build
+	$(EMCC_ENV) python3 scripts/bench_report.py $(BUILD) README.md --web-build $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

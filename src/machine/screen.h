@@ -83,6 +83,30 @@ class Screen {
   void stampArc(int cx, int cy, const ArcShape& shape, int color);
   // stampArc(cx, cy, shape, color), then setPixel(cx, cy, color).
   void stampArcAndCentre(int cx, int cy, const ArcShape& shape, int color);
+  // Many crossings drawn alike (the hops of one wire over others, at one
+  // zoom): a solid line in colour 0 along one axis through the centre,
+  // from `from` to `to` pixels of it (a gap), then stampArcAndCentre in
+  // the pen's colour, as offsets into the framebuffer worked out once.
+  struct CrossingStamp {
+    std::vector<ptrdiff_t> gap, ink;
+    int left = 0, right = 0, top = 0, bottom = 0;  // the extent of both
+  };
+  // False when the shape's end points are not the same for every centre
+  // (the stamp would not draw what the calls draw).
+  bool crossingStamp(CrossingStamp& out, bool vertical, int from, int to, const ArcShape& shape) const;
+  // Draws what line (the gap) and stampArcAndCentre draw, when every pixel
+  // of it is in the viewport and no write needs noting; false (nothing
+  // drawn) otherwise.
+  bool stampCrossing(int cx, int cy, const CrossingStamp& s, int color) {
+    if (!quiet_ || int64_t(cx) + s.left < 0 || int64_t(cx) + s.right >= vw_ || int64_t(cy) + s.top < 0 ||
+        int64_t(cy) + s.bottom >= vh_)
+      return false;
+    uint8_t* const centre = fb_.data() + vOrigin_ + ptrdiff_t(cy) * width_ + cx;
+    for (ptrdiff_t o : s.gap) centre[o] = 0;
+    const uint8_t c = colorIndex(color);
+    for (ptrdiff_t o : s.ink) centre[o] = c;
+    return true;
+  }
   void setPixel(int x, int y, int color);
   // Colour 0..15, or -1 outside the screen (or viewport).
   int getPixel(int x, int y) const;

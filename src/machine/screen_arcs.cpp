@@ -291,6 +291,28 @@ void Screen::stampArcAndCentre(int cx, int cy, const ArcShape& shape, int color)
         int64_t(cy) + shape.allBottom);
 }
 
+bool Screen::crossingStamp(CrossingStamp& out, bool vertical, int from, int to, const ArcShape& shape) const {
+  if (shape.full || !shape.endsKnown) return false;
+  out.gap.clear();
+  out.ink.clear();
+  const int lo = std::min(from, to), hi = std::max(from, to);
+  for (int t = lo; t <= hi; ++t) out.gap.push_back(vertical ? ptrdiff_t(t) * width_ : ptrdiff_t(t));
+  for (const auto& [dx, dy] : shape.offsets) out.ink.push_back(ptrdiff_t(dy) * width_ + dx);
+  out.ink.push_back(ptrdiff_t(shape.end1y) * width_ + shape.end1x);
+  out.ink.push_back(ptrdiff_t(shape.end2y) * width_ + shape.end2x);
+  out.ink.push_back(0);
+  // Each pixel once: the ink written once, and the gap only where the ink
+  // does not cover it afterwards.
+  std::sort(out.ink.begin(), out.ink.end());
+  out.ink.erase(std::unique(out.ink.begin(), out.ink.end()), out.ink.end());
+  std::erase_if(out.gap, [&](ptrdiff_t o) { return std::binary_search(out.ink.begin(), out.ink.end(), o); });
+  out.left = std::min(shape.allLeft, vertical ? 0 : lo);
+  out.right = std::max(shape.allRight, vertical ? 0 : hi);
+  out.top = std::min(shape.allTop, vertical ? lo : 0);
+  out.bottom = std::max(shape.allBottom, vertical ? hi : 0);
+  return true;
+}
+
 void Screen::arc(int cx, int cy, double rx, double ry, double a1, double a2, int color) {
   if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(a1) || !std::isfinite(a2)) return;
   rx = std::fabs(rx);

@@ -402,6 +402,88 @@ void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bo
   }
 }
 
+// The hops on the screen alone: the same pixels as the hop functions, with
+// the view and the hop's radii taken once for all the hops. A wire's hops
+// of one kind share their row (over horizontal legs) or their column (over
+// vertical ones), and so the gap's ends and one stamp of all their pixels.
+class ScreenHops {
+ public:
+  ScreenHops(Canvas& c, const ViewMap& map)
+      : c_(c), map_(map), rx_(double(c.view.zoom) * kHop), ry_(double(c.geometry.yAspect) * c.view.zoom * kHop),
+        shapes_{c.screen.smallArc(rx_, ry_, rightHalf().r1, rightHalf().r2),
+                c.screen.smallArc(rx_, ry_, upperHalf().r1, upperHalf().r2)} {
+    stamps_.reserve(kStamps);  // (never moved: the runs point into it)
+  }
+
+  // The hop of kind 0 (a vertical leg over a horizontal one) or 1 at (x, y)
+  // on `wire`.
+  void draw(int wire, int kind, float x, float y) {
+    Run& run = runs_[kind];
+    const auto& shape = shapes_[kind];
+    if (run.wire != wire) startRun(run, wire, kind, x, y);
+    const Pixel centre = kind == 0 ? Pixel{map_.px(x), run.fixed} : Pixel{run.fixed, map_.py(y)};
+    Canvas& c = c_;
+    c.pen.penX = x;
+    c.pen.penY = y;
+    if (run.stamp && run.stamp->usable &&
+        c.screen.stampCrossing(centre.x, centre.y, run.stamp->stamp, c.pen.currentColor))
+      return;
+    if (kind == 0)
+      c.screen.line(centre.x, run.from, centre.x, run.to, 0, 0xFFFF);
+    else
+      c.screen.line(run.from, centre.y, run.to, centre.y, 0, 0xFFFF);
+    if (shape) {
+      c.screen.stampArcAndCentre(centre.x, centre.y, *shape, c.pen.currentColor);
+    } else {
+      const ArcAngles& half = kind == 0 ? rightHalf() : upperHalf();
+      c.screen.arc(centre.x, centre.y, rx_, ry_, half.r1, half.r2, c.pen.currentColor);
+      c.screen.setPixel(centre.x, centre.y, c.pen.currentColor);
+    }
+  }
+
+ private:
+  // A stamp by kind and the gap's ends about the centre.
+  struct Stamp {
+    int kind = 0, from = 0, to = 0;
+    bool usable = false;
+    platform::Screen::CrossingStamp stamp;
+  };
+  // The shared part of the hops of the wire last drawn.
+  struct Run {
+    int wire = 0;
+    int fixed = 0, from = 0, to = 0;  // the centre's row or column, the gap's ends
+    const Stamp* stamp = nullptr;
+  };
+  static constexpr size_t kStamps = 16;
+
+  void startRun(Run& run, int wire, int kind, float x, float y) {
+    run.wire = wire;
+    run.fixed = kind == 0 ? map_.py(y) : map_.px(x);
+    run.from = kind == 0 ? map_.py(y - kHop) : map_.px(x - kHop);
+    run.to = kind == 0 ? map_.py(y + kHop) : map_.px(x + kHop);
+    // The gap's ends about the centre take a few values in all: a stamp
+    // for each, made when first met.
+    run.stamp = nullptr;
+    if (!shapes_[kind]) return;
+    const int from = run.from - run.fixed, to = run.to - run.fixed;
+    for (const Stamp& h : stamps_)
+      if (h.kind == kind && h.from == from && h.to == to) run.stamp = &h;
+    if (!run.stamp && stamps_.size() < kStamps) {
+      Stamp& h = stamps_.emplace_back();
+      h.kind = kind, h.from = from, h.to = to;
+      h.usable = c_.screen.crossingStamp(h.stamp, kind == 0, from, to, *shapes_[kind]);
+      run.stamp = &h;
+    }
+  }
+
+  Canvas& c_;
+  const ViewMap& map_;
+  const double rx_, ry_;
+  const std::shared_ptr<const platform::Screen::ArcShape> shapes_[2];  // null: drawn as arcs
+  std::vector<Stamp> stamps_;
+  Run runs_[2];
+};
+
 }  // namespace
 
 std::vector<HopPair> hopPairs(Stage s) {
@@ -461,12 +543,7 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
   const int savedColor = c.pen.currentColor, savedType = c.pen.lineType;
   const uint16_t savedPattern = c.pen.linePattern;
   Stroker stroke(c);
-  const double hopRx = double(c.view.zoom) * kHop;
-  const double hopRy = double(c.geometry.yAspect) * c.view.zoom * kHop;
-  const ArcAngles &right = rightHalf(), &upper = upperHalf();
-  // The two hop shapes, worked out once for all the hops (null: drawn as arcs).
-  const auto rightShape = c.screen.smallArc(hopRx, hopRy, right.r1, right.r2);
-  const auto upperShape = c.screen.smallArc(hopRx, hopRy, upper.r1, upper.r2);
+  ScreenHops screenHops(c, stroke.map());
   walkWires(
       d, c.view, flags.showHops, all, state.redrawScratch,
       [&](int k, const WireEnds& e) {
@@ -479,7 +556,7 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
         stroke.line(e.x1, e.y1, e.x2, e.y1, a, corner);
         stroke.line(e.x2, e.y1, e.x2, e.y2, corner, b);
       },
-      [&](int, int, int kind, const WireEnds& m, const WireEnds& k) {
+      [&](int wire, int, int kind, const WireEnds& m, const WireEnds& k) {
         if (all) {
           if (kind == 0)
             hopOverHorizontal(c, m.x2, k.y1);
@@ -487,25 +564,7 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
             hopOverVertical(c, k.x2, m.y1);
           return;
         }
-        // On the screen alone: the same pixels as the hop functions, with
-        // the view and the hop's radii taken once for all the hops.
-        const ViewMap& map = stroke.map();
-        const float x = kind == 0 ? m.x2 : k.x2, y = kind == 0 ? k.y1 : m.y1;
-        const Pixel centre = map(x, y);
-        if (kind == 0)
-          c.screen.line(centre.x, map.py(y - kHop), centre.x, map.py(y + kHop), 0, 0xFFFF);
-        else
-          c.screen.line(map.px(x - kHop), centre.y, map.px(x + kHop), centre.y, 0, 0xFFFF);
-        const auto& shape = kind == 0 ? rightShape : upperShape;
-        if (shape) {
-          c.screen.stampArcAndCentre(centre.x, centre.y, *shape, c.pen.currentColor);
-        } else {
-          const ArcAngles& half = kind == 0 ? right : upper;
-          c.screen.arc(centre.x, centre.y, hopRx, hopRy, half.r1, half.r2, c.pen.currentColor);
-          c.screen.setPixel(centre.x, centre.y, c.pen.currentColor);
-        }
-        c.pen.penX = x;
-        c.pen.penY = y;
+        screenHops.draw(wire, kind, kind == 0 ? m.x2 : k.x2, kind == 0 ? k.y1 : m.y1);
       });
   c.pen.currentColor = savedColor;
   c.pen.lineType = savedType;

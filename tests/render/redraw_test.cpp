@@ -12,6 +12,7 @@
 #include "render/primitives.h"
 #include "render/interpreter.h"
 #include "render/redraw.h"
+#include "render/view.h"
 #include "support/harness.h"
 #include "support/recording_sink.h"
 
@@ -336,4 +337,34 @@ TEST(RedrawPolls, NeverDuringARedraw) {
   redrawInto(c, sink);
   EXPECT_GT(sink.count("line"), 100);
   EXPECT_EQ(c.machine.pollCount(), before);
+}
+
+// On the screen the hops of a wire share their gap's ends and one stamp of
+// their pixels; drawn for an output they are drawn one by one by the hop
+// functions. Both give the same pixels: at zooms whose hops have gaps and
+// arcs of other sizes (and above 32 pixels a radius, no stamp at all), in
+// both aspects, with wires reaching out of the viewport.
+TEST_F(Redraw, StampedHopsDrawThePixelsOfTheHopFunctions) {
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int> gx(-16, 190), gy(-16, 140), len(-40, 40);
+  for (int w = 0; w < 1200; ++w) {
+    const int x = gx(rng), y = gy(rng);
+    test::addWire(c, float(x) / 8, float(y) / 8, float(x + len(rng)) / 8, float(y + len(rng)) / 8, -5,
+                  w % 4 ? -5 : -15);
+  }
+  c.flags.gridVisible = false;
+  c.flags.showHops = true;
+  for (int mode : {12, 16}) {
+    c.screen.setMode(mode);
+    render::geometryForMode(mode, c.geometry);
+    for (float zoom : {26.0f, 30.0f, 45.5f, 60.0f, 97.0f, 600.0f}) {
+      c.view() = {zoom, -0.5f, -0.7f};
+      redrawAll(c);
+      const auto screenOnly = c.screen.pixels();
+      test::RecordingSink sink;
+      redrawInto(c, sink, {false, true, true});
+      EXPECT_GT(sink.count("arc"), 20) << mode << " " << zoom;
+      EXPECT_TRUE(c.screen.pixels() == screenOnly) << "mode " << mode << ", zoom " << zoom;
+    }
+  }
 }

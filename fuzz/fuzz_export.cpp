@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "shell/export.h"
@@ -25,16 +24,18 @@ std::string dataDir() {
   return dir ? dir : VX_BUILD_DATA_DIR;
 }
 
-// The input's bytes go to a file of the target's own, as the export reads files.
-const std::string& inputPath() {
-  static const std::string path = [] {
+// The input's bytes go to a file of the target's own, as the export reads
+// files: a temporary one removed at once and named through its descriptor,
+// so that no run (killed or not) leaves it behind.
+int inputFile() {
+  static const int fd = [] {
     char name[] = "/tmp/vx-fuzz-export-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) std::abort();
-    ::close(fd);
-    return std::string(name);
+    const int f = ::mkstemp(name);
+    if (f < 0) std::abort();
+    ::unlink(name);
+    return f;
   }();
-  return path;
+  return fd;
 }
 
 }  // namespace
@@ -47,10 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "fuzz_export: no symbol library in %s (VX_DATA_DIR)\n", dataDir().c_str());
     std::exit(2);
   }
-  {
-    std::ofstream f(inputPath(), std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  const int fd = inputFile();
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != ssize_t(size)) std::abort();
+  const std::string input = "/proc/self/fd/" + std::to_string(fd);
   struct Run {
     ExportFormat format;
     bool savedView;
@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExportRequest r;
     r.command = "export";
     r.format = run.format;
-    r.inputs = {inputPath()};
+    r.inputs = {input};
     r.savedView = run.savedView;
     r.dpi = 10;
     std::string bytes;
-    const ExportOutcome o = convertInput(worker, r, inputPath(), bytes);
+    const ExportOutcome o = convertInput(worker, r, input, bytes);
     if (o.failure.empty() && bytes.empty()) std::abort();
     if (bytes.size() > kLargestOutput) std::abort();
     // A file that cannot be read is so for every format: the first answer does.

@@ -124,29 +124,36 @@ void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::Scre
   const std::vector<MarkTarget>& pick = c.state.pickMarks ? wanted : none;
   MarkState& m = c.marks;
   // What the pin marks are drawn for: the view and every node.
+  // Built at every poll, so written in place rather than appended.
   std::vector<float>& key = c.marksKeyScratch;
-  key.clear();
-  key.insert(key.end(), {float(keepClear.x1), float(keepClear.y1), float(keepClear.x2), float(keepClear.y2)});
-  if (c.state.pinsShown || c.state.xrefShown) {
-    const model::Drawing& d = c.drawing;
+  const model::Drawing& d = c.drawing;
+  const bool drawn = c.state.pinsShown || c.state.xrefShown;
+  const int nodes = drawn ? d.nodeCount : 0, instances = drawn ? d.instanceCount : 0;
+  key.resize(4 + (drawn ? 12 : 0) + 3 * size_t(nodes) + 6 * size_t(instances));
+  float* out = key.data();
+  for (const int v : {keepClear.x1, keepClear.y1, keepClear.x2, keepClear.y2}) *out++ = float(v);
+  if (drawn) {
     // (The references the cross-references read, by the text store's hash.)
     const uint64_t texts = c.state.xrefShown ? uint64_t(std::hash<std::string>{}(d.textStore.str())) : 0;
-    key.insert(key.end(), {float(texts & 0xFFFF), float((texts >> 16) & 0xFFFF), float((texts >> 32) & 0xFFFF)});
-    key.insert(key.end(), {float(c.state.pinsShown), float(c.state.xrefShown), c.view().zoom, c.view().originX, c.view().originY, float(c.geometry.bottomRow),
-                           c.geometry.yAspect, float(c.screen.width()), float(c.screen.height())});
-    for (int n = 1; n <= d.nodeCount; ++n)
-      key.insert(key.end(), {d.nodes.x[size_t(n)], d.nodes.y[size_t(n)], d.nodes.kind[size_t(n)]});
+    for (const float v : {float(texts & 0xFFFF), float((texts >> 16) & 0xFFFF), float((texts >> 32) & 0xFFFF),
+                          float(c.state.pinsShown), float(c.state.xrefShown), c.view().zoom, c.view().originX,
+                          c.view().originY, float(c.geometry.bottomRow), c.geometry.yAspect, float(c.screen.width()),
+                          float(c.screen.height())})
+      *out++ = v;
+    const float* x = d.nodes.x.data();
+    const float* y = d.nodes.y.data();
+    const float* kind = d.nodes.kind.data();
+    for (int n = 1; n <= nodes; ++n) *out++ = x[n], *out++ = y[n], *out++ = kind[n];
     const auto& in = d.instances;
-    for (int i = 1; i <= d.instanceCount; ++i) {
-      const size_t r = size_t(i);
-      key.insert(key.end(), {float(in.symbol[r]), float(in.flip[r]), float(in.rotation[r]), in.scale[r], in.x[r], in.y[r]});
+    for (int i = 1; i <= instances; ++i) {
+      *out++ = float(in.symbol[size_t(i)]), *out++ = float(in.flip[size_t(i)]), *out++ = float(in.rotation[size_t(i)]);
+      *out++ = in.scale[size_t(i)], *out++ = in.x[size_t(i)], *out++ = in.y[size_t(i)];
     }
   }
-  const bool shown = c.state.pinsShown || c.state.xrefShown;
-  if (pick == m.pick && shown == m.pinsDrawn && key == m.pinsKey) return;
-  if (pick.empty() && !shown && !m.pinsDrawn && m.pick.empty()) return;
+  if (pick == m.pick && drawn == m.pinsDrawn && key == m.pinsKey) return;
+  if (pick.empty() && !drawn && !m.pinsDrawn && m.pick.empty()) return;
   m.pick = pick;
-  m.pinsDrawn = shown;
+  m.pinsDrawn = drawn;
   std::swap(m.pinsKey, key);
 
   platform::Overlay& o = c.machine.overlay();
@@ -154,7 +161,6 @@ void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::Scre
   o.clear();
   int px, py;
   if (c.state.pinsShown) {
-    const model::Drawing& d = c.drawing;
     for (int n = 1; n <= d.nodeCount; ++n)
       if (pixelOf(c, d.nodes.x[size_t(n)], d.nodes.y[size_t(n)], px, py))
         drawPin(o, px, py, uint8_t(pinKindColor(d.nodes.kind[size_t(n)])));

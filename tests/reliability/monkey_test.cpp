@@ -1,9 +1,14 @@
 // The monkey run: the whole program in-process, headless, with the real
 // library, pictures and font, driven by random scripted input (menu picks,
 // picker cells, clicks and drags in the drawing, right clicks, keys, typed
-// form text, F7..F10). After every command the main loop dispatches, the
-// tables must be consistent: every wire end names an existing node, every
-// symbol is in 1..400, every count is within its capacity. A failure prints
+// form text, F7..F10, and the port's own: undo and redo, the wheel, the
+// pickers' search, the catalogue list, the rule-violation list, the pin
+// marks, the step diagram). After every command the main loop dispatches,
+// the tables must be consistent: every wire end names an existing node,
+// every symbol is in 1..400, every count is within its capacity; and a
+// state of the history that an undo or redo comes back to has exactly the
+// tables it had (at the end every kept step is undone and redone, one by
+// one, and checked so). A failure prints
 // the seed and writes the script, so the run replays exactly:
 //   VX_MONKEY_SEED=<seed> test_reliability --gtest_filter='MonkeyReplay*'
 // (or the script alone: vellumax --headless --script=<file> in an empty folder).
@@ -58,10 +63,25 @@ std::string monkeyScript(uint32_t seed, int events, int cellHeight, int screenHe
   // copied with Ctrl+F4, pasted with Ctrl+F5).
   static const char* const hostile[] = {"1E39", "2E38", "-3E38", "1E25", "16777216", "2147483647", "0"};
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz0123456789.,-+ ";
+  // The keys beside the original: undo and redo, the catalogue (F2 in a
+  // part number), the step diagram (F4), the rule-violation list (F5), the
+  // pin marks (F6), the pickers' search (Ctrl+F), and keys that mean
+  // nothing anywhere (F1, F3, F11, F12).
+  static const char* const addedKeys[] = {"Ctrl+Z", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z", "F2", "F4", "F5",
+                                          "F6",     "Ctrl+F", "F1",     "F3",           "F11", "F12"};
+  static const char* const words[] = {"cyl", "VALVE", "pump", "e", "motor", "x", "contact", "zz", "-"};
+  auto word = [&] {
+    std::string w = words[pick(0, int(std::size(words)) - 1)];
+    for (int n = pick(0, 2); n > 0; --n) w += letters[pick(0, 31)];
+    return w;
+  };
+  auto aRow = [&] { return std::to_string(pick(0, 510)) + " " + std::to_string(pick(0, 25 * cellHeight - 1)); };
   std::ostringstream s;
   s << "# monkey seed " << seed << ", " << events << " events\n";
   for (int e = 0; e < events; ++e) {
-    const int kind = pick(0, 99);
+    // 0..99: the original's input, in the shares it always had; 100..123:
+    // what the port added.
+    const int kind = pick(0, 123);
     if (kind < 22) {  // a menu row (QUIT rarely)
       int row = pick(1, 25);
       if (row == 25 && pick(0, 9)) row = pick(1, 24);
@@ -93,8 +113,50 @@ std::string monkeyScript(uint32_t seed, int events, int cellHeight, int screenHe
       while (!t.empty() && t.back() == ' ') t.pop_back();
       s << (t.empty() ? std::string("key Enter") : "type " + t) << "\n";
       if (pick(0, 1)) s << "key Enter\n";
-    } else {
+    } else if (kind < 100) {
       s << "wait " << pick(1, 30) << "\n";
+    } else if (kind < 106) {  // an added key, or a run of undos and redos
+      if (pick(0, 3)) {
+        s << "key " << addedKeys[pick(0, int(std::size(addedKeys)) - 1)] << "\n";
+      } else {
+        for (int n = pick(1, 12); n > 0; --n) s << "key Ctrl+Z\n";
+        for (int n = pick(0, 12); n > 0; --n) s << "key " << (pick(0, 1) ? "Ctrl+Y" : "Ctrl+Shift+Z") << "\n";
+      }
+    } else if (kind < 108) {  // the wheel
+      s << "wheel " << (pick(0, 1) ? "up" : "down") << " " << pick(1, 3);
+      if (pick(0, 2)) s << " " << anywhere();
+      s << "\n";
+    } else if (kind < 112) {  // a picker searched, then a cell
+      s << "click " << menuRow(pick(0, 1) ? 8 : 9) << "\nkey Ctrl+F\ntype " << word() << "\n";
+      for (int n = pick(0, 3); n > 0; --n) {
+        static const char* const searchKeys[] = {"Backspace", "PgDn", "PgUp", "Esc", "3", "Ctrl+F", "a"};
+        s << "key " << searchKeys[pick(0, int(std::size(searchKeys)) - 1)] << "\n";
+      }
+      s << "click " << (pick(0, 4) * kPickerCellWidth + pick(2, 98)) << " "
+        << (pick(0, 4) * kPickerCellHeight + pick(2, 57)) << "\n";
+    } else if (kind < 117) {  // EDIT on a symbol, the catalogue in its part number
+      s << "click " << menuRow(18) << "\nclick left " << inDrawing() << "\nkey F2\n";
+      if (pick(0, 1)) s << "type " << word() << "\n";
+      for (int n = pick(0, 2); n > 0; --n) s << "key " << (pick(0, 2) ? "PgDn" : pick(0, 1) ? "PgUp" : "Backspace") << "\n";
+      switch (pick(0, 4)) {
+        case 0: s << "key Enter\n"; break;
+        case 1: s << "key Esc\n"; break;
+        case 2: s << "click right\n"; break;
+        default: s << "click left " << aRow() << "\n"; break;
+      }
+      s << "key Enter\n";  // the form done, as the list left it
+      if (pick(0, 1)) s << "key Ctrl+Z\n";
+    } else if (kind < 121) {  // the rule-violation list: lines looked at, pages turned
+      s << "key F5\n";
+      for (int n = pick(1, 4); n > 0; --n) {
+        if (pick(0, 3)) s << "click left " << aRow() << "\n";
+        else s << "key " << (pick(0, 1) ? "PgDn" : "space") << "\n";
+      }
+      s << (pick(0, 1) ? "key Esc\n" : "click right\n");
+    } else {  // the step diagram placed, or not
+      s << "key F4\nmove " << inDrawing() << "\n";
+      s << (pick(0, 3) ? "click left " + inDrawing() : std::string("click right")) << "\n";
+      if (pick(0, 2) == 0) s << "key Ctrl+Z\n";
     }
   }
   return s.str();
@@ -113,6 +175,29 @@ std::string consistencyProblem(const model::Drawing& d) {
         d.wires.toNode[w] > d.nodeCount)
       m << "; wire " << w << " " << d.wires.fromNode[w] << "->" << d.wires.toNode[w];
   return m.str();
+}
+
+// The drawing's tables (every used row of every column, the counts, the
+// last number and the text store, not the view), as a fingerprint of their
+// bytes: equal tables, equal fingerprints.
+uint64_t tablesFingerprint(const model::Drawing& d) {
+  uint64_t h = 14695981039346656037ull;
+  auto bytes = [&](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+  };
+  auto rows = [&](const auto& column, int count) {
+    if (count > 0 && size_t(count) < column.size()) bytes(&column[1], sizeof column[0] * size_t(count));
+  };
+  const int counts[] = {d.instanceCount, d.nodeCount, d.wireCount, d.lastInstanceNumber};
+  bytes(counts, sizeof counts);
+  const auto& in = d.instances;
+  for (const auto* c : {&in.symbol, &in.flip, &in.rotation, &in.color}) rows(*c, d.instanceCount);
+  for (const auto* c : {&in.x, &in.y, &in.scale, &in.number}) rows(*c, d.instanceCount);
+  for (const auto* c : {&d.nodes.kind, &d.nodes.x, &d.nodes.y}) rows(*c, d.nodeCount);
+  for (const auto* c : {&d.wires.fromNode, &d.wires.toNode, &d.wires.lineClass}) rows(*c, d.wireCount);
+  const std::string texts = d.textStore.str();
+  bytes(texts.data(), texts.size());
+  return h;
 }
 
 // Files for LOAD and BLOCK LOAD to find: a drawing far out, with the last
@@ -161,13 +246,25 @@ std::string runMonkey(const MonkeyRun& r, int& commands) {
   commands = 0;
   std::map<int, int> histogram;
   int maxInstances = 0, maxWires = 0;
+  // The tables of every state the history has named: an undo or redo that
+  // comes back to a state must give its tables back exactly.
+  std::map<uint64_t, uint64_t> tablesOf;
+  int undone = 0;
+  auto sameAsBefore = [&](const Session& ctx) -> std::string {
+    const uint64_t id = ctx.history.stateId(), f = tablesFingerprint(ctx.drawing);
+    const auto [at, fresh] = tablesOf.emplace(id, f);
+    if (fresh || at->second == f) return "";
+    return "the tables of history state " + std::to_string(id) + " came back different";
+  };
   c->afterCommand = [&](Session& ctx) {
     ++commands;
+    if (ctx.state.commandCode == kUndoCode || ctx.state.commandCode == kRedoCode) ++undone;
     ++histogram[ctx.state.commandCode >= 1 && ctx.state.commandCode <= 400 ? 1 : ctx.state.commandCode];
     maxInstances = std::max(maxInstances, ctx.drawing.instanceCount);
     maxWires = std::max(maxWires, ctx.drawing.wireCount);
     if (problem.empty()) {
       problem = consistencyProblem(ctx.drawing);
+      if (problem.empty()) problem = sameAsBefore(ctx);
       if (!problem.empty()) problem += " after command " + std::to_string(ctx.state.commandCode) + " (command " +
                                        std::to_string(commands) + ")";
     }
@@ -182,8 +279,18 @@ std::string runMonkey(const MonkeyRun& r, int& commands) {
     problem = std::string("exception: ") + e.what();
   }
   if (problem.empty()) problem = consistencyProblem(c->drawing);
+  // Every step the history kept undone and done again, one by one: each
+  // state's tables come back as they were.
+  for (bool back : {true, false}) {
+    while (problem.empty() && (back ? c->history.undo(c->drawing) : c->history.redo(c->drawing))) {
+      problem = consistencyProblem(c->drawing);
+      if (problem.empty()) problem = sameAsBefore(*c);
+      if (!problem.empty()) problem += back ? " (the run's steps undone at its end)" : " (redone at its end)";
+    }
+  }
   if (std::getenv("VX_MONKEY_VERBOSE")) {
-    std::printf("seed %u: at most %d instances, %d wires; codes", r.seed, maxInstances, maxWires);
+    std::printf("seed %u: at most %d instances, %d wires, %d undo or redo commands; codes", r.seed, maxInstances,
+                maxWires, undone);
     for (auto [code, n] : histogram) std::printf(" %d:%d", code, n);
     std::printf("\n");
   }

@@ -3,7 +3,7 @@
 // picker cells, clicks and drags in the drawing, right clicks, keys, typed
 // form text, F7..F10, and the port's own: undo and redo, the wheel, the
 // pickers' search, the catalogue list, the rule-violation list, the pin
-// marks, the step diagram). After every command the main loop dispatches,
+// marks, the cross-references, the step diagram). After every command the main loop dispatches,
 // the tables must be consistent: every wire end names an existing node,
 // every symbol is in 1..400, every count is within its capacity; and a
 // state of the history that an undo or redo comes back to has exactly the
@@ -64,11 +64,11 @@ std::string monkeyScript(uint32_t seed, int events, int cellHeight, int screenHe
   static const char* const hostile[] = {"1E39", "2E38", "-3E38", "1E25", "16777216", "2147483647", "0"};
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz0123456789.,-+ ";
   // The keys beside the original: undo and redo, the catalogue (F2 in a
-  // part number), the step diagram (F4), the rule-violation list (F5), the
-  // pin marks (F6), the pickers' search (Ctrl+F), and keys that mean
-  // nothing anywhere (F1, F3, F11, F12).
-  static const char* const addedKeys[] = {"Ctrl+Z", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z", "F2", "F4", "F5",
-                                          "F6",     "Ctrl+F", "F1",     "F3",           "F11", "F12"};
+  // part number), the cross-references (F3), the step diagram (F4), the
+  // rule-violation list (F5), the pin marks (F6), the pickers' search
+  // (Ctrl+F), and keys that mean nothing anywhere (F1, F11, F12).
+  static const char* const addedKeys[] = {"Ctrl+Z", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z", "F2", "F3", "F4",
+                                          "F5",     "F6",     "Ctrl+F", "F1",           "F11", "F12"};
   static const char* const words[] = {"cyl", "VALVE", "pump", "e", "motor", "x", "contact", "zz", "-"};
   auto word = [&] {
     std::string w = words[pick(0, int(std::size(words)) - 1)];

@@ -56,7 +56,7 @@ int waitForPick(Session& c, float& x, float& y, PickMarks marks) {
   for (;;) {
     readPointer(c, buttons, x, y);
     if (buttons != 0) {
-      clearPickMarks(c);
+      hideMarks(c);
       return buttons;
     }
     betweenPicks(c);

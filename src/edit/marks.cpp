@@ -196,4 +196,15 @@ void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::Scre
   o.finish();
 }
 
+void hideMarks(Session& c) {
+  MarkState& m = c.marks;
+  if (m.pick.empty() && !m.pinsDrawn) return;
+  m.pick.clear();
+  m.pinsDrawn = false;
+  m.pinsKey.clear();
+  platform::Overlay& o = c.machine.overlay();
+  o.clear();
+  o.finish();
+}
+
 }  // namespace vx::edit

@@ -63,7 +63,9 @@ struct MarkState {
 // them on) over the screen, redrawing the overlay only when either changed;
 // none in `keepClear` (the side menu's rectangle while it is shown).
 void showMarks(Session& c, const std::vector<MarkTarget>& pick, platform::ScreenRect keepClear = {});
-// Takes the pick mark away (the pin marks stay while they are on).
-inline void clearPickMarks(Session& c) { showMarks(c, {}); }
+// Takes every mark away until showMarks is called again: called where a
+// pick loop or the side menu ends, since what follows (a form, a picker,
+// the file browser) may cover the drawing.
+void hideMarks(Session& c);
 
 }  // namespace vx::edit

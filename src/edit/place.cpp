@@ -168,7 +168,7 @@ void lineCommand(Session& c) {
         lastY = y;
       }
     } while (buttons != kLeftButton);
-    clearPickMarks(c);
+    hideMarks(c);
     hidePointer(c);
     render::setColor(c, 0);
     render::line(c, nx[ia], ny[ia], lastX, lastY);

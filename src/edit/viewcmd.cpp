@@ -56,7 +56,7 @@ void pickTwoPoints(Session& c, int mode, float& x1, float& y1, float& x2, float&
     }
   }
   c.pen = saved;
-  if (markInside) clearPickMarks(c);
+  if (markInside) hideMarks(c);
   x2 = lastX;
   y2 = lastY;
   if (mode == 0) {

@@ -258,6 +258,8 @@ void runMenu(Session& c) {
       }
     }
     if (b == kLeftButton) {
+      // The marks go with the menu: what comes next may cover the drawing.
+      edit::hideMarks(c);
       waitRelease(c);
       const int item = x > kMenuLeft ? 1 + y / h : 0;
       if (item > 0 && item < 26) s.printAt(1, 49, kMenuEntries[item - 1]);
@@ -277,6 +279,7 @@ void runMenu(Session& c) {
     if (b == kRightButton) break;
   }
 
+  edit::hideMarks(c);
   waitRelease(c);
   hidePointer(c);
   s.put(kMenuLeft, 0, background);

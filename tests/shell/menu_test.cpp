@@ -336,3 +336,36 @@ TEST(PickerSearch, AWordFoundOnTwoPagesIsAPageOfItsOwn) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// F6 in the side menu shows the pin marks over the drawing; they go with
+// the menu, so the picker's page that covers the drawing shows none.
+TEST(PinMarks, F6ShowsThemInTheMenuAndThePickerCoversThem) {
+  test::HarnessOptions o;
+  test::Harness h(o);
+  test::writeSupportFixtures(h.workDir());
+  Session& c = h.ctx();
+  c.view() = {40, 0, 0};
+  test::appendNode(c.drawing, -5, 2, 8);
+  const render::Pixel p = render::worldToScreen(c.view(), c.geometry, 2, 8);
+  mouseReset(c);
+  showPointer(c);
+  h.script("key F6\nwait 3\nscreenshot menu.png\nclick " + menuRow(8) + "\nwait 3\nscreenshot picker.png\nclick right" +
+           kTail);
+  runMenu(c);
+  EXPECT_TRUE(c.state.pinsShown);
+  EXPECT_TRUE(c.machine.overlay().empty());
+  auto pixel = [&](const std::string& png) {
+    int w = 0, hh = 0;
+    std::vector<uint8_t> px;
+    EXPECT_TRUE(platform::readIndexedPng(h.workDir() + "/" + png, w, hh, px)) << png;
+    return px.empty() ? -1 : int(px[size_t(p.y) * size_t(w) + size_t(p.x + 2)]);
+  };
+  EXPECT_EQ(pixel("menu.png"), 12);  // a main-line pin's cross, red
+  EXPECT_NE(pixel("picker.png"), 12);
+}
+
+}  // namespace
+}  // namespace vx

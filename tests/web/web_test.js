@@ -101,9 +101,11 @@ function drawingSession() {
   s.wire([5, 2.25], [5, 3.125], 'supply line to P');
   s.wire([4.75, 3.875], [4.625, 5.125], 'line from A to the head end');
   s.right('end LINE');
+  s.key('F6', 'pins shown in the side menu');
   s.pick(27, 'junction');
   s.place(5, 2.75, 'junction on the supply line');
   s.right('end placing the junction');
+  s.key('F6', 'pins hidden again');
   s.menu(12, 'MOVE');
   s.at(5, 3.5, 'pointer on the valve');
   s.click('valve picked for MOVE');

@@ -64,6 +64,11 @@ bool takePrintAs(const std::string& value, PortOptions& o, std::string& error) {
   return true;
 }
 
+bool takePrintXref(const std::string&, PortOptions& o, std::string&) {
+  o.machine.printXref = true;
+  return true;
+}
+
 bool takeScript(const std::string& value, PortOptions& o, std::string&) {
   o.machine.scriptPath = value;
   return true;
@@ -157,6 +162,9 @@ const std::vector<PortOptionRow>& portOptionRows() {
        "PRINT sends a PDF page (the drawing with its frame and\ntitle block, or the reports) instead of the raster "
        "job",
        true, false, takePrintAs},
+      {"--xref", "--xref",
+       "with --print-as=pdf: the page also holds the zone grid\nand the coils' and contacts' cross-references",
+       false, false, takePrintXref},
       {"--pick-marks", "--pick-marks",
        "mark what a click would take while a command waits for\na pick also in a script run (on in a window "
        "without a script)",
@@ -229,6 +237,10 @@ bool parsePortOptions(const std::vector<std::string>& args, PortOptions& out, st
       return false;
     }
     if (!row->take(value, out, error)) return false;
+  }
+  if (out.machine.printXref && !out.machine.printAsPdf) {
+    error = "--xref needs --print-as=pdf (the printer's raster job keeps its bytes)";
+    return false;
   }
   return true;
 }

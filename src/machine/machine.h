@@ -122,6 +122,7 @@ struct MachineOptions {
   std::vector<std::string> dataDirs;  // searched for support files after workDir
   bool printPreview = false;          // every print job also goes to a PNG
   bool printAsPdf = false;            // PRINT sends a PDF page instead of the printer's raster job
+  bool printXref = false;             // that PDF page also holds the zones and cross-references
   // Autosave interval: seconds, or polls in a script run; 0: no autosave;
   // -1: one minute without a script, none in a script run.
   int64_t autosaveInterval = -1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "print/xref_page.h"
 #include "render/redraw.h"
 #include "render/text.h"
 
@@ -230,7 +231,8 @@ void addTextPages(PageSet& set, render::Stage c, const std::string& job, const P
   }
 }
 
-std::optional<std::string> drawingPdf(render::Stage c, const model::TitleBlock& tb, std::string& error) {
+std::optional<std::string> drawingPdf(render::Stage c, const model::TitleBlock& tb, std::string& error,
+                                      const circuit::PortTable* xref) {
   PageRequest r;
   r.savedView = true;
   r.hops = c.scene.flags.showHops;
@@ -240,6 +242,10 @@ std::optional<std::string> drawingPdf(render::Stage c, const model::TitleBlock& 
   const files::Box region = pictureRegion(c.canvas, *drawing, true);
   PageSet set;
   addDrawingPage(set, std::move(drawing), region, std::make_unique<files::Picture>(titleBlockPicture(c, tb)), r);
+  if (xref) {
+    set.pictures.push_back(std::make_unique<files::Picture>(xrefPicture(c, *xref, region)));
+    addOverDrawing(set.pages.back(), *set.pictures.back());
+  }
   files::PageStyle style;
   style.patternBit_units = 1.0 / std::max(1.0, double(c.view().zoom));
   return files::pdfFile(set.pages, style, error);

@@ -17,6 +17,9 @@
 #include "render/canvas.h"
 #include "render/scene.h"
 
+namespace vx::circuit {
+struct PortTable;
+}
 
 namespace vx::print {
 
@@ -63,9 +66,11 @@ void addDrawingPage(PageSet& set, std::unique_ptr<files::Picture> drawing, const
 void addTextPages(PageSet& set, render::Stage c, const std::string& job, const PageRequest& r);
 
 // PRINT's PDF forms on A4: the page of the drawing at its saved view with
-// the frame and the title block `tb`, and the pages of a
+// the frame and the title block `tb` (and, given the port table, the zone
+// grid and the cross-references over the drawing), and the pages of a
 // text job (the parts reports). Nullopt with a reason when cairo fails.
-std::optional<std::string> drawingPdf(render::Stage c, const model::TitleBlock& tb, std::string& error);
+std::optional<std::string> drawingPdf(render::Stage c, const model::TitleBlock& tb, std::string& error,
+                                      const circuit::PortTable* xref = nullptr);
 std::optional<std::string> textPdf(render::Stage c, const std::string& job, std::string& error);
 
 }  // namespace vx::print

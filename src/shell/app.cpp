@@ -10,6 +10,7 @@
 #include <exception>
 #include <optional>
 
+#include "circuit/ports.h"
 #include "edit/blocks.h"
 #include "edit/editcmd.h"
 #include "edit/history.h"
@@ -133,7 +134,16 @@ void printPage(Session& c) {
         const std::vector<uint8_t> text = port.takeJob();
         pdf = print::textPdf(c, std::string(text.begin(), text.end()), error);
       } else {
-        pdf = print::drawingPdf(c, c.state.titleBlock, error);
+        // --xref: the zones and cross-references, from the port table of
+        // the support files (a table that cannot be read gives a page
+        // without them, as the export does).
+        std::optional<circuit::PortTable> ports;
+        if (c.machine.options().printXref) {
+          ports.emplace();
+          if (const std::optional<std::string> text = c.machine.dos().readSupport(circuit::kPortFile))
+            *ports = circuit::parsePortTable(*text);
+        }
+        pdf = print::drawingPdf(c, c.state.titleBlock, error, ports ? &*ports : nullptr);
       }
     } catch (const std::exception& e) {
       pdf.reset();

@@ -325,6 +325,29 @@ TEST(ExportCli, PrintAsPdfSendsThePageThatExportMakes) {
             "Pages:           2\n");
 }
 
+// With --xref beside --print-as=pdf, PRINT sends the page that the export
+// with --xref makes: the zone grid and the cross-references over the drawing.
+TEST(ExportCli, PrintAsPdfWithXrefSendsThePageThatExportXrefMakes) {
+  if (!std::filesystem::exists(test::dataDir() + "/c1-a.mnu")) GTEST_SKIP() << "the picture pages have not been built";
+  ProgramRun run;
+  writeFixture(run, "PLAN.#03");
+  const std::string load = "key Enter\nwait 5\nclick " + test::menuRow(1) + "\nwait 20\nclick left 20 8\nwait 20\n";
+  const std::string print = "click " + test::menuRow(3) + "\nwait 5\ntype ACME\nkey Down\ntype PRESS\nkey Down\n";
+  const std::string quit = "click " + test::menuRow(25) + "\nwait 100\n";
+  ASSERT_EQ(run.run(load + print + "key Enter\nwait 3000\n" + quit, "--printer=job.pdf --print-as=pdf --xref", false), 0)
+      << run.output();
+  std::string out;
+  const std::string title = " --title COMPANY=ACME,TITLE=PRESS PLAN.#03";
+  ASSERT_EQ(shell(run, kProgram + " export pdf --view --xref" + title + " -o xref.pdf && " + kProgram +
+                           " export pdf --view" + title + " -o plain.pdf",
+                  &out),
+            0)
+      << out;
+  const std::string job = test::readFile(run.path("job.pdf"));
+  EXPECT_TRUE(job == test::readFile(run.path("xref.pdf")));
+  EXPECT_FALSE(job == test::readFile(run.path("plain.pdf")));
+}
+
 TEST(ExportCli, PicturesAreTheSameBytesFromRunToRunAndInABatch) {
   ProgramRun run;
   writeFixture(run, "A.#00");

@@ -68,6 +68,8 @@ TEST(PortOptions, UnusableOptionsAreRefusedWithTheirReason) {
       {"--help=me", "--help takes no value"},
       {"--print-as=svg", "--print-as must be pdf or printer"},
       {"--print-as", "--print-as must be pdf or printer"},
+      {"--xref", "--xref needs --print-as=pdf (the printer's raster job keeps its bytes)"},
+      {"--xref=1", "--xref takes no value"},
       {"--data-dir=/no/such/folder", "--data-dir: /no/such/folder is not a folder"},
       {"--data-dir", "--data-dir needs a value (--data-dir=...)"},
       {"--colour", "unknown option --colour"},

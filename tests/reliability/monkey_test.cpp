@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -256,18 +257,38 @@ std::string runMonkey(const MonkeyRun& r, int& commands) {
     if (fresh || at->second == f) return "";
     return "the tables of history state " + std::to_string(id) + " came back different";
   };
+  // Commands that look, write or print but never change the tables.
+  static const int kLookingOnly[] = {0,           kSaveCode,      kPrintCode,     kBlockSaveCode, kPanCode,
+                                     kZoomAllCode, kZoomScaleCode, kZoomWindowCode, kHopsKeyCode, kLabelsKeyCode,
+                                     kDxfKeyCode, kGridKeyCode,   kWheelCode,     kRulesListCode};
+  std::optional<uint64_t> before;
+  size_t undoBefore = 0, redoBefore = 0;
   c->afterCommand = [&](Session& ctx) {
     ++commands;
+    const uint64_t now = tablesFingerprint(ctx.drawing);
+    if (problem.empty() && before && *before != now &&
+        std::find(std::begin(kLookingOnly), std::end(kLookingOnly), ctx.state.commandCode) != std::end(kLookingOnly))
+      problem = "a command that changes nothing changed the tables";
+    before = now;
+    // An undo or redo moves one step between the two lists; tables other
+    // than the step's own would have been recorded as a new change,
+    // forgetting every redo.
+    const size_t redoNow = ctx.history.redoSteps();
+    if (problem.empty() && ctx.state.commandCode == kUndoCode && undoBefore > 0 && redoNow != redoBefore + 1)
+      problem = "an undo did not give back the tables of the step before";
+    if (problem.empty() && ctx.state.commandCode == kRedoCode && redoBefore > 0 && redoNow + 1 != redoBefore)
+      problem = "a redo did not give back the tables of the step undone";
+    undoBefore = ctx.history.undoSteps();
+    redoBefore = redoNow;
     if (ctx.state.commandCode == kUndoCode || ctx.state.commandCode == kRedoCode) ++undone;
     ++histogram[ctx.state.commandCode >= 1 && ctx.state.commandCode <= 400 ? 1 : ctx.state.commandCode];
     maxInstances = std::max(maxInstances, ctx.drawing.instanceCount);
     maxWires = std::max(maxWires, ctx.drawing.wireCount);
-    if (problem.empty()) {
-      problem = consistencyProblem(ctx.drawing);
-      if (problem.empty()) problem = sameAsBefore(ctx);
-      if (!problem.empty()) problem += " after command " + std::to_string(ctx.state.commandCode) + " (command " +
-                                       std::to_string(commands) + ")";
-    }
+    if (problem.empty()) problem = consistencyProblem(ctx.drawing);
+    if (problem.empty()) problem = sameAsBefore(ctx);
+    if (!problem.empty() && problem.find(" after command ") == std::string::npos)
+      problem += " after command " + std::to_string(ctx.state.commandCode) + " (command " + std::to_string(commands) +
+                 ")";
   };
   try {
     if (startUp(*c) != 0) problem = "start-up failed";
@@ -281,9 +302,12 @@ std::string runMonkey(const MonkeyRun& r, int& commands) {
   if (problem.empty()) problem = consistencyProblem(c->drawing);
   // Every step the history kept undone and done again, one by one: each
   // state's tables come back as they were.
+  c->history.commit(c->drawing);
   for (bool back : {true, false}) {
-    while (problem.empty() && (back ? c->history.undo(c->drawing) : c->history.redo(c->drawing))) {
-      problem = consistencyProblem(c->drawing);
+    for (size_t n = back ? c->history.undoSteps() : c->history.redoSteps(); n > 0 && problem.empty(); --n) {
+      if (!(back ? c->history.undo(c->drawing) : c->history.redo(c->drawing))) problem = "a kept step could not be taken";
+      if (problem.empty() && c->history.commit(c->drawing)) problem = "the tables are not the step's own";
+      if (problem.empty()) problem = consistencyProblem(c->drawing);
       if (problem.empty()) problem = sameAsBefore(*c);
       if (!problem.empty()) problem += back ? " (the run's steps undone at its end)" : " (redone at its end)";
     }

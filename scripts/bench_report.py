@@ -101,10 +101,9 @@ def web_figures(repo, native_build, web_build):
         return None, "Emscripten or node not installed"
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
     try:
-        subprocess.run(["make", "-C", repo, "web", "BUILD=" + native_build, "WEB_BUILD=" + web_build],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-        r = subprocess.run(["node", os.path.join(repo, "bench", "web_bench.js"), web_build, native_build],
-                           check=True, capture_output=True, text=True, env=env, timeout=900)
+        # make web-bench builds the page and fetches the browser's driver into the build first.
+        r = subprocess.run(["make", "-C", repo, "web-bench", "BUILD=" + native_build, "WEB_BUILD=" + web_build,
+                            "JOBS=4"], check=True, capture_output=True, text=True, env=env, timeout=1200)
     except (subprocess.CalledProcessError, subprocess.TimeoutExpired) as e:
         return None, "the web page's benchmark failed: %s" % e
     m = re.search(r"page ([\d.]+) ms, native ([\d.]+) ms.*page / native = ([\d.]+)", r.stdout)

@@ -154,7 +154,8 @@ std::string monkeyScript(uint32_t seed, int events, int cellHeight, int screenHe
         else s << "key " << (pick(0, 1) ? "PgDn" : "space") << "\n";
       }
       s << (pick(0, 1) ? "key Esc\n" : "click right\n");
-    } else {  // the step diagram placed, or not
+    } else {  // the step diagram placed, or not; maybe of the step chart LOAD lists first
+      if (pick(0, 2) == 0) s << "click " << menuRow(1) << "\nwait 5\nclick 50 5\nwait 5\n";
       s << "key F4\nmove " << inDrawing() << "\n";
       s << (pick(0, 3) ? "click left " + inDrawing() : std::string("click right")) << "\n";
       if (pick(0, 2) == 0) s << "key Ctrl+Z\n";
@@ -218,6 +219,18 @@ void writeHostileFiles(const std::string& dir) {
   d.instances.scale[1] = 1;
   d.instances.number[1] = float(d.lastInstanceNumber);
   std::ofstream(dir + "/FAR.#00", std::ios::binary) << files::drawingText(d);
+  // A step chart that moves two cylinders, first in LOAD's list, for F4.
+  model::Drawing chart;
+  chart.allocate(15);
+  test::appendInstance(chart, 2, 1, 1);
+  test::appendInstance(chart, 2, 1, 3);
+  const char* const actions[] = {"C1+", "C2+", "C2-", "C1-"};
+  for (int i = 0; i < 4; ++i) {
+    const int r = test::appendInstance(chart, 127, 5, float(-2 * i));
+    model::appendRecord(chart.textStore, chart.instances.number[size_t(r)],
+                        std::to_string(i + 1) + model::kSep1 + model::kSep2 + actions[i]);
+  }
+  std::ofstream(dir + "/0CHART.#00", std::ios::binary) << files::drawingText(chart);
   files::Block b;
   b.instances.push_back({5, 1, 1, 15, 2e38f, 0, 1, 12});
   std::ofstream(dir + "/FAR.CIR", std::ios::binary) << files::blockText(b);
@@ -348,15 +361,16 @@ TEST_P(Monkey, RandomInputKeepsTheTablesConsistent) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Range(0u, 10u));
 
-// Replays one seed: VX_MONKEY_SEED=<seed> [VX_MONKEY_EVENTS=<n>].
+// Replays one seed: VX_MONKEY_SEED=<seed> [VX_MONKEY_EVENTS=<n>] [VX_MONKEY_CAPACITY=<instances>].
 TEST(MonkeyReplay, SeedFromTheEnvironment) {
   const char* s = std::getenv("VX_MONKEY_SEED");
   if (!s) GTEST_SKIP() << "no VX_MONKEY_SEED";
   const char* n = std::getenv("VX_MONKEY_EVENTS");
+  const char* capacity = std::getenv("VX_MONKEY_CAPACITY");  // instances; F4's diagram needs several hundred
   const uint32_t seed = uint32_t(std::strtoul(s, nullptr, 10));
   const uint32_t k = seed >= 1000 ? seed - 1000 : seed;
   const MonkeyRun r{seed, n ? std::atoi(n) : 10000, k % 4 == 3 ? platform::Adapter::Ega : platform::Adapter::Vga,
-                    k % 2 ? 15 : 200};
+                    capacity ? std::clamp(std::atoi(capacity), 15, 1365) : k % 2 ? 15 : 200};
   int commands = 0;
   const std::string problem = runMonkey(r, commands);
   ASSERT_TRUE(problem.empty()) << problem;

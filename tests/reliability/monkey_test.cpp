@@ -181,14 +181,19 @@ std::string consistencyProblem(const model::Drawing& d) {
 
 // The drawing's tables (every used row of every column, the counts, the
 // last number and the text store, not the view), as a fingerprint of their
-// bytes: equal tables, equal fingerprints.
+// values: equal tables, equal fingerprints. A zero is a zero whatever its
+// sign, as for the history and the drawing file (which writes -0 as 0, so
+// a height typed as "-0" comes back from the LOAD safety copy as 0).
 uint64_t tablesFingerprint(const model::Drawing& d) {
   uint64_t h = 14695981039346656037ull;
   auto bytes = [&](const void* p, size_t n) {
     for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
   };
   auto rows = [&](const auto& column, int count) {
-    if (count > 0 && size_t(count) < column.size()) bytes(&column[1], sizeof column[0] * size_t(count));
+    for (int r = 1; r <= count && size_t(r) < column.size(); ++r) {
+      const auto v = column[size_t(r)] == 0 ? 0 : column[size_t(r)];
+      bytes(&v, sizeof v);
+    }
   };
   const int counts[] = {d.instanceCount, d.nodeCount, d.wireCount, d.lastInstanceNumber};
   bytes(counts, sizeof counts);

@@ -183,8 +183,11 @@ def table(f, web, web_note, win, win_note):
           "LOAD of the maximal drawing / a plain std::from_chars tokeniser", "at most 1.5x", lambda r: r <= 1.5)
     ratio("BM_DxfExportFullDrawing", "BM_DxflibSameEntities",
           "F10's DXF file of the full drawing / dxflib writing the same entities", "below 1x", lambda r: r < 1)
-    ratio("BM_ExportFullDrawing_Pdf", "BM_ExportFullDrawing_Dxf", "`export pdf` / `export dxf`", "at most 2x",
-          lambda r: r <= 2)
+    # No goal against the DXF export since cairo works without the program's
+    # own zlib and locale answers: the goal is against the route through a
+    # DXF-to-PDF converter (docs/performance.md).
+    ratio("BM_ExportFullDrawing_Pdf", "BM_ExportFullDrawing_Dxf", "`export pdf` / `export dxf`",
+          "none (at most 1/5 of the route through a DXF-to-PDF converter: docs/performance.md)", None)
     ratio("BM_ExportFullDrawing_Svg", "BM_ExportFullDrawing_Dxf", "`export svg` / `export dxf`", "", None)
     ratio("BM_ExportFullDrawing_Png", "BM_ExportFullDrawing_Dxf",
           "`export png` at 150 dpi (wall time; compressed on a second thread) / `export dxf`", "at most 10x",

@@ -314,11 +314,16 @@ async function uploadBatch(page, files, answer) {
     input.files = t.files;
     input.dispatchEvent(new Event('change'));
   }, files);
-  await waitFor(page, () => document.getElementById('status').textContent !== '', null, 'the upload\'s report');
+  // The report is taken as it first shows: a later event (the program
+  // entering its main loop, a key) may clear the line again.
+  const shown = await page.waitForFunction(() => document.getElementById('status').textContent || false,
+    {timeout: STEP_TIMEOUT_MS, polling: 'mutation'})
+    .catch(() => fail('timed out waiting for the upload\'s report'));
+  const status = await shown.jsonValue();
   page.off('dialog', onDialog);
   const failure = await page.evaluate(() => window.vxFailure || '');
   if (failure) fail('the upload failed in the page: ' + failure);
-  return {status: await page.evaluate(() => document.getElementById('status').textContent), asked};
+  return {status, asked};
 }
 
 // Every file of a batch is stored or refused with its reason; a file of

@@ -48,7 +48,7 @@ PINNED = [
 # Several threads or processes.
 UNPINNED = [
     "BM_ExportFullDrawing_Png",
-    "BM_ExportFullDrawingFile_(Png|Dxf)",
+    "BM_ExportFullDrawingFile_(Png/[0-9]+|Dxf)",
     "BM_ExportBatch200Pdf/[0-9]+",
     "BM_CheckRulesBatch200/[0-9]+",
 ]

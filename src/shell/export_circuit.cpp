@@ -22,6 +22,7 @@
 #include "files/cairo_pages.h"
 #include "files/dxf.h"
 #include "files/line_block.h"
+#include "shell/export_formats.h"
 #include "shell/export_text.h"
 #include "shell/export_worker.h"
 #include "shell/reports.h"
@@ -230,15 +231,7 @@ void writeSteps(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::
   }
   // The diagram drawn, 25.4 mm a unit, as the drawing alone is.
   const files::Box region = print::pictureRegion(c.canvas, picture, false);
-  files::Page page;
-  page.width_mm = double(region.width()) * 25.4;
-  page.height_mm = double(region.height()) * 25.4;
-  files::PagePart part;
-  part.picture = &picture;
-  part.region = region;
-  part.width_mm = page.width_mm;
-  part.height_mm = page.height_mm;
-  page.parts.push_back(part);
+  const files::Page page = drawingOnly(picture, region, 25.4);
   files::PageStyle style;
   style.patternBit_units = 1.0 / 40.0;
   std::string error;

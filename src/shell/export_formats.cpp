@@ -119,20 +119,6 @@ std::unique_ptr<print::PageSet> drawingPages(Session& c, const ExportRequest& r)
   return set;
 }
 
-// The drawing alone on a page of its region's size at the scale (svg, png).
-files::Page drawingOnly(const files::Picture& p, const files::Box& region, double mmPerUnit) {
-  files::Page page;
-  page.width_mm = double(region.width()) * mmPerUnit;
-  page.height_mm = double(region.height()) * mmPerUnit;
-  files::PagePart part;
-  part.picture = &p;
-  part.region = region;
-  part.width_mm = page.width_mm;
-  part.height_mm = page.height_mm;
-  page.parts.push_back(part);
-  return page;
-}
-
 // Fills bytes with a writer's file, or o.failure with its reason.
 void take(std::optional<std::string> file, const std::string& error, ExportOutcome& o, std::string& bytes) {
   if (!file) o.failure = error;
@@ -214,6 +200,20 @@ void writePdf(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
 }
 
 }  // namespace
+
+// The drawing alone on a page of its region's size at the scale (svg, png).
+files::Page drawingOnly(const files::Picture& p, const files::Box& region, double mmPerUnit) {
+  files::Page page;
+  page.width_mm = double(region.width()) * mmPerUnit;
+  page.height_mm = double(region.height()) * mmPerUnit;
+  files::PagePart part;
+  part.picture = &p;
+  part.region = region;
+  part.width_mm = page.width_mm;
+  part.height_mm = page.height_mm;
+  page.parts.push_back(part);
+  return page;
+}
 
 const std::vector<ExportFormatRow>& exportFormats() {
   // The options of the drawn pictures, and of the pictures on a sheet.

@@ -115,6 +115,37 @@ std::string batchOutput() {
   return batchFolder() + "/out";
 }
 
+// Times whole runs of the program with `args` (the program first), its
+// standard error (and with quietOutput its standard output) to /dev/null.
+// A run that cannot start, or whose exit status `ok` refuses, stops the
+// benchmark with `failure`.
+void timeProgramRuns(benchmark::State& st, std::vector<std::string>& args, bool quietOutput, bool (*ok)(int status),
+                     const char* failure) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  if (quietOutput) posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  for (auto _ : st) {
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) {
+      st.SkipWithError("cannot start the program");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || !ok(WEXITSTATUS(status))) {
+      st.SkipWithError(failure);
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+}
+
+bool doneWithoutFault(int status) { return status == 0; }
+
 // The program converting the 200 drawings to PDF with -j N (N the argument).
 void BM_ExportBatch200Pdf(benchmark::State& st) {
   const std::string folder = batchFolder();
@@ -122,26 +153,7 @@ void BM_ExportBatch200Pdf(benchmark::State& st) {
   const std::string program = VX_PROGRAM_PATH;
   std::vector<std::string> args = {program, "export", "pdf", "-j", std::to_string(st.range(0)), "-O", out};
   for (int i = 0; i < 200; ++i) args.push_back(folder + "/D" + std::to_string(1000 + i) + ".#00");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  for (auto _ : st) {
-    pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ) != 0) {
-      st.SkipWithError("cannot start the program");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      st.SkipWithError("the export failed");
-      break;
-    }
-  }
-  posix_spawn_file_actions_destroy(&quiet);
+  timeProgramRuns(st, args, false, doneWithoutFault, "the export failed");
   std::error_code ec;
   if (out.rfind("/dev/shm/", 0) == 0) fs::remove_all(out, ec);
   st.counters["drawings/s"] = benchmark::Counter(200.0 * double(st.iterations()), benchmark::Counter::kIsRate);
@@ -168,27 +180,7 @@ void BM_CheckRulesBatch200(benchmark::State& st) {
   const std::string program = VX_PROGRAM_PATH;
   std::vector<std::string> args = {program, "check", "--rules", "-j", std::to_string(st.range(0))};
   for (int i = 0; i < 200; ++i) args.push_back(folder + "/D" + std::to_string(1000 + i) + ".#00");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  for (auto _ : st) {
-    pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ) != 0) {
-      st.SkipWithError("cannot start the program");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3)) {
-      st.SkipWithError("the check failed");
-      break;
-    }
-  }
-  posix_spawn_file_actions_destroy(&quiet);
+  timeProgramRuns(st, args, true, [](int status) { return status == 0 || status == 3; }, "the check failed");
   st.counters["drawings/s"] = benchmark::Counter(200.0 * double(st.iterations()), benchmark::Counter::kIsRate);
   // How much the check tells of one drawing.
   const std::string lines = folder + "/lines.txt";
@@ -246,32 +238,13 @@ void exportProcess(benchmark::State& st, std::vector<std::string> args) {
   const std::string out = batchOutput();
   args.insert(args.begin(), program);
   args.insert(args.end(), {"-O", out, fullDrawingFile()});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  for (auto _ : st) {
-    pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ) != 0) {
-      st.SkipWithError("cannot start the program");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      st.SkipWithError("the export failed");
-      break;
-    }
-  }
-  posix_spawn_file_actions_destroy(&quiet);
+  timeProgramRuns(st, args, false, doneWithoutFault, "the export failed");
   // The peak resident memory, from one more run started by a small process
   // (a process's peak counts what it was before it became the program, and
   // this one holds the benchmarks' drawings).
   std::string command = "python3 -c 'import resource, subprocess, sys; subprocess.run(sys.argv[1:], "
                         "stderr=subprocess.DEVNULL); print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)'";
-  for (size_t i = 0; i + 1 < argv.size(); ++i) command += " '" + std::string(argv[i]) + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
   if (FILE* p = popen(command.c_str(), "r")) {
     long kilobytes = 0;
     if (std::fscanf(p, "%ld", &kilobytes) == 1) st.counters["peak MB"] = double(kilobytes) / 1024;

@@ -72,14 +72,7 @@ void BM_ExportFullDrawing_Svg(benchmark::State& st) {
   for (auto _ : st) {
     int open = 0;
     const files::Picture p = print::drawingPicture(c, true, true, open);
-    files::PagePart part;
-    part.picture = &p;
-    part.region = print::pictureRegion(c, p, false);
-    part.width_mm = double(part.region.width()) * 25.4;
-    part.height_mm = double(part.region.height()) * 25.4;
-    files::Page page;
-    page.width_mm = part.width_mm, page.height_mm = part.height_mm;
-    page.parts.push_back(part);
+    const files::Page page = files::drawingOnly(p, print::pictureRegion(c, p, false), 25.4);
     std::string error;
     const std::optional<std::string> svg = files::svgFile(page, files::PageStyle{}, error);
     bytes = svg ? svg->size() : 0;
@@ -201,16 +194,7 @@ void BM_ExportFullDrawing_Png(benchmark::State& st) {
   for (auto _ : st) {
     int open = 0;
     const files::Picture p = print::drawingPicture(c, true, true, open);
-    const files::Box region = print::pictureRegion(c, p, false);
-    files::Page page;
-    page.width_mm = double(region.width()) * 25.4;
-    page.height_mm = double(region.height()) * 25.4;
-    files::PagePart part;
-    part.picture = &p;
-    part.region = region;
-    part.width_mm = page.width_mm;
-    part.height_mm = page.height_mm;
-    page.parts.push_back(part);
+    const files::Page page = files::drawingOnly(p, print::pictureRegion(c, p, false), 25.4);
     std::string error;
     const std::optional<std::string> png = files::pngFile(page, 150, files::PageStyle{}, error);
     bytes = png ? png->size() : 0;

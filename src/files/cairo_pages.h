@@ -51,4 +51,19 @@ std::optional<std::string> pngFile(const Page& page, double dpi, const PageStyle
 // The drawing units per millimetre a part is drawn at (its fitted scale).
 double partScale_mmPerUnit(const PagePart& part);
 
+// A picture's region alone on a page of the region's size at mmPerUnit
+// millimetres a drawing unit (svg and png without a sheet, the step diagram).
+inline Page drawingOnly(const Picture& p, const Box& region, double mmPerUnit) {
+  Page page;
+  page.width_mm = double(region.width()) * mmPerUnit;
+  page.height_mm = double(region.height()) * mmPerUnit;
+  PagePart part;
+  part.picture = &p;
+  part.region = region;
+  part.width_mm = page.width_mm;
+  part.height_mm = page.height_mm;
+  page.parts.push_back(part);
+  return page;
+}
+
 }  // namespace vx::files

@@ -231,7 +231,7 @@ void writeSteps(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::
   }
   // The diagram drawn, 25.4 mm a unit, as the drawing alone is.
   const files::Box region = print::pictureRegion(c.canvas, picture, false);
-  const files::Page page = drawingOnly(picture, region, 25.4);
+  const files::Page page = files::drawingOnly(picture, region, 25.4);
   files::PageStyle style;
   style.patternBit_units = 1.0 / 40.0;
   std::string error;

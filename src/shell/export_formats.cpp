@@ -158,7 +158,7 @@ void writeSvg(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
   Session& c = w.ctx();
   files::Box region;
   const files::Picture p = drawingAlone(c, r, region);
-  files::Page page = drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
+  files::Page page = files::drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
   const files::Picture xref = r.xref ? xrefOver(c, region) : files::Picture{};
   if (r.xref) print::addOverDrawing(page, xref);
   std::string error;
@@ -179,7 +179,7 @@ void writePng(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
   } else {
     files::Box region;
     const files::Picture p = drawingAlone(c, r, region);
-    files::Page page = drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
+    files::Page page = files::drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
     const files::Picture xref = r.xref ? xrefOver(c, region) : files::Picture{};
     if (r.xref) print::addOverDrawing(page, xref);
     file = files::pngFile(page, r.dpi, pageStyle(c, r), error);
@@ -200,20 +200,6 @@ void writePdf(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
 }
 
 }  // namespace
-
-// The drawing alone on a page of its region's size at the scale (svg, png).
-files::Page drawingOnly(const files::Picture& p, const files::Box& region, double mmPerUnit) {
-  files::Page page;
-  page.width_mm = double(region.width()) * mmPerUnit;
-  page.height_mm = double(region.height()) * mmPerUnit;
-  files::PagePart part;
-  part.picture = &p;
-  part.region = region;
-  part.width_mm = page.width_mm;
-  part.height_mm = page.height_mm;
-  page.parts.push_back(part);
-  return page;
-}
 
 const std::vector<ExportFormatRow>& exportFormats() {
   // The options of the drawn pictures, and of the pictures on a sheet.

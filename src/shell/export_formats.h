@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "files/cairo_pages.h"
-#include "files/picture.h"
 #include "shell/export.h"
 
 namespace vx {
@@ -45,9 +43,5 @@ std::string exportFormatNames(std::string_view joiner, std::string_view last);
 
 // The usage text of the subcommands, options and all.
 std::string exportUsage();
-
-// A picture's region alone on a page of the region's size at mmPerUnit
-// millimetres a drawing unit (svg and png without a sheet, the step diagram).
-files::Page drawingOnly(const files::Picture& p, const files::Box& region, double mmPerUnit);
 
 }  // namespace vx

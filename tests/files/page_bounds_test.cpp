@@ -34,20 +34,6 @@ files::Box box(float x0, float y0, float x1, float y1) {
   return b;
 }
 
-// A page showing `region` of p at 25.4 mm a unit (72 points), cut to it.
-files::Page pageOf(const files::Picture& p, const files::Box& region) {
-  files::Page page;
-  page.width_mm = double(region.width()) * 25.4;
-  page.height_mm = double(region.height()) * 25.4;
-  files::PagePart part;
-  part.picture = &p;
-  part.region = region;
-  part.width_mm = page.width_mm;
-  part.height_mm = page.height_mm;
-  page.parts.push_back(part);
-  return page;
-}
-
 struct Pixels {
   int width = 0, height = 0;
   std::vector<uint32_t> rgb;
@@ -98,14 +84,14 @@ int pixelsApart(const std::string& a, const std::string& b) {
 
 std::string png(const files::Picture& p, const files::Box& region, const files::PageStyle& style = {}) {
   std::string error;
-  const std::optional<std::string> file = files::pngFile(pageOf(p, region), 150, style, error);
+  const std::optional<std::string> file = files::pngFile(files::drawingOnly(p, region, 25.4), 150, style, error);
   EXPECT_TRUE(file) << error;
   return file.value_or("");
 }
 
 std::string svg(const files::Picture& p, const files::Box& region, const files::PageStyle& style = {}) {
   std::string error;
-  const std::optional<std::string> file = files::svgFile(pageOf(p, region), style, error);
+  const std::optional<std::string> file = files::svgFile(files::drawingOnly(p, region, 25.4), style, error);
   EXPECT_TRUE(file) << error;
   return file.value_or("");
 }

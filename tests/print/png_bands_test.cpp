@@ -68,15 +68,7 @@ TEST(PngBands, EveryBandHeightGivesThePixelsOfThePictureDrawnWhole) {
   int open = 0;
   const files::Picture p = print::drawingPicture(c, true, true, open);
   const files::Box region = print::pictureRegion(c, p, false);
-  files::Page page;
-  page.width_mm = double(region.width()) * 25.4;
-  page.height_mm = double(region.height()) * 25.4;
-  files::PagePart part;
-  part.picture = &p;
-  part.region = region;
-  part.width_mm = page.width_mm;
-  part.height_mm = page.height_mm;
-  page.parts.push_back(part);
+  const files::Page page = files::drawingOnly(p, region, 25.4);
 
   struct Case {
     const char* what;

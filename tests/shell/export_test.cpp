@@ -249,11 +249,8 @@ std::vector<std::string> writtenNumbers(Session& c, const std::optional<std::str
   int open = 0;
   auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, true, true, open));
   const files::Box region = print::pictureRegion(c, *drawing, false);
-  files::Page alone;
-  alone.width_mm = region.width() * 25.4, alone.height_mm = region.height() * 25.4;
-  alone.parts.push_back(files::PagePart{drawing.get(), region, 0, 0, alone.width_mm, alone.height_mm});
   std::string error;
-  out.push_back(files::svgFile(alone, files::PageStyle{}, error).value_or(error));
+  out.push_back(files::svgFile(files::drawingOnly(*drawing, region, 25.4), files::PageStyle{}, error).value_or(error));
   print::PageSet set;
   auto title = std::make_unique<files::Picture>(print::titleBlockPicture(c, c.state.titleBlock));
   print::addDrawingPage(set, std::move(drawing), region, std::move(title), print::PageRequest{});

@@ -41,6 +41,22 @@ int shell(const ProgramRun& r, const std::string& command, std::string* output =
 
 const std::string kProgram = "'" VX_PROGRAM "'";
 
+// A script that loads PLAN.#03 from the file browser, runs `steps` and
+// ends with QUIT.
+std::string loadThenQuit(const std::string& steps) {
+  return "key Enter\nwait 5\nclick " + test::menuRow(1) + "\nwait 20\nclick left 20 8\nwait 20\n" + steps + "click " +
+         test::menuRow(25) + "\nwait 100\n";
+}
+
+// PRINT in a script: its form's company and title answered ACME and PRESS
+// (the export's kPrintedTitle), then `rest` (keys for the later answers),
+// Enter, and the wait for the job.
+std::string printJob(const std::string& rest = "") {
+  return "click " + test::menuRow(3) + "\nwait 5\ntype ACME\nkey Down\ntype PRESS\nkey Down\n" + rest +
+         "key Enter\nwait 3000\n";
+}
+const std::string kPrintedTitle = " --title COMPANY=ACME,TITLE=PRESS";
+
 }  // namespace
 
 TEST(ExportCli, DxfAndPrintAreTheBytesOfF10AndPrintAfterLoad) {
@@ -52,13 +68,8 @@ TEST(ExportCli, DxfAndPrintAreTheBytesOfF10AndPrintAfterLoad) {
   for (const Case& k : {Case{"P:L", "laser"}, Case{"P:24", "24"}, Case{"", "9"}}) {
     ProgramRun run;
     writeFixture(run, "PLAN.#03");
-    const std::string script = "key Enter\nwait 5\nclick " + test::menuRow(1) +
-                               "\nwait 20\nclick left 20 8\nwait 20\n"
-                               "key F10\nwait 5\ntype PLANT\nkey Enter\nwait 20\n"
-                               "click " + test::menuRow(3) + "\nwait 5\n"
-                               "type ACME\nkey Down\ntype PRESS\nkey Down\ntype LINE 2\nkey Down\n"
-                               "type 1.2.26\nkey Down\ntype 42\nkey Enter\nwait 3000\n"
-                               "click " + test::menuRow(25) + "\nwait 100\n";
+    const std::string script = loadThenQuit("key F10\nwait 5\ntype PLANT\nkey Enter\nwait 20\n" +
+                                            printJob("type LINE 2\nkey Down\ntype 1.2.26\nkey Down\ntype 42\n"));
     ASSERT_EQ(run.run(script, std::string("--printer=job.prn ") + k.dosOption, false), 0) << run.output();
     ASSERT_TRUE(run.exists("PLANT.DXF")) << run.output();
     ASSERT_TRUE(run.exists("job.prn"));
@@ -300,11 +311,8 @@ TEST(ExportCli, PrintAsPdfSendsThePageThatExportMakes) {
   if (!std::filesystem::exists(test::dataDir() + "/c1-a.mnu")) GTEST_SKIP() << "the picture pages have not been built";
   ProgramRun run;
   writeFixture(run, "PLAN.#03");
-  const std::string load = "key Enter\nwait 5\nclick " + test::menuRow(1) + "\nwait 20\nclick left 20 8\nwait 20\n";
-  const std::string print = "click " + test::menuRow(3) + "\nwait 5\ntype ACME\nkey Down\ntype PRESS\nkey Down\n";
-  const std::string quit = "click " + test::menuRow(25) + "\nwait 100\n";
   // The drawing, then the reports (the form's last answer Y).
-  ASSERT_EQ(run.run(load + print + "key Enter\nwait 3000\n" + print + "key Down\nkey Down\nkey Down\nkey Y\nkey Enter\nwait 3000\n" + quit,
+  ASSERT_EQ(run.run(loadThenQuit(printJob() + printJob("key Down\nkey Down\nkey Down\nkey Y\n")),
                     "--printer=job.pdf --print-as=pdf", false),
             0)
       << run.output();
@@ -314,8 +322,7 @@ TEST(ExportCli, PrintAsPdfSendsThePageThatExportMakes) {
   std::ofstream(run.path("page.pdf"), std::ios::binary) << jobs.substr(0, second);
   std::ofstream(run.path("reports.pdf"), std::ios::binary) << jobs.substr(second);
   std::string out;
-  ASSERT_EQ(shell(run, kProgram + " export pdf --view --title COMPANY=ACME,TITLE=PRESS PLAN.#03 -o export.pdf", &out), 0)
-      << out;
+  ASSERT_EQ(shell(run, kProgram + " export pdf --view" + kPrintedTitle + " PLAN.#03 -o export.pdf", &out), 0) << out;
   EXPECT_TRUE(test::readFile(run.path("export.pdf")) == jobs.substr(0, second));
   ASSERT_EQ(shell(run, "pdfinfo page.pdf | grep -E '^(Pages|Page size)' && pdfinfo reports.pdf | grep -E '^Pages'", &out),
             0);
@@ -331,13 +338,9 @@ TEST(ExportCli, PrintAsPdfWithXrefSendsThePageThatExportXrefMakes) {
   if (!std::filesystem::exists(test::dataDir() + "/c1-a.mnu")) GTEST_SKIP() << "the picture pages have not been built";
   ProgramRun run;
   writeFixture(run, "PLAN.#03");
-  const std::string load = "key Enter\nwait 5\nclick " + test::menuRow(1) + "\nwait 20\nclick left 20 8\nwait 20\n";
-  const std::string print = "click " + test::menuRow(3) + "\nwait 5\ntype ACME\nkey Down\ntype PRESS\nkey Down\n";
-  const std::string quit = "click " + test::menuRow(25) + "\nwait 100\n";
-  ASSERT_EQ(run.run(load + print + "key Enter\nwait 3000\n" + quit, "--printer=job.pdf --print-as=pdf --xref", false), 0)
-      << run.output();
+  ASSERT_EQ(run.run(loadThenQuit(printJob()), "--printer=job.pdf --print-as=pdf --xref", false), 0) << run.output();
   std::string out;
-  const std::string title = " --title COMPANY=ACME,TITLE=PRESS PLAN.#03";
+  const std::string title = kPrintedTitle + " PLAN.#03";
   ASSERT_EQ(shell(run, kProgram + " export pdf --view --xref" + title + " -o xref.pdf && " + kProgram +
                            " export pdf --view" + title + " -o plain.pdf",
                   &out),

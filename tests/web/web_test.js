@@ -326,36 +326,57 @@ async function uploadBatch(page, files, answer) {
   return {status, asked};
 }
 
+// Uploads a batch with uploadBatch and checks what came of it: every one
+// of `says` in the report, a question asked for each of `asks` and no
+// other, and each file of `holds` with those contents in the working
+// folder afterwards (null: not there).
+async function uploadAndCheck(page, {what, files, answer, says, asks, holds}) {
+  const {status, asked} = await uploadBatch(page, files, answer);
+  for (const w of says) if (!w.test(status)) fail(`${what}: the upload's report "${status}" does not say ${w}`);
+  if (asked.length !== asks.length || !asks.every((w, i) => w.test(asked[i])))
+    fail(`${what}: the page asked ${JSON.stringify(asked)} instead of ${asks}`);
+  for (const [name, want] of Object.entries(holds)) {
+    const got = await page.evaluate((n) => {
+      try { return new TextDecoder('latin1').decode(Module.vxReadFile(n)); } catch (e) { return null; }
+    }, name);
+    if (got !== want) fail(`${what}: ${name} holds ${JSON.stringify(got)} instead of ${JSON.stringify(want)}`);
+  }
+}
+
 // Every file of a batch is stored or refused with its reason; a file of
 // the same name (without regard to case) is replaced only when the user
 // says so, and under its own name; names of the program's own files are
 // refused; the program's own files are listed without Delete; the report
 // is gone with the next press on the canvas.
 async function uploadBatches(page, plan) {
-  const read = (name) => page.evaluate((n) => {
-    try { return new TextDecoder('latin1').decode(Module.vxReadFile(n)); } catch (e) { return null; }
-  }, name);
   const listed = () => page.evaluate(() => Array.from(document.querySelectorAll('#files tr[data-name]'), (r) => r.dataset.name));
   await page.focus('#vxcanvas');
   await page.keyboard.press('Enter');  // past the notice, into the side menu
   await waitFor(page, () => Module.vxState.idleYields > 0, null, 'the side menu');
 
-  const first = await uploadBatch(page, [['NEW.#01', 'new drawing'], ['..', 'up'], ['.vx-write-x1', 'temporary'],
-    ['autosave.###', 'autosave'], ['@@@@@@@@.@@@', 'safety'], ['PLAN.#00', 'other plan'], ['B.CIR', 'block']], false);
-  const want = [/Uploaded NEW\.#01, B\.CIR into the working folder\./, /\.\. \(not a file name\)/,
-    /\.vx-write-x1 \(the program keeps its temporary files/, /autosave\.### \(the program keeps its autosave/,
-    /@@@@@@@@\.@@@ \(the program keeps its safety copy/, /PLAN\.#00 \(PLAN\.#00 kept\)/];
-  for (const w of want) if (!w.test(first.status)) fail(`the upload's report "${first.status}" does not say ${w}`);
-  if (first.asked.length !== 1 || !/Replace PLAN\.#00/.test(first.asked[0]))
-    fail(`the page asked ${JSON.stringify(first.asked)} instead of once for PLAN.#00`);
-  if (await read('NEW.#01') !== 'new drawing' || await read('B.CIR') !== 'block') fail('the files after the refused ones were not stored');
-  for (const n of ['.vx-write-x1', 'autosave.###', '@@@@@@@@.@@@'])
-    if (await read(n) !== null) fail(`${n} was stored`);
-  if (await read('PLAN.#00') !== plan.toString('latin1')) fail('PLAN.#00 was replaced though the user said no');
-
-  const second = await uploadBatch(page, [['plan.#00', 'replaced plan']], true);
-  if (!/Uploaded plan\.#00 as PLAN\.#00/.test(second.status)) fail(`the replacing upload said "${second.status}"`);
-  if (await read('PLAN.#00') !== 'replaced plan') fail('PLAN.#00 was not replaced though the user said yes');
+  const batches = [
+    {
+      what: 'the files after the refused ones stored, PLAN.#00 kept when the user says no',
+      files: [['NEW.#01', 'new drawing'], ['..', 'up'], ['.vx-write-x1', 'temporary'], ['autosave.###', 'autosave'],
+        ['@@@@@@@@.@@@', 'safety'], ['PLAN.#00', 'other plan'], ['B.CIR', 'block']],
+      answer: false,
+      says: [/Uploaded NEW\.#01, B\.CIR into the working folder\./, /\.\. \(not a file name\)/,
+        /\.vx-write-x1 \(the program keeps its temporary files/, /autosave\.### \(the program keeps its autosave/,
+        /@@@@@@@@\.@@@ \(the program keeps its safety copy/, /PLAN\.#00 \(PLAN\.#00 kept\)/],
+      asks: [/Replace PLAN\.#00/],
+      holds: {'NEW.#01': 'new drawing', 'B.CIR': 'block', '.vx-write-x1': null, 'autosave.###': null,
+        '@@@@@@@@.@@@': null, 'PLAN.#00': plan.toString('latin1')},
+    },
+    {
+      what: 'PLAN.#00 replaced under its own name when the user says yes',
+      files: [['plan.#00', 'replaced plan']],
+      answer: true,
+      says: [/Uploaded plan\.#00 as PLAN\.#00/],
+      asks: [/Replace PLAN\.#00/],
+      holds: {'PLAN.#00': 'replaced plan', 'plan.#00': null},
+    },
+  ];
+  for (const batch of batches) await uploadAndCheck(page, batch);
   await waitFor(page, () => !!document.querySelector('tr[data-name="NEW.#01"]'), null, 'the uploads in the list');
   const names = await listed();
   if (names.includes('plan.#00')) fail('the replacing upload was put beside PLAN.#00');

@@ -62,7 +62,8 @@ void drawXrefMarks(Session& c, platform::Overlay& o) {
     platform::Screen& s = c.screen;
     const std::vector<uint8_t> shown = s.capture(0, 0, s.width() - 1, s.height() - 1);
     const render::PenState pen = c.canvas.pen;
-    render::redrawInto(c, sink, {false, true, true});
+    render::TeeOutput screenToo(c.canvas.onScreen, sink);
+    render::redrawInto(c, screenToo, {false, true, true});
     s.put(0, 0, shown);
     c.canvas.pen = pen;
   }

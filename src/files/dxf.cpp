@@ -1,5 +1,5 @@
 // DXF export. The drawing is not walked by a writer of its own: the export
-// runs the ordinary full redraw into the DXF sink, and every line, point,
+// runs the ordinary full redraw into the DXF output, and every line, point,
 // circle and arc drawn appends its entity here.
 // The file is the header copied from "DXF.INC", one ENTITIES section, EOF.
 #include "files/dxf.h"
@@ -327,7 +327,8 @@ std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& option
   const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
   return dxfFileAround(header, options, [&](std::string& out) {
     DxfSink sink(options);
-    render::redrawInto(c, sink);
+    render::TeeOutput screenToo(c.canvas.onScreen, sink);
+    render::redrawInto(c, screenToo);
     out += sink.text();
   });
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/picture.h"
-#include "render/entity_sink.h"
+#include "render/output.h"
 #include "render/scene.h"
 
 
@@ -39,11 +39,12 @@ inline constexpr DxfLayer kDxfLayers[] = {
 const char* dxfSymbolLayer(int symbol);
 const char* dxfWireLayer(int lineClass);
 
-// The DXF writer as an output of the renderer: each line, point, circle
+// The DXF writer as an output of the renderer (the hops as their gap line,
+// arc and point): each line, point, circle
 // and arc it receives appends its entity to text() in drawing order; text
 // runs come as their strokes (as TEXT entities with `text`), and fills are
 // not written. Without options every entity is on layer 0, as F10 writes.
-class DxfSink : public render::EntitySink {
+class DxfSink final : public render::Output {
  public:
   DxfSink() = default;
   explicit DxfSink(const DxfOptions& options) : options_(options) {}
@@ -57,7 +58,8 @@ class DxfSink : public render::EntitySink {
   void beginItem(const render::DrawnItem& item) override;
   // The entities so far, each group line ended with CR LF.
   const std::string& text() const { return text_; }
-  void clear() { text_.clear(); }
+  // Empties the entities (as a redraw starts).
+  void clear() override { text_.clear(); }
 
  private:
   const char* layer() const;

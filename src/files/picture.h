@@ -1,5 +1,5 @@
 // A drawing as vector entities, recorded from the renderer through its
-// entity sink: the strokes in drawing order with their colour and line
+// output interface: the strokes in drawing order with their colour and line
 // pattern, points, and the regions the symbols' flood fills paint, found
 // as closed outlines. The SVG, PDF and PNG writers draw from it, so one
 // redraw serves any number of pages and the page can be fitted to the
@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/entity_sink.h"
+#include "render/output.h"
 
 namespace vx::files {
 
@@ -91,7 +91,8 @@ Box itemBox(const Picture& pic, const Picture::Item& it);
 void ringStretch(const Picture::Item& it, double x0, double y0, double x1, double y1, double spacing, int most,
                  const std::function<void(double x, double y, bool first)>& at);
 
-// The sink that records a picture. Fills: the region around the fill's
+// The output that records a picture (the hops as their gap line, arc and
+// point). Fills: the region around the fill's
 // point that the strokes of the border colour recorded so far close off,
 // found on a fine grid (1/256 unit, then 1/64 unit over a wider window)
 // and kept as horizontal runs of cells grown by one cell, so that they
@@ -101,7 +102,7 @@ void ringStretch(const Picture::Item& it, double x0, double y0, double x1, doubl
 // A stroke whose coordinates are beyond single precision (a symbol scaled
 // past it) is not recorded. Whatever the coordinates, a fill samples at
 // most a few window widths of each stroke.
-class PictureSink : public render::EntitySink {
+class PictureSink final : public render::Output {
  public:
   void line(float x1, float y1, float x2, float y2, const render::StrokeStyle& style) override;
   void point(float x, float y, int color) override;

@@ -47,7 +47,7 @@ void drawTitleBlock(render::Stage c, const model::TitleBlock& tb) {
   view.zoom = 100;
   view.originX = 0;
   view.originY = 0;
-  render::Canvas page(c.canvas, view, c.canvas.sink);
+  render::Canvas page(c.canvas, view);
   c.screen().clear();
 
   const int h = c.canvas.geometry.bottomRow;

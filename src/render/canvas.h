@@ -1,11 +1,13 @@
 // What the renderer draws on: the screen, the view and the screen geometry
-// that map drawing units to its pixels, the pen, and an optional entity
-// sink that receives every stroke beside the screen.
+// that map drawing units to its pixels, the pen, and the output the
+// drawing goes to: the canvas's own screen output, or another (a file's,
+// or the screen and a file at once).
 #pragma once
 
 #include "model/drawing.h"
 #include "machine/screen.h"
-#include "render/entity_sink.h"
+#include "render/output.h"
+#include "render/screen_output.h"
 #include "render/state.h"
 #include "render/view.h"
 
@@ -16,11 +18,13 @@ namespace vx::render {
 // taken by reference: a view command that changes it shows on the canvas.
 struct Canvas {
   Canvas(platform::Screen& s, model::ViewState& v) : screen(s), view(v) {}
-  // An output of its own on the same screen: the geometry and the pen of
-  // `on`, the view `v`, and every stroke into `out` as well (null: the
-  // screen only). The caller takes the pen back if it is to follow.
-  Canvas(const Canvas& on, model::ViewState& v, EntitySink* out)
-      : screen(on.screen), view(v), geometry(on.geometry), pen(on.pen), sink(out) {}
+  // A canvas of its own on the same screen: the geometry and the pen of
+  // `on`, the view `v`, drawing on the screen. The caller takes the pen
+  // back if it is to follow.
+  Canvas(const Canvas& on, model::ViewState& v) : screen(on.screen), view(v), geometry(on.geometry), pen(on.pen) {}
+  // The same, drawing into `out` instead (which may feed this canvas's
+  // screen output as well).
+  Canvas(const Canvas& on, model::ViewState& v, Output& out) : Canvas(on, v) { output = &out; }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
@@ -30,10 +34,28 @@ struct Canvas {
   // its preview window.
   ScreenGeometry geometry;
   PenState pen;
-  // While set, every line, box, point, circle, arc, fill and text run also
-  // goes to this output (the DXF export's, for one), and the redraw takes
-  // every instance and wire, not only those in view. Not owned.
-  EntitySink* sink = nullptr;
+  // The screen through this canvas's view and geometry.
+  ScreenOutput onScreen{screen, view, geometry};
+  // Where every line, box, point, circle, arc, fill, text run and hop goes;
+  // while it is another output than onScreen, the redraw takes every
+  // instance and wire its wantsEverything() asks for. Not owned.
+  Output* output = &onScreen;
+
+  // Drawing on this canvas's screen alone: the renderer then calls the
+  // screen output directly.
+  bool screenOnly() const { return output == &onScreen; }
+  ViewMap map() const { return ViewMap(view, geometry); }
 };
+
+// Calls f(out) with the canvas's output: as the screen output itself when
+// the canvas draws on its screen alone (calls resolved when compiled, in
+// line), through the interface otherwise.
+template <class F>
+inline void withOutput(Canvas& c, F&& f) {
+  if (c.screenOnly()) [[likely]]
+    f(c.onScreen);
+  else
+    f(*c.output);
+}
 
 }  // namespace vx::render

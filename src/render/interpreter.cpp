@@ -176,9 +176,8 @@ void renderInstance(Canvas& c, const model::SymbolLibrary& library, const FontTa
     penY = c.pen.penY;
   };
 
-  // The program's drawing is one shape for a sink; the labels are not.
-  EntitySink* const sink = c.sink;
-  if (sink) sink->beginShape(x, y);
+  // The program's drawing is one shape for an output; the labels are not.
+  withOutput(c, [&](auto& out) { out.beginShape(x, y); });
   for (const SymbolPrograms::Op& o : programOf(programs, library, symbol)) {
     const int op = o.op;
     // Pins and line types leave the pen where it is; anything else but a
@@ -241,7 +240,7 @@ void renderInstance(Canvas& c, const model::SymbolLibrary& library, const FontTa
     }
   }
   putPen();
-  if (sink) sink->endShape();
+  withOutput(c, [&](auto& out) { out.endShape(); });
 
   if (s == 1.0f && flags.showLabels && !preview) drawLabels(c, font, d, row, symbol, f, r, x, y, color);
   setColor(c, savedColor);

@@ -1,12 +1,10 @@
 // Pen-based drawing primitives and the dot grid. Every primitive takes
-// drawing coordinates, maps them through the view to screen pixels and
-// draws with the pen's colour; while the canvas carries an entity sink each
-// line, box, point, circle, arc and fill also goes to it.
+// drawing coordinates and draws into the canvas's output with the pen's
+// colour (the screen maps them through the view to its pixels).
 #include "render/primitives.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "render/stroker.h"
 
@@ -14,16 +12,7 @@ namespace vx::render {
 
 namespace {
 
-// Degrees to radians as the screen arc takes them: the angle in radians is
-// first rounded to single precision.
-double arcRadians(float degrees) {
-  const float r = float(std::numbers::pi * double(degrees) / 180.0);
-  return double(r);
-}
-
-inline Pixel toPixel(const Canvas& c, float x, float y) { return ViewMap(c)(x, y); }
-
-// The pen's colour and line type as a sink receives them.
+// The pen's colour and line type as an output receives them.
 inline StrokeStyle penStyle(const Canvas& c) { return {c.pen.currentColor, c.pen.lineType, c.pen.linePattern}; }
 
 }  // namespace
@@ -43,21 +32,15 @@ void box(Canvas& c, float x1, float y1, float x2, float y2) {
 }
 
 void point(Canvas& c, float x, float y, int color) {
-  const Pixel p = toPixel(c, x, y);
-  c.screen.setPixel(p.x, p.y, color);
+  withOutput(c, [&](auto& out) { out.point(x, y, color); });
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.sink) c.sink->point(x, y, color);
 }
 
 void circle(Canvas& c, float x, float y, float r) {
-  const Pixel p = toPixel(c, x, y);
-  const double rx = double(c.view.zoom) * r;
-  const double ry = double(c.geometry.yAspect) * c.view.zoom * r;
-  c.screen.circle(p.x, p.y, rx, ry, c.pen.currentColor);
+  withOutput(c, [&](auto& out) { out.circle(x, y, r, penStyle(c)); });
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.sink) c.sink->circle(x, y, r, penStyle(c));
 }
 
 float normalizeAngle(float a) {
@@ -66,19 +49,13 @@ float normalizeAngle(float a) {
   return 360.0f * (t - std::trunc(t));
 }
 
-ArcAngles arcAngles(float a1, float a2) {
-  const float n1 = normalizeAngle(a1), n2 = normalizeAngle(a2);
-  return {n1, n2, arcRadians(n1), arcRadians(n2)};
-}
-
 void arc(Canvas& c, float x, float y, const ArcAngles& angles, float r) {
-  const Pixel p = toPixel(c, x, y);
-  const double rx = double(c.view.zoom) * r;
-  const double ry = double(c.geometry.yAspect) * c.view.zoom * r;
-  c.screen.arc(p.x, p.y, rx, ry, angles.r1, angles.r2, c.pen.currentColor);
+  if (c.screenOnly())
+    c.onScreen.arc(x, y, angles, r, c.pen.currentColor);
+  else
+    c.output->arc(x, y, angles.n1, angles.n2, r, penStyle(c));
   c.pen.penX = x;
   c.pen.penY = y;
-  if (c.sink) c.sink->arc(x, y, angles.n1, angles.n2, r, penStyle(c));
 }
 
 void arcAndCentre(Canvas& c, float x, float y, const ArcAngles& angles, float r) {
@@ -89,9 +66,7 @@ void arcAndCentre(Canvas& c, float x, float y, const ArcAngles& angles, float r)
 void arc(Canvas& c, float x, float y, float a1, float a2, float r) { arc(c, x, y, arcAngles(a1, a2), r); }
 
 void fill(Canvas& c, float x, float y, int border) {
-  const Pixel p = toPixel(c, x, y);
-  c.screen.floodFill(p.x, p.y, c.pen.currentColor, border);
-  if (c.sink) c.sink->fill(x, y, border, c.pen.currentColor);
+  withOutput(c, [&](auto& out) { out.fill(x, y, border, c.pen.currentColor); });
 }
 
 void drawGrid(Canvas& c, SnapState& s, bool visible, float step, bool snap) {

@@ -1,6 +1,6 @@
 // Pen-based drawing primitives in drawing coordinates, the line types and
-// the dot grid. Every line, box, point, circle, arc and fill also goes to
-// the canvas's entity sink while it carries one.
+// the dot grid. Every line, box, point, circle, arc and fill goes to the
+// canvas's output.
 #pragma once
 
 #include <cstdint>
@@ -44,14 +44,6 @@ void point(Canvas& c, float x, float y, int color);
 void circle(Canvas& c, float x, float y, float r);
 // Counter-clockwise from a1 to a2 degrees (normalised by normalizeAngle).
 void arc(Canvas& c, float x, float y, float a1, float a2, float r);
-// The angles of an arc made ready once for many arcs of the same shape:
-// normalised as normalizeAngle leaves them, and in radians as the screen
-// takes them.
-struct ArcAngles {
-  float n1, n2;
-  double r1, r2;
-};
-ArcAngles arcAngles(float a1, float a2);
 // The same as arc(c, x, y, a1, a2, r) for angles = arcAngles(a1, a2).
 void arc(Canvas& c, float x, float y, const ArcAngles& angles, float r);
 // arc(c, x, y, angles, r) and then point(c, x, y, pen colour).

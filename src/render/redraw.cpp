@@ -1,8 +1,8 @@
 // The full redraw: every visible instance through the interpreter, the
 // wires with their dash rule, and the hops where wires cross, found through
 // an index of the wire legs by position (or, for a drawing whose positions
-// the index cannot take, by comparing every earlier wire); and the same
-// redraw into an entity sink.
+// the index cannot take, by comparing every earlier wire); into the
+// canvas's output, or into another output on a canvas of its own.
 #include "render/redraw.h"
 
 #include <algorithm>
@@ -52,41 +52,6 @@ inline bool verticalOverHorizontal(const WireEnds& m, const WireEnds& k) {
 // m's horizontal leg crosses k's vertical leg:
 inline bool horizontalOverVertical(const WireEnds& m, const WireEnds& k) {
   return legsCross(k.x2, k.vlo, k.vlen, m.y1, m.hlo, m.hlen);
-}
-
-constexpr float kHop = 1.0f / 16.0f;
-const ArcAngles& rightHalf() {
-  static const ArcAngles a = arcAngles(270, 90);
-  return a;
-}
-const ArcAngles& upperHalf() {
-  static const ArcAngles a = arcAngles(0, 180);
-  return a;
-}
-
-// The hop of a vertical leg at x over a horizontal leg at y: a gap cut in
-// the vertical leg, a half circle to the right and the crossing point.
-void hopOverHorizontal(Canvas& c, float x, float y) {
-  const int color = c.pen.currentColor, type = c.pen.lineType;
-  const uint16_t pattern = c.pen.linePattern;
-  setLineType(c, 0);
-  setColor(c, 0);
-  line(c, x, y - kHop, x, y + kHop);
-  c.pen.lineType = type;
-  c.pen.linePattern = pattern;
-  setColor(c, color);
-  arcAndCentre(c, x, y, rightHalf(), kHop);
-}
-void hopOverVertical(Canvas& c, float x, float y) {
-  const int color = c.pen.currentColor, type = c.pen.lineType;
-  const uint16_t pattern = c.pen.linePattern;
-  setLineType(c, 0);
-  setColor(c, 0);
-  line(c, x - kHop, y, x + kHop, y);
-  c.pen.lineType = type;
-  c.pen.linePattern = pattern;
-  setColor(c, color);
-  arcAndCentre(c, x, y, upperHalf(), kHop);
 }
 
 // The wire legs indexed by position: a grid of cells over all wire ends,
@@ -402,88 +367,6 @@ void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bo
   }
 }
 
-// The hops on the screen alone: the same pixels as the hop functions, with
-// the view and the hop's radii taken once for all the hops. A wire's hops
-// of one kind share their row (over horizontal legs) or their column (over
-// vertical ones), and so the gap's ends and one stamp of all their pixels.
-class ScreenHops {
- public:
-  ScreenHops(Canvas& c, const ViewMap& map)
-      : c_(c), map_(map), rx_(double(c.view.zoom) * kHop), ry_(double(c.geometry.yAspect) * c.view.zoom * kHop),
-        shapes_{c.screen.smallArc(rx_, ry_, rightHalf().r1, rightHalf().r2),
-                c.screen.smallArc(rx_, ry_, upperHalf().r1, upperHalf().r2)} {
-    stamps_.reserve(kStamps);  // (never moved: the runs point into it)
-  }
-
-  // The hop of kind 0 (a vertical leg over a horizontal one) or 1 at (x, y)
-  // on `wire`.
-  void draw(int wire, int kind, float x, float y) {
-    Run& run = runs_[kind];
-    const auto& shape = shapes_[kind];
-    if (run.wire != wire) startRun(run, wire, kind, x, y);
-    const Pixel centre = kind == 0 ? Pixel{map_.px(x), run.fixed} : Pixel{run.fixed, map_.py(y)};
-    Canvas& c = c_;
-    c.pen.penX = x;
-    c.pen.penY = y;
-    if (run.stamp && run.stamp->usable &&
-        c.screen.stampCrossing(centre.x, centre.y, run.stamp->stamp, c.pen.currentColor))
-      return;
-    if (kind == 0)
-      c.screen.line(centre.x, run.from, centre.x, run.to, 0, 0xFFFF);
-    else
-      c.screen.line(run.from, centre.y, run.to, centre.y, 0, 0xFFFF);
-    if (shape) {
-      c.screen.stampArcAndCentre(centre.x, centre.y, *shape, c.pen.currentColor);
-    } else {
-      const ArcAngles& half = kind == 0 ? rightHalf() : upperHalf();
-      c.screen.arc(centre.x, centre.y, rx_, ry_, half.r1, half.r2, c.pen.currentColor);
-      c.screen.setPixel(centre.x, centre.y, c.pen.currentColor);
-    }
-  }
-
- private:
-  // A stamp by kind and the gap's ends about the centre.
-  struct Stamp {
-    int kind = 0, from = 0, to = 0;
-    bool usable = false;
-    platform::Screen::CrossingStamp stamp;
-  };
-  // The shared part of the hops of the wire last drawn.
-  struct Run {
-    int wire = 0;
-    int fixed = 0, from = 0, to = 0;  // the centre's row or column, the gap's ends
-    const Stamp* stamp = nullptr;
-  };
-  static constexpr size_t kStamps = 16;
-
-  void startRun(Run& run, int wire, int kind, float x, float y) {
-    run.wire = wire;
-    run.fixed = kind == 0 ? map_.py(y) : map_.px(x);
-    run.from = kind == 0 ? map_.py(y - kHop) : map_.px(x - kHop);
-    run.to = kind == 0 ? map_.py(y + kHop) : map_.px(x + kHop);
-    // The gap's ends about the centre take a few values in all: a stamp
-    // for each, made when first met.
-    run.stamp = nullptr;
-    if (!shapes_[kind]) return;
-    const int from = run.from - run.fixed, to = run.to - run.fixed;
-    for (const Stamp& h : stamps_)
-      if (h.kind == kind && h.from == from && h.to == to) run.stamp = &h;
-    if (!run.stamp && stamps_.size() < kStamps) {
-      Stamp& h = stamps_.emplace_back();
-      h.kind = kind, h.from = from, h.to = to;
-      h.usable = c_.screen.crossingStamp(h.stamp, kind == 0, from, to, *shapes_[kind]);
-      run.stamp = &h;
-    }
-  }
-
-  Canvas& c_;
-  const ViewMap& map_;
-  const double rx_, ry_;
-  const std::shared_ptr<const platform::Screen::ArcShape> shapes_[2];  // null: drawn as arcs
-  std::vector<Stamp> stamps_;
-  Run runs_[2];
-};
-
 }  // namespace
 
 std::vector<HopPair> hopPairs(Stage s) {
@@ -519,63 +402,64 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
   flags.gridVisible = shown.grid;
   flags.showHops = shown.hops;
   flags.showLabels = shown.labels;
-  c.screen.clear();
+  c.output->clear();
   if (flags.renderMode != RenderMode::CollectPins) {
     drawGrid(c, snap, flags.gridVisible, 1.0f / 8.0f, true);
     drawGrid(c, snap, false, 1.0f / 32.0f, true);
   }
   flags.renderMode = RenderMode::Redraw;
   const CullWindow win = visibleWindow(c.view);
-  const bool all = c.sink != nullptr;
+  const bool all = c.output->wantsEverything();
 
-  JunctionCounts junctions(d);
-  for (int i = 1; i <= d.instanceCount; ++i) {
-    const auto& t = d.instances;
-    const size_t r = size_t(i);
-    if (!all && !win.contains(t.x[r], t.y[r])) continue;
-    const int symbol = t.symbol[r];
-    if (model::isJunction(symbol) && junctions.endsAt(t.x[r], t.y[r]) == 2) continue;
-    if (c.sink) c.sink->beginItem({DrawnItem::Kind::Instance, symbol});
-    renderInstance(c, library, font, state.programs, flags, d, i, symbol, t.flip[r], t.rotation[r], t.x[r], t.y[r],
-                   t.color[r]);
-  }
+  // The instances and the wires, into the output as its own type: on the
+  // screen alone every call below is resolved when compiled.
+  withOutput(c, [&](auto& out) {
+    JunctionCounts junctions(d);
+    for (int i = 1; i <= d.instanceCount; ++i) {
+      const auto& t = d.instances;
+      const size_t r = size_t(i);
+      if (!all && !win.contains(t.x[r], t.y[r])) continue;
+      const int symbol = t.symbol[r];
+      if (model::isJunction(symbol) && junctions.endsAt(t.x[r], t.y[r]) == 2) continue;
+      out.beginItem({DrawnItem::Kind::Instance, symbol});
+      renderInstance(c, library, font, state.programs, flags, d, i, symbol, t.flip[r], t.rotation[r], t.x[r], t.y[r],
+                     t.color[r]);
+    }
 
-  const int savedColor = c.pen.currentColor, savedType = c.pen.lineType;
-  const uint16_t savedPattern = c.pen.linePattern;
-  Stroker stroke(c);
-  ScreenHops screenHops(c, stroke.map());
-  walkWires(
-      d, c.view, flags.showHops, all, state.redrawScratch,
-      [&](int k, const WireEnds& e) {
-        if (c.sink) c.sink->beginItem({DrawnItem::Kind::Wire, d.wires.lineClass[size_t(k)]});
-        setColor(c, 11);
-        setLineType(c, e.dashed ? 4 : 0);
-        // Both legs meet at the corner (x2, y1): four coordinates to map.
-        const ViewMap& map = stroke.map();
-        const Pixel a{map.px(e.x1), map.py(e.y1)}, corner{map.px(e.x2), a.y}, b{corner.x, map.py(e.y2)};
-        stroke.line(e.x1, e.y1, e.x2, e.y1, a, corner);
-        stroke.line(e.x2, e.y1, e.x2, e.y2, corner, b);
-      },
-      [&](int wire, int, int kind, const WireEnds& m, const WireEnds& k) {
-        if (all) {
-          if (kind == 0)
-            hopOverHorizontal(c, m.x2, k.y1);
-          else
-            hopOverVertical(c, k.x2, m.y1);
-          return;
-        }
-        screenHops.draw(wire, kind, kind == 0 ? m.x2 : k.x2, kind == 0 ? k.y1 : m.y1);
-      });
-  c.pen.currentColor = savedColor;
-  c.pen.lineType = savedType;
-  c.pen.linePattern = savedPattern;
+    const int savedColor = c.pen.currentColor, savedType = c.pen.lineType;
+    const uint16_t savedPattern = c.pen.linePattern;
+    Stroker stroke(c);
+    out.beginHops();
+    walkWires(
+        d, c.view, flags.showHops, all, state.redrawScratch,
+        [&](int k, const WireEnds& e) {
+          out.beginItem({DrawnItem::Kind::Wire, d.wires.lineClass[size_t(k)]});
+          setColor(c, 11);
+          setLineType(c, e.dashed ? 4 : 0);
+          // Both legs meet at the corner (x2, y1): four coordinates to map.
+          const ViewMap& map = stroke.map();
+          const Pixel a{map.px(e.x1), map.py(e.y1)}, corner{map.px(e.x2), a.y}, b{corner.x, map.py(e.y2)};
+          stroke.line(e.x1, e.y1, e.x2, e.y1, a, corner);
+          stroke.line(e.x2, e.y1, e.x2, e.y2, corner, b);
+        },
+        [&](int wire, int, int kind, const WireEnds& m, const WireEnds& k) {
+          const float x = kind == 0 ? m.x2 : k.x2, y = kind == 0 ? k.y1 : m.y1;
+          c.pen.penX = x;
+          c.pen.penY = y;
+          out.hop(wire, kind, x, y, {c.pen.currentColor, c.pen.lineType, c.pen.linePattern});
+        });
+    out.endHops();
+    c.pen.currentColor = savedColor;
+    c.pen.lineType = savedType;
+    c.pen.linePattern = savedPattern;
+  });
   scene.flags.renderMode = RenderMode::Place;
 }
 
-void redrawInto(Stage s, EntitySink& sink) { redrawInto(s, sink, {false, false, s.scene.flags.showLabels}); }
+void redrawInto(Stage s, Output& output) { redrawInto(s, output, {false, false, s.scene.flags.showLabels}); }
 
-void redrawInto(Stage s, EntitySink& sink, const RedrawOptions& shown) {
-  Canvas out(s.canvas, s.canvas.view, &sink);
+void redrawInto(Stage s, Output& output, const RedrawOptions& shown) {
+  Canvas out(s.canvas, s.canvas.view, output);
   platform::hidePointer(s.machine);
   redrawAll(out, s.scene, s.drawing, shown);
   platform::showPointer(s.machine);

@@ -1,5 +1,5 @@
 // The full redraw: the grid, every visible instance and every wire with its
-// hops, on the screen and into an entity sink; and the hop search alone.
+// hops, on the screen or into another output; and the hop search alone.
 #pragma once
 
 #include <vector>
@@ -42,20 +42,20 @@ inline RedrawOptions shownBy(const RenderFlags& f) { return {f.gridVisible, f.sh
 // Clears the screen and draws the grid, every visible instance and wire
 // with hops, the pointer hidden meanwhile, as the scene's flags show them.
 void redrawAll(Stage s);
-// The same on canvas c (every instance and wire while it carries a sink)
-// with the options given, without the pointer: the grid sets the snap, the
-// redraw keeps its work space in the scene's renderer state, and the
-// render mode is Place again on return.
+// The same into canvas c's output (every instance and wire when the output
+// wants everything) with the options given, without the pointer: the grid
+// sets the snap, the redraw keeps its work space in the scene's renderer
+// state, and the render mode is Place again on return.
 void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& shown);
 
-// The drawing for an output beside the screen: one full redraw with every
-// instance and wire, visible or not, going to `sink` as well as to the
-// screen, through a canvas of its own on the stage's screen and view (the
-// stage's pen follows it as if drawn there). By default without the grid
-// and the hops, the labels as the flags show them. The export's entry for
-// DXF, SVG, PDF and PNG writers; the screen is left showing that redraw,
-// so a caller in the editor redraws after it.
-void redrawInto(Stage s, EntitySink& sink);
-void redrawInto(Stage s, EntitySink& sink, const RedrawOptions& shown);
+// The drawing into an output: one full redraw through a canvas of its own
+// on the stage's screen, view and geometry, drawing into `output` alone
+// (the stage's pen follows it as if drawn there). By default without the
+// grid and the hops, the labels as the flags show them. The export's entry
+// for DXF, SVG, PDF and PNG writers. To leave the screen showing that
+// redraw as well, pass a TeeOutput of the stage's screen output
+// (`stage.canvas.onScreen`) and the file's.
+void redrawInto(Stage s, Output& output);
+void redrawInto(Stage s, Output& output, const RedrawOptions& shown);
 
 }  // namespace vx::render

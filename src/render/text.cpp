@@ -79,21 +79,24 @@ void drawText(Canvas& c, const FontTable& font, const std::string& text, float x
   const float ca = std::cos(alpha), sa = std::sin(alpha);
   const float u = height * 0.014f;
   float a = 0;
-  // A sink that takes the run as text gets none of its strokes.
-  EntitySink* sink = c.sink;
-  if (sink) {
+  // An output that takes the run as text gets none of its strokes (the
+  // screen takes strokes only, and is not asked); the pen moves all the same.
+  Output* out = c.output;
+  if (!c.screenOnly()) {
     TextRun run{text, x, y, height, angle, 1, {color, c.pen.lineType, c.pen.linePattern}, {}, 0};
     std::vector<float> advances = textAdvances(font, text, height);
     run.advances = advances;
     run.capHeight = capitalHeight(font, height);
-    if (sink->text(run)) sink = nullptr;
+    if (out->text(run)) out = nullptr;
   }
-  Stroker stroke(c, sink);
+  // The shapes of its characters, for an output that may draw them once.
+  Output* const shapes = c.screenOnly() ? nullptr : out;
+  Stroker stroke(c, out);
   for (const char chr : text) {
     const int ch = static_cast<unsigned char>(chr);
     if (ch < FontTable::kFirst || ch > FontTable::kLast) continue;
     const auto [strokes, n] = font.strokes(ch);
-    if (sink) sink->beginShape(x + a * ca, y + a * sa);
+    if (shapes) shapes->beginShape(x + a * ca, y + a * sa);
     float w = 0;
     // Most strokes of a glyph start where the one before ended: that end,
     // already placed and mapped, is taken again.
@@ -119,11 +122,11 @@ void drawText(Canvas& c, const FontTable& font, const std::string& text, float x
       endPixel = stroke.map()(endX, endY);
       stroke.shortLine(sx, sy, endX, endY, start, endPixel);
     }
-    if (sink) sink->endShape();
+    if (shapes) shapes->endShape();
     if (ch == 32) w = 60 * u;
     a += w;
   }
-  if (sink) sink->endText();
+  if (shapes) shapes->endText();
   setColor(c, saved);
 }
 

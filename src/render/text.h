@@ -31,9 +31,9 @@ std::vector<float> textAdvances(const FontTable& font, std::string_view text, fl
 float capitalHeight(const FontTable& font, float height);
 // Draws text with its baseline starting at (x, y), turned by angle degrees,
 // height in drawing units, in colour (the current colour is restored).
-// Codes outside 32..166 draw nothing and advance nothing. While the canvas
-// carries an entity sink, the run is offered to its text() first, and its
-// strokes go to the sink too unless the sink took the run as text.
+// Codes outside 32..166 draw nothing and advance nothing. An output other
+// than the screen is offered the run through its text() first, and gets
+// its strokes unless it took the run as text.
 void drawText(Canvas& c, const FontTable& font, const std::string& text, float x, float y, float angle, float height,
               int color);
 // The same on the stage's canvas in its font.

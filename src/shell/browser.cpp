@@ -50,7 +50,7 @@ int shrink(int pixels) { return int(std::nearbyint(double(pixels) / double(kShri
 void redrawMiniature(Session& c) {
   model::ViewState view = c.view();
   view.zoom = view.zoom / kShrink;
-  render::Canvas mini(c.canvas, view, nullptr);
+  render::Canvas mini(c.canvas, view);
   platform::hidePointer(c.machine);
   render::redrawAll(mini, c.scene, c.drawing, {false, false, false});
   platform::showPointer(c.machine);

@@ -21,7 +21,7 @@ struct Dxf : ::testing::Test {
   test::Harness h{test::withInput()};
   Session& c = h.ctx();
   files::DxfSink sink;
-  void SetUp() override { c.canvas.sink = &sink; }
+  void SetUp() override { c.canvas.output = &sink; }
   std::vector<std::string> entity() { return test::crlfLines(sink.text()); }
   // The value line after the first group-code line `code` of the text.
   std::string value(const std::string& code) {
@@ -31,7 +31,7 @@ struct Dxf : ::testing::Test {
     return "<no group " + code + ">";
   }
   std::string exportText(const std::string& name = "OUT.DXF") {
-    c.canvas.sink = nullptr;
+    c.canvas.output = &c.canvas.onScreen;
     files::exportDxf(c, name);
     return test::readFile(h.workDir() + "/" + name);
   }
@@ -128,7 +128,7 @@ TEST_F(Dxf, ArcAnglesAreNormalisedAndWrittenFromSinglePrecisionRadians) {
 }
 
 TEST_F(Dxf, NothingIsWrittenOutsideTheExport) {
-  c.canvas.sink = nullptr;
+  c.canvas.output = &c.canvas.onScreen;
   render::line(c, 0, 0, 1, 1);
   render::circle(c, 0, 0, 1);
   EXPECT_TRUE(sink.text().empty());
@@ -139,12 +139,13 @@ TEST_F(Dxf, EmptyDrawingIsTheHeaderAndAnEmptySection) {
   test::writeText(h.workDir() + "/Dxf.Inc", "  0\nSECTION\r\n  2\nHEADER\n  0\nENDSEC");
   EXPECT_EQ(exportText("EMPTY.DXF"), std::string("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  0\r\nENDSEC\r\n") +
                                          kFrameStart + kFrameEnd);
-  EXPECT_EQ(c.canvas.sink, nullptr);
+  EXPECT_TRUE(c.canvas.screenOnly());
   EXPECT_TRUE(sink.text().empty());
 }
 
 TEST_F(Dxf, EmptyNameOnlyRedraws) {
   useFixtureHeader();
+  c.canvas.output = &c.canvas.onScreen;
   c.screen.setPixel(5, 5, 14);
   files::exportDxf(c, "");
   EXPECT_EQ(c.screen.getPixel(5, 5), 0);
@@ -163,7 +164,7 @@ TEST_F(Dxf, ExportsEverythingAndRestoresTheToggles) {
     const std::string dxf = exportText();
     EXPECT_EQ(c.flags.gridVisible, t.grid);
     EXPECT_EQ(c.flags.showHops, t.hops);
-    EXPECT_EQ(c.canvas.sink, nullptr);
+    EXPECT_TRUE(c.canvas.screenOnly());
     // The instance at (500, -250) lies far outside the view and is exported:
     // its box corner at (500 - 0.25, -250 + 0.5) rotated by 270 degrees.
     EXPECT_NE(dxf.find(" 10\r\n 499.75 \r\n"), std::string::npos);
@@ -232,11 +233,11 @@ TEST_F(Dxf, AFailedWriteIsReportedAndChangesNothing) {
   // The message stands on the status line while the key is awaited.
   h.script("expect-text 1 1 Cannot\nkey x\nwait 1000000\n");
   c.flags.gridVisible = true;
-  c.canvas.sink = nullptr;
+  c.canvas.output = &c.canvas.onScreen;
   files::exportDxf(c, "BAD.DXF");
   EXPECT_TRUE(fs::is_directory(h.workDir() + "/BAD.DXF"));
   EXPECT_TRUE(c.flags.gridVisible);
-  EXPECT_EQ(c.canvas.sink, nullptr);
+  EXPECT_TRUE(c.canvas.screenOnly());
   EXPECT_TRUE(sink.text().empty());
   EXPECT_FALSE(c.machine.keyWaiting());
 }

@@ -216,7 +216,7 @@ TEST_F(Prim, PrimitivesHitThePixelsOfTheViewMapping) {
 TEST_F(Prim, UnderASinkEachStrokeAndFillReachesItOnce) {
   test::RecordingSink sink;
   line(c, 0, 0, 1, 1);
-  c.canvas.sink = &sink;
+  c.canvas.output = &sink;
   line(c, 0, 0, 1, 1);
   lineBy(c, 1, 0);
   box(c, 0, 0, 2, 1);
@@ -229,7 +229,7 @@ TEST_F(Prim, UnderASinkEachStrokeAndFillReachesItOnce) {
   penBy(c, 1, 1);
   fill(c, 5, 5, 3);
   drawGrid(c, c.snap, false, 0.5f, true);
-  c.canvas.sink = nullptr;
+  c.canvas.output = &c.canvas.onScreen;
   line(c, 0, 0, 1, 1);  // nothing once the sink is gone
   EXPECT_EQ(sink.count("line"), 6);
   EXPECT_EQ(sink.count("point"), 1);

@@ -56,10 +56,12 @@ TEST_F(Redraw, CullsInstancesByTheirInsertionPoint) {
   EXPECT_EQ(test::countColor(c.screen, 13), 0);
   EXPECT_EQ(test::countColor(c.screen, 10), 0);
   EXPECT_GT(test::countColor(c.screen, 9), 0);
-  // Into a sink everything is drawn.
+  // Into another output everything is drawn.
   test::RecordingSink sink;
   redrawInto(c, sink);
-  EXPECT_GT(test::countColor(c.screen, 13), 0);
+  int outside = 0;
+  for (const auto& e : sink.entries) outside += e.color == 13;
+  EXPECT_GT(outside, 0);
 }
 
 // An output's options are values of its redraw: while it draws, the
@@ -72,7 +74,7 @@ TEST_F(Redraw, AnOutputDrawsWithItsOptionsAndLeavesTheSceneAlone) {
     const Session* s = nullptr;
     int seenChanged = 0;
     void line(float x1, float y1, float x2, float y2, const StrokeStyle& st) override {
-      if (!s->flags.gridVisible || !s->flags.showHops || s->flags.showLabels || s->canvas.sink) ++seenChanged;
+      if (!s->flags.gridVisible || !s->flags.showHops || s->flags.showLabels || !s->canvas.screenOnly()) ++seenChanged;
       RecordingSink::line(x1, y1, x2, y2, st);
     }
   } sink;
@@ -88,7 +90,7 @@ TEST_F(Redraw, AnOutputDrawsWithItsOptionsAndLeavesTheSceneAlone) {
   EXPECT_GT(hops.count("arc"), 0);
   EXPECT_TRUE(c.flags.gridVisible && c.flags.showHops && !c.flags.showLabels);
   EXPECT_EQ(c.flags.renderMode, RenderMode::Place);
-  EXPECT_EQ(c.canvas.sink, nullptr);
+  EXPECT_TRUE(c.canvas.screenOnly());
 }
 
 TEST_F(Redraw, ShowsTheLibraryAsItIsAtEachRedraw) {
@@ -309,7 +311,7 @@ TEST_F(Redraw, LegsSpanningTheWindowAreDrawnAndASinkTakesEveryWire) {
   EXPECT_EQ(sink.count("point"), 0);
   EXPECT_TRUE(c.flags.gridVisible);
   EXPECT_TRUE(c.flags.showHops);
-  EXPECT_EQ(c.canvas.sink, nullptr);
+  EXPECT_TRUE(c.canvas.screenOnly());
 }
 
 // The drawing code never polls the machine: no input is taken and nothing

@@ -102,9 +102,10 @@ TEST_F(Text, ASinkIsOfferedTheRunBeforeItsStrokes) {
     test::RecordingSink sink;
     sink.takeText = take;
     c.screen.clear();
-    c.canvas.sink = &sink;
+    render::TeeOutput screenToo(c.canvas.onScreen, sink);
+    c.canvas.output = &screenToo;
     drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);
-    c.canvas.sink = nullptr;
+    c.canvas.output = &c.canvas.onScreen;
     const auto withSink = c.screen.pixels();
     c.screen.clear();
     drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);

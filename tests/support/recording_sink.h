@@ -1,15 +1,15 @@
-// An entity sink that keeps what it receives, for tests of the renderer's
+// An output that keeps what it receives, for tests of the renderer's
 // outputs: one entry per call, in order, with its kind and numbers.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "render/entity_sink.h"
+#include "render/output.h"
 
 namespace vx::test {
 
-class RecordingSink : public render::EntitySink {
+class RecordingSink : public render::Output {
  public:
   struct Entry {
     std::string kind;     // "line", "point", "circle", "arc", "fill", "text"

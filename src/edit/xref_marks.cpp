@@ -55,16 +55,12 @@ void dotted(platform::Overlay& o, int x1, int y1, int x2, int y2, uint8_t color)
 void drawXrefMarks(Session& c, platform::Overlay& o) {
   // The region the page exports show: the whole drawing's strokes and
   // labels, a quarter unit around them (as the page export takes it).
-  // (Recorded by a redraw, which draws on the screen too: the screen and
-  // the pen are put back as they were, the side menu over it included.)
+  // (Recorded by a redraw into the picture alone: the screen is not
+  // drawn on, and the pen is put back as it was.)
   files::PictureSink sink;
   {
-    platform::Screen& s = c.screen;
-    const std::vector<uint8_t> shown = s.capture(0, 0, s.width() - 1, s.height() - 1);
     const render::PenState pen = c.canvas.pen;
-    render::TeeOutput screenToo(c.canvas.onScreen, sink);
-    render::redrawInto(c, screenToo, {false, true, true});
-    s.put(0, 0, shown);
+    render::redrawInto(c, sink, {false, true, true});
     c.canvas.pen = pen;
   }
   const files::Box& b = sink.picture().bounds;

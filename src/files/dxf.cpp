@@ -327,8 +327,7 @@ std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& option
   const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
   return dxfFileAround(header, options, [&](std::string& out) {
     DxfSink sink(options);
-    render::TeeOutput screenToo(c.canvas.onScreen, sink);
-    render::redrawInto(c, screenToo);
+    render::redrawInto(c, sink);
     out += sink.text();
   });
 }

@@ -76,8 +76,8 @@ class DxfSink final : public render::Output {
 // a name the table holds already is left as it is). Lines end in CR LF.
 std::string withDxfLayers(const std::string& header);
 
-// The whole DXF file of the drawing as F10 writes it (the full redraw runs
-// on the screen meanwhile, as redrawInto leaves it).
+// The whole DXF file of the drawing as F10 writes it (by a full redraw
+// into the DXF output alone: the screen is not drawn on).
 // Nullopt when "DXF.INC" is found neither in the working folder nor in the
 // data folder.
 std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& options = {});

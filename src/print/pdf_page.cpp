@@ -46,13 +46,11 @@ files::PagePart wholePagePart(const files::Picture* picture, double pw, double p
   return p;
 }
 
-// Runs draw(canvas) on a canvas of its own on the stage's screen, at
-// `view`, every stroke into `sink` as well; the stage's pen follows it.
+// Runs draw(canvas) on a canvas of its own on the stage's geometry, at
+// `view`, drawing into `sink`; the stage's pen follows it.
 template <class Draw>
 void drawInto(render::Stage c, render::Output& sink, model::ViewState view, Draw draw) {
-  render::Canvas out(c.canvas, view);
-  render::TeeOutput screenToo(out.onScreen, sink);
-  out.output = &screenToo;
+  render::Canvas out(c.canvas, view, sink);
   draw(out);
   c.canvas.pen = out.pen;
 }
@@ -61,8 +59,7 @@ void drawInto(render::Stage c, render::Output& sink, model::ViewState view, Draw
 
 files::Picture drawingPicture(render::Stage c, bool hops, bool labels, int& openFills) {
   files::PictureSink sink;
-  render::TeeOutput screenToo(c.canvas.onScreen, sink);
-  render::redrawInto(c, screenToo, {false, hops, labels});
+  render::redrawInto(c, sink, {false, hops, labels});
   openFills = sink.openFills();
   return std::move(sink.picture());
 }

@@ -32,8 +32,8 @@ struct PageRequest {
   bool hops = true, labels = true;
 };
 
-// The drawing as the redraw draws it, recorded (the screen is drawn too
-// and is left showing it). Hops, with hops on, as the redraw draws them:
+// The drawing as the redraw draws it, recorded (into the picture alone:
+// the screen is not drawn on). Hops, with hops on, as the redraw draws them:
 // where the saved view has room for them (above 25 pixels a unit); labels
 // and attribute texts only with labels on. Counts the fills left
 // out in openFills.

@@ -29,9 +29,7 @@ files::Picture stepDiagramPicture(render::Stage c, const circuit::StepDiagram& d
   view.zoom = 100;
   view.originX = -2;
   view.originY = -float(d.rows.size()) * kPitch - 1;
-  render::Canvas out(c.canvas, view);
-  render::TeeOutput screenToo(out.onScreen, sink);
-  out.output = &screenToo;
+  render::Canvas out(c.canvas, view, sink);
   const render::FontTable& font = c.scene.font;
   const int steps = int(d.steps.size());
   const float right = kNames + kStep * float(steps);

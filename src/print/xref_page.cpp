@@ -22,9 +22,7 @@ constexpr float kEntry = 0.09f;  // a mirror's lines, a contact's coil zone
 files::Picture xrefPicture(render::Stage c, const circuit::PortTable& ports, const files::Box& region) {
   files::PictureSink sink;
   model::ViewState view = c.view();
-  render::Canvas out(c.canvas, view);
-  render::TeeOutput screenToo(out.onScreen, sink);
-  out.output = &screenToo;
+  render::Canvas out(c.canvas, view, sink);
   const render::FontTable& font = c.scene.font;
   const model::Drawing& d = c.drawing;
   const circuit::ZoneGrid g = circuit::zoneGrid(region.xmin, region.ymin, region.xmax, region.ymax);

@@ -153,8 +153,8 @@ class ScreenOutput final : public Output {
   }
   // (Texts come as their strokes; the screen draws no shape at once.)
   void beginHops() override { hops_.emplace(screen_, view_, geometry_); }
+  // (Only between beginHops() and endHops().)
   void hop(int wire, int kind, float x, float y, const StrokeStyle& style) override {
-    if (!hops_) beginHops();
     hops_->draw(wire, kind, x, y, style.color);
   }
   void endHops() override { hops_.reset(); }

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstring>
+#include <string>
 
 #include "edit/editcmd.h"
 #include "edit/place.h"
@@ -81,6 +82,62 @@ void drawName(platform::Overlay& o, const std::string& name, int x, int y, uint8
 // it they would cover one another).
 constexpr float kNamesFromZoom = 40;
 
+// What the marks are drawn for, as pieces of bytes: compared with the
+// bytes kept (SameBytes) or appended to them (Append).
+class SameBytes {
+ public:
+  explicit SameBytes(const std::string& kept) : kept_(kept) {}
+  void operator()(const void* bytes, size_t n) {
+    if (!same_ || n == 0) return;
+    same_ = n <= kept_.size() - at_ && std::memcmp(kept_.data() + at_, bytes, n) == 0;
+    at_ += n;
+  }
+  bool same() const { return same_ && at_ == kept_.size(); }
+
+ private:
+  const std::string& kept_;
+  size_t at_ = 0;
+  bool same_ = true;
+};
+
+struct Append {
+  std::string& out;
+  void operator()(const void* bytes, size_t n) const {
+    if (n) out.append(static_cast<const char*>(bytes), n);
+  }
+};
+
+// The screen's side: the rectangle kept clear, which marks are on, the
+// view, the geometry and the screen's size.
+template <class Piece>
+void screenPieces(const Session& c, platform::ScreenRect keepClear, Piece&& piece) {
+  const float values[] = {float(keepClear.x1), float(keepClear.y1), float(keepClear.x2), float(keepClear.y2),
+                          float(c.state.pinsShown), float(c.state.xrefShown), c.view().zoom, c.view().originX,
+                          c.view().originY, float(c.geometry.bottomRow), c.geometry.yAspect,
+                          float(c.screen.width()), float(c.screen.height())};
+  piece(values, sizeof values);
+}
+
+// Rows 1..count of a column (row 0 is no part of the drawing).
+template <class T, class Piece>
+void rowsInUse(const std::vector<T>& column, int count, Piece& piece) {
+  const size_t n = column.empty() ? 0 : std::min(size_t(std::max(count, 0)), column.size() - 1);
+  piece(column.data() + (n ? 1 : 0), n * sizeof(T));
+}
+
+template <class Piece>
+void drawingPieces(const model::Drawing& d, Piece&& piece) {
+  const int counts[] = {d.instanceCount, d.nodeCount, d.wireCount};
+  piece(counts, sizeof counts);
+  const auto& in = d.instances;
+  for (const auto* column : {&in.symbol, &in.flip, &in.rotation, &in.color}) rowsInUse(*column, d.instanceCount, piece);
+  for (const auto* column : {&in.x, &in.y, &in.scale, &in.number}) rowsInUse(*column, d.instanceCount, piece);
+  for (const auto* column : {&d.nodes.kind, &d.nodes.x, &d.nodes.y}) rowsInUse(*column, d.nodeCount, piece);
+  for (const auto* column : {&d.wires.fromNode, &d.wires.toNode, &d.wires.lineClass})
+    rowsInUse(*column, d.wireCount, piece);
+  piece(d.textStore.str().data(), d.textStore.size());
+}
+
 }  // namespace
 
 int pinKindColor(float kind) {
@@ -119,42 +176,47 @@ std::vector<MarkTarget> windowPickMarks(const model::Drawing& d, float x1, float
   return out;
 }
 
+const circuit::PortTable* portNames(Session& c) {
+  MarkState& m = c.marks;
+  if (!m.portsRead) {
+    m.portsRead = true;
+    if (const std::optional<std::string> text = c.machine.dos().readSupport(circuit::kPortFile)) {
+      m.ports = std::make_unique<circuit::PortTable>(circuit::parsePortTable(*text));
+      m.libraryPins = std::make_unique<circuit::LibraryPins>(circuit::libraryPins(c.library));
+    }
+  }
+  return m.ports.get();
+}
+
+void appendDrawingBytes(const model::Drawing& d, std::string& out) {
+  drawingPieces(d, Append{out});
+}
+
 void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::ScreenRect keepClear) {
   static const std::vector<MarkTarget> none;
   const std::vector<MarkTarget>& pick = c.state.pickMarks ? wanted : none;
   MarkState& m = c.marks;
-  // What the pin marks are drawn for: the view and every node.
-  // Built at every poll, so written in place rather than appended.
-  std::vector<float>& key = c.marksKeyScratch;
   const model::Drawing& d = c.drawing;
+  // Compared at every poll against what the overlay was drawn for, piece
+  // by piece, and written out again only when it changed.
   const bool drawn = c.state.pinsShown || c.state.xrefShown;
-  const int nodes = drawn ? d.nodeCount : 0, instances = drawn ? d.instanceCount : 0;
-  key.resize(4 + (drawn ? 12 : 0) + 3 * size_t(nodes) + 6 * size_t(instances));
-  float* out = key.data();
-  for (const int v : {keepClear.x1, keepClear.y1, keepClear.x2, keepClear.y2}) *out++ = float(v);
-  if (drawn) {
-    // (The references the cross-references read, by the text store's hash.)
-    const uint64_t texts = c.state.xrefShown ? uint64_t(std::hash<std::string>{}(d.textStore.str())) : 0;
-    for (const float v : {float(texts & 0xFFFF), float((texts >> 16) & 0xFFFF), float((texts >> 32) & 0xFFFF),
-                          float(c.state.pinsShown), float(c.state.xrefShown), c.view().zoom, c.view().originX,
-                          c.view().originY, float(c.geometry.bottomRow), c.geometry.yAspect, float(c.screen.width()),
-                          float(c.screen.height())})
-      *out++ = v;
-    const float* x = d.nodes.x.data();
-    const float* y = d.nodes.y.data();
-    const float* kind = d.nodes.kind.data();
-    for (int n = 1; n <= nodes; ++n) *out++ = x[n], *out++ = y[n], *out++ = kind[n];
-    const auto& in = d.instances;
-    for (int i = 1; i <= instances; ++i) {
-      *out++ = float(in.symbol[size_t(i)]), *out++ = float(in.flip[size_t(i)]), *out++ = float(in.rotation[size_t(i)]);
-      *out++ = in.scale[size_t(i)], *out++ = in.x[size_t(i)], *out++ = in.y[size_t(i)];
+  if (pick == m.pick && drawn == m.pinsDrawn) {
+    SameBytes screen(m.shownFor);
+    screenPieces(c, keepClear, screen);
+    if (screen.same()) {
+      if (!drawn) return;
+      SameBytes tables(m.tablesFor);
+      drawingPieces(d, tables);
+      if (tables.same()) return;
     }
   }
-  if (pick == m.pick && drawn == m.pinsDrawn && key == m.pinsKey) return;
   if (pick.empty() && !drawn && !m.pinsDrawn && m.pick.empty()) return;
   m.pick = pick;
   m.pinsDrawn = drawn;
-  std::swap(m.pinsKey, key);
+  m.shownFor.clear();
+  screenPieces(c, keepClear, Append{m.shownFor});
+  m.tablesFor.clear();
+  if (drawn) drawingPieces(d, Append{m.tablesFor});
 
   platform::Overlay& o = c.machine.overlay();
   o.resize(c.screen.width(), c.screen.height());
@@ -164,14 +226,7 @@ void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::Scre
     for (int n = 1; n <= d.nodeCount; ++n)
       if (pixelOf(c, d.nodes.x[size_t(n)], d.nodes.y[size_t(n)], px, py))
         drawPin(o, px, py, uint8_t(pinKindColor(d.nodes.kind[size_t(n)])));
-    if (!m.portsRead) {
-      m.portsRead = true;
-      if (const std::optional<std::string> text = c.machine.dos().readSupport(circuit::kPortFile)) {
-        m.ports = std::make_unique<circuit::PortTable>(circuit::parsePortTable(*text));
-        m.libraryPins = std::make_unique<circuit::LibraryPins>(circuit::libraryPins(c.library));
-      }
-    }
-    if (m.ports && c.view().zoom >= kNamesFromZoom) {
+    if (portNames(c) && c.view().zoom >= kNamesFromZoom) {
       const auto& in = d.instances;
       for (int i = 1; i <= d.instanceCount; ++i) {
         const size_t r = size_t(i);
@@ -201,7 +256,8 @@ void hideMarks(Session& c) {
   if (m.pick.empty() && !m.pinsDrawn) return;
   m.pick.clear();
   m.pinsDrawn = false;
-  m.pinsKey.clear();
+  m.shownFor.clear();
+  m.tablesFor.clear();
   platform::Overlay& o = c.machine.overlay();
   o.clear();
   o.finish();

@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "circuit/circuit.h"
 #include "circuit/ports.h"
+#include "circuit/xref.h"
 #include "model/drawing.h"
 #include "machine/screen.h"
 
@@ -50,7 +53,15 @@ std::vector<MarkTarget> windowPickMarks(const model::Drawing& d, float x1, float
 struct MarkState {
   std::vector<MarkTarget> pick;
   bool pinsDrawn = false;
-  std::vector<float> pinsKey;  // the view, every node and instance the pin marks were drawn for
+  // What the overlay was drawn for, as bytes: the screen's side (the view,
+  // the geometry, the rectangle kept clear, which marks are on) and, while
+  // the pin marks or the cross-references are on, the tables (drawingBytes).
+  std::string shownFor, tablesFor;
+  // The cross-references' zone grid (none while the drawing draws nothing)
+  // and the tables and settings its region was recorded for: recorded
+  // again only when they change, not when only the view does.
+  std::string xrefGridFor;
+  std::optional<circuit::ZoneGrid> xrefGrid;
   // The port names of the side file ("ports.dat") and the library's pins,
   // read when the pin marks are first shown (no names without the file).
   bool portsRead = false;
@@ -63,6 +74,15 @@ struct MarkState {
 // them on) over the screen, redrawing the overlay only when either changed;
 // none in `keepClear` (the side menu's rectangle while it is shown).
 void showMarks(Session& c, const std::vector<MarkTarget>& pick, platform::ScreenRect keepClear = {});
+// The port names of the side file ("ports.dat"), read the first time
+// they are asked for (with the library's pins); null without the file.
+const circuit::PortTable* portNames(Session& c);
+
+// Appends to `out` the bytes of every row in use of the drawing's tables
+// (the counts, each column of the instances, nodes and wires) and its text
+// store: two drawings with the same bytes draw the same.
+void appendDrawingBytes(const model::Drawing& d, std::string& out);
+
 // Takes every mark away until showMarks is called again: called where a
 // pick loop or the side menu ends, since what follows (a form, a picker,
 // the file browser) may cover the drawing.

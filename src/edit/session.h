@@ -112,9 +112,8 @@ struct Session {
   ProgramState state;
   model::History history;
   RollBacks rollBacks;
-  // What the overlay shows (edit/marks.h), and a work space for it.
+  // What the overlay shows (edit/marks.h).
   edit::MarkState marks;
-  std::vector<float> marksKeyScratch;
   // Called by the main loop after every dispatched command (tests check
   // the table invariants here); empty in the program.
   std::function<void(Session&)> afterCommand;

@@ -50,13 +50,22 @@ void dotted(platform::Overlay& o, int x1, int y1, int x2, int y2, uint8_t color)
     o.set(x1 + (n ? (x2 - x1) * k / n : 0), y1 + (n ? (y2 - y1) * k / n : 0), color);
 }
 
-}  // namespace
-
-void drawXrefMarks(Session& c, platform::Overlay& o) {
-  // The region the page exports show: the whole drawing's strokes and
-  // labels, a quarter unit around them (as the page export takes it).
-  // (Recorded by a redraw into the picture alone: the screen is not
-  // drawn on, and the pen is put back as it was.)
+// The zone grid of the region the page exports show: the whole drawing's
+// strokes and labels, a quarter unit around them (as the page export takes
+// it); none when the drawing draws nothing. Recorded by a redraw only when
+// the tables or the redraw's settings changed since the last time: the
+// redraw draws hops only above a zoom of 25, and the library and the font
+// are read once at start-up. (The redraw draws into the picture alone:
+// the screen is not drawn on, and the pen is put back as it was.)
+const std::optional<circuit::ZoneGrid>& xrefGrid(Session& c) {
+  MarkState& m = c.marks;
+  std::string& key = m.xrefGridFor;
+  std::string now;
+  now.reserve(key.size());
+  now += char(c.view().zoom > 25), now += char(c.flags.previewMode);
+  appendDrawingBytes(c.drawing, now);
+  if (now == key) return m.xrefGrid;
+  key = std::move(now);
   files::PictureSink sink;
   {
     const render::PenState pen = c.canvas.pen;
@@ -64,8 +73,17 @@ void drawXrefMarks(Session& c, platform::Overlay& o) {
     c.canvas.pen = pen;
   }
   const files::Box& b = sink.picture().bounds;
-  if (!b.any) return;
-  const circuit::ZoneGrid g = circuit::zoneGrid(b.xmin - 0.25f, b.ymin - 0.25f, b.xmax + 0.25f, b.ymax + 0.25f);
+  m.xrefGrid.reset();
+  if (b.any) m.xrefGrid = circuit::zoneGrid(b.xmin - 0.25f, b.ymin - 0.25f, b.xmax + 0.25f, b.ymax + 0.25f);
+  return m.xrefGrid;
+}
+
+}  // namespace
+
+void drawXrefMarks(Session& c, platform::Overlay& o) {
+  const std::optional<circuit::ZoneGrid>& grid = xrefGrid(c);
+  if (!grid) return;
+  const circuit::ZoneGrid& g = *grid;
   const double w = (double(g.xmax) - g.xmin) / g.columns, h = (double(g.ymax) - g.ymin) / g.rows;
 
   int x1, y1, x2, y2;
@@ -92,9 +110,9 @@ void drawXrefMarks(Session& c, platform::Overlay& o) {
     }
   }
 
-  circuit::PortTable ports;
-  if (const std::optional<std::string> text = c.machine.dos().readSupport(circuit::kPortFile))
-    ports = circuit::parsePortTable(*text);
+  static const circuit::PortTable kNoNames;
+  const circuit::PortTable* names = portNames(c);
+  const circuit::PortTable& ports = names ? *names : kNoNames;
   const model::Drawing& d = c.drawing;
   auto zone = [&](int row) { return circuit::zoneOf(g, d.instances.x[size_t(row)], d.instances.y[size_t(row)]); };
   std::map<int, int> lines;

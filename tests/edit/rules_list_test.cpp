@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "circuit/sheet.h"
@@ -161,6 +163,77 @@ TEST(XrefMarks, InTheOverlayOnlyAndOffAgain) {
   s.ctx().state.xrefShown = false;
   edit::showMarks(s.ctx(), {});
   EXPECT_TRUE(o.empty());
+}
+
+std::vector<uint8_t> overlayPixels(const platform::Overlay& o) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < o.height(); ++y)
+    for (int x = 0; x < o.width(); ++x) out.push_back(o.at(x, y));
+  return out;
+}
+
+// The cross-references as a session that kept nothing from before draws
+// them for the drawing and view it has now.
+std::vector<uint8_t> xrefAfresh(Session& c, const std::vector<edit::MarkTarget>& pick = {}) {
+  c.marks = edit::MarkState{};
+  edit::showMarks(c, pick);
+  return overlayPixels(c.machine.overlay());
+}
+
+// After every change, F3's cross-references are what a session drawing
+// them afresh shows: an edit, its undo and redo, a colour that takes a
+// symbol out of the region, a changed reference, and the view changes and
+// a pick mark in between.
+TEST(XrefMarks, AfterEachChangeAsIfDrawnAfresh) {
+  Sheet s;
+  s.reference(s.place(155, 1, 4), "K1");
+  const int contact = s.place(151, 4, 1);
+  s.reference(contact, "K1");
+  start(s);
+  Session& c = s.ctx();
+  c.state.xrefShown = true;
+  c.state.pickMarks = true;
+  c.history.commit(c.drawing);
+  edit::showMarks(c, {});
+  const std::vector<uint8_t> before = overlayPixels(c.machine.overlay());
+  ASSERT_EQ(before, xrefAfresh(c));
+  int far = 0;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int sameAs = -2;  // the overlay after that step (-1: before the first), or -2: one of its own
+    std::vector<edit::MarkTarget> pick = {};
+  };
+  const Step steps[] = {
+      {"a second contact of K1 far to the right",
+       [&] {
+         far = s.place(151, 9, 1);
+         s.reference(far, "K1");
+       }},
+      {"undone", [&] { ASSERT_TRUE(c.history.undo(c.drawing)); }, -1},
+      {"redone", [&] { ASSERT_TRUE(c.history.redo(c.drawing)); }, 0},
+      {"a pan", [&] { c.view().originX += 0.375f, c.view().originY -= 0.25f; }},
+      {"the far contact in colour 0, no part of the region", [&] { c.drawing.instances.color[size_t(far)] = 0; }},
+      {"a pick mark", [] {}, -2, {{edit::MarkTarget::Shape::Instance, 4, 1, 14}}},
+      {"zoomed out to where no hops are drawn", [&] { c.view().zoom = 20; }},
+      {"the near contact's reference edited to K2",
+       [&] {
+         model::removeRecord(c.drawing.textStore, c.drawing.instances.number[size_t(contact)]);
+         model::appendRecord(c.drawing.textStore, c.drawing.instances.number[size_t(contact)], "K2");
+       }},
+  };
+  std::vector<std::vector<uint8_t>> shown;
+  for (const Step& k : steps) {
+    k.change();
+    edit::showMarks(c, k.pick);
+    shown.push_back(overlayPixels(c.machine.overlay()));
+    const std::vector<uint8_t>& last = shown.size() > 1 ? shown[shown.size() - 2] : before;
+    EXPECT_FALSE(shown.back() == last) << k.what << ": the overlay did not change";
+    if (k.sameAs >= -1) {
+      EXPECT_TRUE(shown.back() == (k.sameAs < 0 ? before : shown[size_t(k.sameAs)])) << k.what;
+    }
+    EXPECT_TRUE(shown.back() == xrefAfresh(c, k.pick)) << k.what;
+  }
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -216,34 +215,49 @@ class LegIndex {
 // the first node at each position and the number of wire ends on each node.
 class JunctionCounts {
  public:
-  explicit JunctionCounts(const model::Drawing& d) : d_(d) {}
+  JunctionCounts(const model::Drawing& d, RedrawScratch& s) : d_(d), slots_(s.nodeSlots), ends_(s.nodeEnds) {}
   // The number of wire ends on the first node at (x, y); -1 when no node is there.
   int endsAt(float x, float y) {
     if (std::isnan(x) || std::isnan(y)) return -1;
     // A drawing shows few junctions: the first ones are looked up straight
-    // in the tables, and only a drawing with many gets the map.
+    // in the tables, and only a drawing with many gets the table.
     if (!built_ && ++lookups_ <= kDirectLookups) return endsDirect(x, y);
     if (!built_) build();
-    const auto it = first_.find(key(x, y));
-    return it == first_.end() ? -1 : ends_[size_t(it->second)];
+    for (size_t h = slotOf(x, y);; h = (h + 1) & mask_) {
+      const int j = slots_[h];
+      if (j == 0) return -1;
+      if (d_.nodes.x[size_t(j)] == x && d_.nodes.y[size_t(j)] == y) return ends_[size_t(j)];
+    }
   }
 
  private:
-  static uint64_t key(float x, float y) {
-    x += 0.0f;  // -0 and 0 are the same position
+  // The home slot of a position (-0 and 0 are the same position).
+  size_t slotOf(float x, float y) const {
+    x += 0.0f;
     y += 0.0f;
     uint32_t a, b;
     std::memcpy(&a, &x, 4);
     std::memcpy(&b, &y, 4);
-    return uint64_t(a) << 32 | b;
+    return size_t((uint64_t(a) << 32 | b) * 0x9E3779B97F4A7C15ull >> (64 - bits_));
   }
+  // Every node with a position into a table at most half full, the first
+  // of each position only; the wire ends counted on every node. In the
+  // scratch's buffers: a redraw allocates nothing once they have grown.
   void build() {
     built_ = true;
-    for (int j = d_.nodeCount; j >= 1; --j) {
+    bits_ = 4;
+    while ((size_t(1) << bits_) < 2 * size_t(std::max(d_.nodeCount, 1))) ++bits_;
+    mask_ = (size_t(1) << bits_) - 1;
+    slots_.assign(mask_ + 1, 0);
+    for (int j = 1; j <= d_.nodeCount; ++j) {
       const float x = d_.nodes.x[size_t(j)], y = d_.nodes.y[size_t(j)];
-      if (!std::isnan(x) && !std::isnan(y)) first_[key(x, y)] = j;
+      if (std::isnan(x) || std::isnan(y)) continue;
+      size_t h = slotOf(x, y);
+      while (slots_[h] != 0 && !(d_.nodes.x[size_t(slots_[h])] == x && d_.nodes.y[size_t(slots_[h])] == y))
+        h = (h + 1) & mask_;
+      if (slots_[h] == 0) slots_[h] = j;
     }
-    ends_.assign(size_t(d_.nodeCount) + 1, 0);
+    ends_.assign(size_t(std::max(d_.nodeCount, 0)) + 1, 0);
     for (int w = 1; w <= d_.wireCount; ++w) {
       const int a = d_.wires.fromNode[size_t(w)], b = d_.wires.toNode[size_t(w)];
       if (a >= 1 && a <= d_.nodeCount) ++ends_[size_t(a)];
@@ -280,10 +294,12 @@ class JunctionCounts {
   }
   static constexpr int kDirectLookups = 16;
   const model::Drawing& d_;
+  std::vector<int>& slots_;
+  std::vector<int>& ends_;
   int lookups_ = 0;
   bool built_ = false;
-  std::unordered_map<uint64_t, int> first_;
-  std::vector<int> ends_;
+  int bits_ = 0;
+  size_t mask_ = 0;
 };
 
 // Calls visit(m, kind) for the earlier wires m < k whose legs cross those
@@ -414,7 +430,7 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
   // The instances and the wires, into the output as its own type: on the
   // screen alone every call below is resolved when compiled.
   withOutput(c, [&](auto& out) {
-    JunctionCounts junctions(d);
+    JunctionCounts junctions(d, state.redrawScratch);
     for (int i = 1; i <= d.instanceCount; ++i) {
       const auto& t = d.instances;
       const size_t r = size_t(i);

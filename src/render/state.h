@@ -22,8 +22,8 @@ struct PenState {
   uint16_t linePattern = 0xFFFF;
 };
 
-// Work space of the full redraw: the ends of every wire and the position
-// index of the wire legs that finds the hops. Kept from one redraw to the
+// Work space of the full redraw: the ends of every wire, the position
+// index of the wire legs that finds the hops, and the nodes by position. Kept from one redraw to the
 // next, so that redrawing a drawing of the same size allocates nothing.
 struct RedrawScratch {
   // Ends of one wire, taken from its nodes; the horizontal leg at y1 from
@@ -62,6 +62,9 @@ struct RedrawScratch {
   // not searched again; any change to the wires or their nodes shows here.
   std::vector<WireEnds> hopsFoundFor;
   bool hopsFound = false;
+  // The junctions' look-up of the nodes by position: an open-addressed
+  // table of node numbers (0: empty), and the wire ends on every node.
+  std::vector<int> nodeSlots, nodeEnds;
 };
 
 // Symbol programs made ready for drawing: each symbol's operations with

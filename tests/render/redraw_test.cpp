@@ -145,6 +145,46 @@ TEST_F(Redraw, JunctionIsHiddenWhereExactlyTwoWireEndsMeet) {
   }
 }
 
+TEST_F(Redraw, ManyJunctionsFollowTheRuleOfAFew) {
+  // Past the first few junctions the nodes are looked up by position in a
+  // table: the same rule holds there. Each junction gets a case: the wire
+  // ends on the first node at its position, a second node at the same
+  // position with another count (after it, or a node of no position
+  // before it), or no node at all.
+  struct Case { int ends; int second; bool nanBefore; bool node; } cases[] = {
+      {2, -1, false, true}, {1, -1, false, true}, {3, -1, false, true}, {0, -1, false, true},
+      {2, 3, false, true},  {3, 2, false, true},  {2, -1, true, true},  {0, -1, false, false}};
+  c.view() = {30, -1, -1};
+  c.flags.showHops = false;
+  for (int count : {6, 40}) {
+    c.drawing.clear();
+    std::vector<bool> shown;
+    for (int i = 0; i < count; ++i) {
+      const Case& k = cases[size_t(i) % std::size(cases)];
+      // Column 0 stands at x = 0, its nodes at -0 on every other row.
+      const float x = float(i % 10) * 1.5f, y = float(i / 10) * 2.0f;
+      const float nodeX = i % 10 == 0 && i / 10 % 2 ? -0.0f : x;
+      test::addInstance(c, i % 2 ? 27 : 126, x, y, 1, 1, 14);
+      shown.push_back(!(k.node && k.ends == 2));
+      if (!k.node) continue;
+      if (k.nanBefore) test::addNode(c, -5, NAN, y);
+      const int j = test::addNode(c, -5, nodeX, y);
+      const int far = test::addNode(c, -5, x + 0.5f, y - 0.7f);
+      for (int e = 0; e < k.ends; ++e) c.drawing.appendWire(e % 2 ? far : j, e % 2 ? j : far, 11);
+      if (k.second >= 0) {
+        const int later = test::addNode(c, -5, x, y);
+        for (int e = 0; e < k.second; ++e) c.drawing.appendWire(later, far, 11);
+      }
+    }
+    // Many more nodes near, never at, the junctions' positions.
+    for (int n = 0; n < 2000; ++n) test::addNode(c, -5, float(n % 10) * 1.5f + 0.001f * float(1 + n / 10), 0.25f);
+    redrawAll(c);
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(at(float(i % 10) * 1.5f - 0.05f, float(i / 10) * 2.0f + 0.05f) == 14, shown[size_t(i)])
+          << count << " junctions, the junction " << i;
+  }
+}
+
 TEST_F(Redraw, WiresAreDashedByTheirPinKinds) {
   struct Case { float a, b; bool dashed; } cases[] = {
       {-5, -5, false}, {-5, -15, true}, {-15, -15, true}, {-55, -55, false}, {-75, -75, false}, {-5, -55, false}};

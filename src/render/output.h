@@ -1,6 +1,6 @@
 // What the renderer draws into: one interface that every output implements
 // (the emulated screen, the DXF writer, the recorded picture the SVG, PDF
-// and PNG writers draw from, and an output that feeds two others). The
+// and PNG writers draw from). The
 // renderer makes its calls in drawing units with the pen's colour and line
 // type; each output maps them as it needs.
 #pragma once
@@ -107,36 +107,6 @@ class Output {
   virtual void beginHops() {}
   virtual void hop(int wire, int kind, float x, float y, const StrokeStyle& style);
   virtual void endHops() {}
-};
-
-// Every call into two outputs: `first` (the screen, say) and `second` (a
-// file). The redraw takes everything when the second wants it; a text run
-// the second takes as text still reaches the first as its strokes.
-class TeeOutput final : public Output {
- public:
-  TeeOutput(Output& first, Output& second) : first_(first), second_(second) {}
-  bool wantsEverything() const override { return second_.wantsEverything(); }
-  void clear() override;
-  void line(float x1, float y1, float x2, float y2, const StrokeStyle& style) override;
-  void point(float x, float y, int color) override;
-  void circle(float x, float y, float r, const StrokeStyle& style) override;
-  void arc(float x, float y, float a1, float a2, float r, const StrokeStyle& style) override;
-  void fill(float x, float y, int border, int color) override;
-  bool text(const TextRun& run) override;
-  void endText() override;
-  void beginItem(const DrawnItem& item) override;
-  void beginShape(float x, float y) override;
-  void endShape() override;
-  void beginHops() override;
-  void hop(int wire, int kind, float x, float y, const StrokeStyle& style) override;
-  void endHops() override;
-
- private:
-  Output& first_;
-  Output& second_;
-  // Within a text run that the first or the second took as text: its
-  // strokes and shapes go to the other one only.
-  bool firstTook_ = false, secondTook_ = false;
 };
 
 }  // namespace vx::render

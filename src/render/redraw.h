@@ -52,9 +52,7 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
 // on the stage's screen, view and geometry, drawing into `output` alone
 // (the stage's pen follows it as if drawn there). By default without the
 // grid and the hops, the labels as the flags show them. The export's entry
-// for DXF, SVG, PDF and PNG writers. To leave the screen showing that
-// redraw as well, pass a TeeOutput of the stage's screen output
-// (`stage.canvas.onScreen`) and the file's.
+// for DXF, SVG, PDF and PNG writers; the screen is not drawn on.
 void redrawInto(Stage s, Output& output);
 void redrawInto(Stage s, Output& output, const RedrawOptions& shown);
 

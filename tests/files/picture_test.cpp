@@ -1,6 +1,7 @@
 // The recorded picture's fills: the region a closed outline of the border
 // colour holds, and none where the outline is open. Its shapes, and the
-// PDF file that draws a recurring one once.
+// PDF file that draws a recurring one once. What a new output written
+// against the interface alone gets of a drawing.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,6 +9,8 @@
 
 #include "files/cairo_pages.h"
 #include "files/picture.h"
+#include "render/redraw.h"
+#include "support/harness.h"
 
 using namespace vx;
 
@@ -260,5 +263,66 @@ TEST(PdfForms, ASymbolThatRecursIsInTheFileOnceWhateverItsTexts) {
     // The symbol's strokes before its text (those after it are too few
     // to be worth a form), beyond the forms of a page with nothing on it.
     EXPECT_EQ(formsIn(&s.picture()), formsIn(nullptr) + c.forms) << c.what;
+  }
+}
+
+// An output written against the interface alone (its four drawing calls,
+// nothing else) gets from the redraw every stroke, point, circle and arc
+// that the recorded picture keeps, in the same order, colours, patterns and
+// places: symbols of every page with their labels and texts, crossing wires
+// with their hops (drawn by the interface's own drawing of a hop) and
+// instances outside the view.
+TEST(PictureOutputs, AnOutputOfTheInterfaceAloneGetsWhatThePictureRecords) {
+  test::HarnessOptions o;
+  o.capacity = 1365;
+  o.loadLibrary = true;
+  test::Harness h(o);
+  Session& c = h.ctx();
+  c.view() = {30, 0, 0};
+  for (int s = 1; s <= 400; s += 3) test::addInstance(c, s, 1 + float(s % 20), 1 + float(s / 20) * 0.8f);
+  test::addInstance(c, 12, 500, -300);
+  for (int k = 0; k < 20; ++k) {
+    test::addWire(c, 0.5f + float(k), 0.5f, 1.5f + float(k), 15.5f);
+    test::addWire(c, 0.5f, 0.75f + 0.7f * float(k), 20.5f, 1.25f + 0.7f * float(k), -5, k % 3 ? -5 : -15);
+  }
+  using Item = files::Picture::Item;
+  using Kind = files::Picture::Kind;
+  struct Plain : render::Output {
+    std::vector<Item> items;
+    void line(float x1, float y1, float x2, float y2, const render::StrokeStyle& s) override {
+      items.push_back({Kind::Line, uint8_t(s.color & 15), s.pattern, x1, y1, x2, y2, 0, 0, 0, 0, 0});
+    }
+    void point(float x, float y, int color) override {
+      items.push_back({Kind::Point, uint8_t(color & 15), 0xFFFF, x, y, x, y, 0, 0, 0, 0, 0});
+    }
+    void circle(float x, float y, float r, const render::StrokeStyle& s) override {
+      items.push_back({Kind::Circle, uint8_t(s.color & 15), s.pattern, x, y, x, y, r, 0, 360, 0, 0});
+    }
+    void arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& s) override {
+      items.push_back({Kind::Arc, uint8_t(s.color & 15), s.pattern, x, y, x, y, r, a1, a2, 0, 0});
+    }
+  };
+  for (const bool hops : {false, true}) {
+    Plain plain;
+    render::redrawInto(c, plain, {false, hops, true});
+    files::PictureSink recorded;
+    render::redrawInto(c, recorded, {false, hops, true});
+    std::vector<Item> kept;
+    for (const Item& it : recorded.picture().items)
+      if (it.kind != Kind::Fill) kept.push_back(it);
+    ASSERT_GT(kept.size(), 1000u);
+    EXPECT_FALSE(recorded.picture().texts.empty());
+    ASSERT_EQ(plain.items.size(), kept.size()) << hops;
+    int arcs = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+      const Item &a = plain.items[i], &b = kept[i];
+      arcs += a.kind == Kind::Arc;
+      ASSERT_TRUE(a.kind == b.kind && a.color == b.color && a.pattern == b.pattern && a.x1 == b.x1 &&
+                  a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.r == b.r && a.a1 == b.a1 && a.a2 == b.a2)
+          << "item " << i << (hops ? " with hops" : "");
+    }
+    if (hops) {
+      EXPECT_GT(arcs, 300);  // (20 x 20 crossings)
+    }
   }
 }

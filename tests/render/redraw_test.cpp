@@ -382,8 +382,9 @@ TEST(RedrawPolls, NeverDuringARedraw) {
 }
 
 // On the screen the hops of a wire share their gap's ends and one stamp of
-// their pixels; drawn for an output they are drawn one by one by the hop
-// functions. Both give the same pixels: at zooms whose hops have gaps and
+// their pixels; drawn by an output that has only the interface's drawing
+// of a hop they are drawn one by one as gap line, arc and point. Both give
+// the same pixels: at zooms whose hops have gaps and
 // arcs of other sizes (and above 32 pixels a radius, no stamp at all), in
 // both aspects, with wires reaching out of the viewport.
 TEST_F(Redraw, StampedHopsDrawThePixelsOfTheHopFunctions) {
@@ -402,11 +403,14 @@ TEST_F(Redraw, StampedHopsDrawThePixelsOfTheHopFunctions) {
     for (float zoom : {26.0f, 30.0f, 45.5f, 60.0f, 97.0f, 600.0f}) {
       c.view() = {zoom, -0.5f, -0.7f};
       redrawAll(c);
-      const auto screenOnly = c.screen.pixels();
+      const auto stamped = c.screen.pixels();
       test::RecordingSink sink;
       redrawInto(c, sink, {false, true, true});
       EXPECT_GT(sink.count("arc"), 20) << mode << " " << zoom;
-      EXPECT_TRUE(c.screen.pixels() == screenOnly) << "mode " << mode << ", zoom " << zoom;
+      c.screen.clear();
+      test::ScreenByCalls byCalls(c.canvas.onScreen);
+      redrawInto(c, byCalls, {false, true, true});
+      EXPECT_TRUE(c.screen.pixels() == stamped) << "mode " << mode << ", zoom " << zoom;
     }
   }
 }

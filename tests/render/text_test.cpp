@@ -94,22 +94,23 @@ TEST_F(Text, ChangesToTheTableShowInTheNextText) {
   EXPECT_EQ(c.pen.penX, 9);
 }
 
-// A sink hears of each run before its strokes; one that takes runs as text
-// gets none of them, while the screen gets the same pixels either way.
-TEST_F(Text, ASinkIsOfferedTheRunBeforeItsStrokes) {
+// An output hears of each run before its strokes; one that takes runs as
+// text gets none of them. The pen ends where the screen's drawing leaves
+// it either way (a symbol's program draws on from there).
+TEST_F(Text, AnOutputIsOfferedTheRunBeforeItsStrokes) {
   setLineType(c, 3);
+  penTo(c, 0, 0);
+  drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);
+  const PenState onScreen = c.canvas.pen;
   for (const bool take : {false, true}) {
     test::RecordingSink sink;
     sink.takeText = take;
-    c.screen.clear();
-    render::TeeOutput screenToo(c.canvas.onScreen, sink);
-    c.canvas.output = &screenToo;
+    penTo(c, 0, 0);
+    c.canvas.output = &sink;
     drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);
     c.canvas.output = &c.canvas.onScreen;
-    const auto withSink = c.screen.pixels();
-    c.screen.clear();
-    drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);
-    EXPECT_EQ(c.screen.pixels(), withSink) << take;
+    EXPECT_EQ(c.canvas.pen.penX, onScreen.penX) << take;
+    EXPECT_EQ(c.canvas.pen.penY, onScreen.penY) << take;
     ASSERT_EQ(sink.entries.size(), take ? 1u : 3u) << take;
     const auto& run = sink.entries[0];
     EXPECT_EQ(run.kind, "text");

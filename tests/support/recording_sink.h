@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/output.h"
+#include "render/screen_output.h"
 
 namespace vx::test {
 
@@ -46,6 +47,25 @@ class RecordingSink : public render::Output {
     for (const Entry& e : entries) n += e.kind == kind;
     return n;
   }
+};
+
+// An output that draws on a screen through the interface alone: its lines,
+// points, circles, arcs and fills as the screen's output draws them, the
+// hops left to the interface's own drawing of them (their gap line, arc
+// and point), not the screen's stamps.
+class ScreenByCalls : public render::Output {
+ public:
+  explicit ScreenByCalls(render::ScreenOutput& screen) : s_(screen) {}
+  void line(float x1, float y1, float x2, float y2, const render::StrokeStyle& s) override { s_.line(x1, y1, x2, y2, s); }
+  void point(float x, float y, int color) override { s_.point(x, y, color); }
+  void circle(float x, float y, float r, const render::StrokeStyle& s) override { s_.circle(x, y, r, s); }
+  void arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& s) override {
+    s_.arc(x, y, a1, a2, r, s);
+  }
+  void fill(float x, float y, int border, int color) override { s_.fill(x, y, border, color); }
+
+ private:
+  render::ScreenOutput& s_;
 };
 
 }  // namespace vx::test

@@ -312,14 +312,34 @@ void crossings(const RedrawScratch& s, int k, Visit visit) {
 }
 
 // The same ends, bit for bit (the hops found for one are those of the other).
-bool sameEnds(const std::vector<WireEnds>& a, const std::vector<WireEnds>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const WireEnds &p = a[i], &q = b[i];
-    const float pf[8] = {p.x1, p.y1, p.x2, p.y2, p.hlo, p.hlen, p.vlo, p.vlen};
-    const float qf[8] = {q.x1, q.y1, q.x2, q.y2, q.hlo, q.hlen, q.vlo, q.vlen};
-    if (p.valid != q.valid || p.dashed != q.dashed || std::memcmp(pf, qf, sizeof pf) != 0) return false;
-  }
+inline bool sameEnds(const WireEnds& p, const WireEnds& q) {
+  auto bits = [](float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  const uint32_t differ = (bits(p.x1) ^ bits(q.x1)) | (bits(p.y1) ^ bits(q.y1)) | (bits(p.x2) ^ bits(q.x2)) |
+                          (bits(p.y2) ^ bits(q.y2)) | (bits(p.hlo) ^ bits(q.hlo)) | (bits(p.hlen) ^ bits(q.hlen)) |
+                          (bits(p.vlo) ^ bits(q.vlo)) | (bits(p.vlen) ^ bits(q.vlen));
+  return (differ == 0) & (p.valid == q.valid) & (p.dashed == q.dashed);
+}
+
+constexpr WireEnds kNoEnds{0, 0, 0, 0, false, false, 0, 0, 0, 0};
+
+// The ends of wire k, or kNoEnds when an end names no node.
+inline WireEnds endsOf(const model::Drawing& d, int k) {
+  const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
+  if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) return kNoEnds;
+  return wireEnds(d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)],
+                  d.nodes.kind[size_t(a)] + d.nodes.kind[size_t(b)]);
+}
+
+// The drawing's wire ends are `kept`, bit for bit: worked out one by one
+// and compared, not stored.
+bool endsAre(const model::Drawing& d, const std::vector<WireEnds>& kept) {
+  if (kept.size() != size_t(d.wireCount) + 1 || !sameEnds(kept[0], kNoEnds)) return false;
+  for (int k = 1; k <= d.wireCount; ++k)
+    if (!sameEnds(endsOf(d, k), kept[size_t(k)])) return false;
   return true;
 }
 
@@ -331,30 +351,37 @@ template <typename OnWire, typename OnHop>
 void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bool all, RedrawScratch& scratch,
                OnWire onWire, OnHop onHop) {
   const CullWindow win = visibleWindow(view);
-  // Ends of every wire; a wire whose end names no node is left out.
-  std::vector<WireEnds>& fresh = scratch.ends;
-  fresh.assign(size_t(d.wireCount) + 1, WireEnds{0, 0, 0, 0, false, false, 0, 0, 0, 0});
-  bool finite = true;
-  for (int k = 1; k <= d.wireCount; ++k) {
-    const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
-    if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
-    WireEnds& e = fresh[size_t(k)];
-    e = wireEnds(d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)],
-                 d.nodes.kind[size_t(a)] + d.nodes.kind[size_t(b)]);
-    if (!std::isfinite(e.x1) || !std::isfinite(e.y1) || !std::isfinite(e.x2) || !std::isfinite(e.y2)) finite = false;
-  }
   const bool hops = showHops && view.zoom > 25 && d.wireCount > 1;
-  // The index needs finite positions; any other drawing takes the plain search.
-  const bool indexed = hops && finite;
-  const std::vector<WireEnds>* walked = &fresh;
-  if (indexed && !(scratch.hopsFound && sameEnds(scratch.hopsFoundFor, fresh))) {
-    scratch.hopsFound = false;
-    { const LegIndex found(fresh, scratch); }  // finds the hops into the scratch
-    // The ends kept with the hops are these: swapped in, not copied (the
-    // next walk works out its ends in the other vector).
-    std::swap(scratch.hopsFoundFor, scratch.ends);
-    walked = &scratch.hopsFoundFor;
-    scratch.hopsFound = true;
+  // The hops kept hold while the wire ends are those they were found for
+  // (all finite, as the index needs them): the walk then takes those.
+  const bool kept = hops && scratch.hopsFound && endsAre(d, scratch.hopsFoundFor);
+  const std::vector<WireEnds>* walked = &scratch.hopsFoundFor;
+  bool indexed = kept;
+  if (!kept) {
+    // Ends of every wire; a wire whose end names no node is left out.
+    std::vector<WireEnds>& fresh = scratch.ends;
+    fresh.assign(size_t(d.wireCount) + 1, kNoEnds);
+    bool finite = true;
+    for (int k = 1; k <= d.wireCount; ++k) {
+      const int a = d.wires.fromNode[size_t(k)], b = d.wires.toNode[size_t(k)];
+      if (a < 1 || a > d.nodeCount || b < 1 || b > d.nodeCount) continue;
+      WireEnds& e = fresh[size_t(k)];
+      e = wireEnds(d.nodes.x[size_t(a)], d.nodes.y[size_t(a)], d.nodes.x[size_t(b)], d.nodes.y[size_t(b)],
+                   d.nodes.kind[size_t(a)] + d.nodes.kind[size_t(b)]);
+      if (!std::isfinite(e.x1) || !std::isfinite(e.y1) || !std::isfinite(e.x2) || !std::isfinite(e.y2)) finite = false;
+    }
+    // The index needs finite positions; any other drawing takes the plain search.
+    indexed = hops && finite;
+    walked = &fresh;
+    if (indexed) {
+      scratch.hopsFound = false;
+      { const LegIndex found(fresh, scratch); }  // finds the hops into the scratch
+      // The ends kept with the hops are these: swapped in, not copied (the
+      // next walk works out its ends in the other vector).
+      std::swap(scratch.hopsFoundFor, scratch.ends);
+      walked = &scratch.hopsFoundFor;
+      scratch.hopsFound = true;
+    }
   }
   const std::vector<WireEnds>& ends = *walked;
 

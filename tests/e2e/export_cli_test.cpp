@@ -130,23 +130,39 @@ TEST(ExportCli, AWorkerEndedMidwayLosesOnlyTheInputItWasConverting) {
   const std::string drawing = test::readFile(run.path("A.#00"));
   constexpr int kInputs = 400;
   for (int i = 0; i < kInputs; ++i) std::ofstream(run.path("D" + std::to_string(1000 + i) + ".#00"), std::ios::binary) << drawing;
-  // Once the first output is there, one of the two workers is killed.
-  std::string out;
-  const int status = shell(run, kProgram + " export pdf -j 2 -O out D*.#00 2>err.txt & p=$!; "
-                                           "until [ -n \"$(ls out 2>/dev/null)\" ]; do sleep 0.01; done; "
-                                           "kill -9 $(cut -d' ' -f1 /proc/$p/task/$p/children); wait $p",
-                           &out);
-  EXPECT_EQ(status, 3) << out;
-  const std::string err = test::readFile(run.path("err.txt"));
-  EXPECT_NE(err.find(": its conversion ended unexpectedly\n"), std::string::npos) << err;
-  EXPECT_NE(err.find("vellumax: " + std::to_string(kInputs - 1) + " of " + std::to_string(kInputs) +
-                     " converted, 1 ended unexpectedly\n"),
-            std::string::npos)
-      << err;
-  size_t written = 0;
-  for (const auto& e : std::filesystem::directory_iterator(run.path("out")))
-    if (e.path().extension() == ".pdf") ++written;
-  EXPECT_GE(written, size_t(kInputs - 1));
+  // Once the first output is there, one of the two workers is killed. A
+  // kill that lands between two of the worker's inputs (one told to the
+  // parent, the next not yet taken: a worker kept off the processor there
+  // on a loaded machine) loses nothing, and every input is converted; such
+  // a run is checked as that and the kill is tried again, until one lands
+  // while the worker converts.
+  bool lostOne = false;
+  for (int attempt = 1; attempt <= 5 && !lostOne; ++attempt) {
+    std::filesystem::remove_all(run.path("out"));
+    std::string out;
+    const int status = shell(run, kProgram + " export pdf -j 2 -O out D*.#00 2>err.txt & p=$!; "
+                                             "until [ -n \"$(ls out 2>/dev/null)\" ]; do sleep 0.01; done; "
+                                             "kill -9 $(cut -d' ' -f1 /proc/$p/task/$p/children); wait $p",
+                             &out);
+    const std::string err = test::readFile(run.path("err.txt"));
+    size_t written = 0;
+    for (const auto& e : std::filesystem::directory_iterator(run.path("out")))
+      if (e.path().extension() == ".pdf") ++written;
+    if (status == 0) {
+      EXPECT_EQ(err.find("ended unexpectedly"), std::string::npos) << err;
+      EXPECT_EQ(written, size_t(kInputs)) << "attempt " << attempt << ": nothing lost, everything converted";
+      continue;
+    }
+    lostOne = true;
+    EXPECT_EQ(status, 3) << out;
+    EXPECT_NE(err.find(": its conversion ended unexpectedly\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("vellumax: " + std::to_string(kInputs - 1) + " of " + std::to_string(kInputs) +
+                       " converted, 1 ended unexpectedly\n"),
+              std::string::npos)
+        << err;
+    EXPECT_GE(written, size_t(kInputs - 1));
+  }
+  EXPECT_TRUE(lostOne) << "no kill in five landed while the worker was converting";
 }
 
 TEST(ExportCli, ExitStatusOfBadArgumentsAndUnwritableOutputs) {

@@ -387,6 +387,11 @@ TEST(QuitCopies, FallbackCopiesInOneSecondKeepANameEach) {
   std::set<std::string> told;
   for (int k = 1; k <= 3; ++k) {
     test::appendInstance(c.drawing, 5, 2.0f * float(k), 3);
+    // Each QUIT tells its file on a screen of its own, as the run starting
+    // again after a QUIT has: a name shorter than the one before (the
+    // clock's second moving on after a "-2") would leave that one's last
+    // characters on row 1.
+    c.screen.clear();
     ASSERT_TRUE(writeQuitCopy(c));
     told.insert(toldPath(c));
   }

@@ -189,8 +189,18 @@ TEST(XrefMarks, AfterEachChangeAsIfDrawnAfresh) {
   s.reference(s.place(155, 1, 4), "K1");
   const int contact = s.place(151, 4, 1);
   s.reference(contact, "K1");
-  start(s);
   Session& c = s.ctx();
+  // Along the top, a wire's vertical leg ending 0.01 unit above another
+  // wire's horizontal leg, which it crosses: the hop there, drawn above a
+  // zoom of 25, reaches 0.05 unit higher than any stroke.
+  auto node = [&](float x, float y) {
+    const size_t n = size_t(++c.drawing.nodeCount);
+    c.drawing.nodes.kind[n] = -5, c.drawing.nodes.x[n] = x, c.drawing.nodes.y[n] = y;
+    return int(n);
+  };
+  s.wireNodes(node(5, 6), node(5, 6.91f));
+  s.wireNodes(node(4, 6.9f), node(6, 6.9f));
+  start(s);
   c.state.xrefShown = true;
   c.state.pickMarks = true;
   c.history.commit(c.drawing);
@@ -215,7 +225,7 @@ TEST(XrefMarks, AfterEachChangeAsIfDrawnAfresh) {
       {"a pan", [&] { c.view().originX += 0.375f, c.view().originY -= 0.25f; }},
       {"the far contact in colour 0, no part of the region", [&] { c.drawing.instances.color[size_t(far)] = 0; }},
       {"a pick mark", [] {}, -2, {{edit::MarkTarget::Shape::Instance, 4, 1, 14}}},
-      {"zoomed out to where no hops are drawn", [&] { c.view().zoom = 20; }},
+      {"zoomed out to where no hops are drawn", [&] { c.view().zoom = 25; }},
       {"the near contact's reference edited to K2",
        [&] {
          model::removeRecord(c.drawing.textStore, c.drawing.instances.number[size_t(contact)]);

@@ -185,6 +185,15 @@ void BM_CheckRulesBatch200(benchmark::State& st) {
 }
 BENCHMARK(BM_CheckRulesBatch200)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The program checking one of those drawings: what every run of the batch
+// pays whatever its -j (the program's start, one worker, one drawing).
+void BM_CheckRulesOneDrawing(benchmark::State& st) {
+  const std::string folder = fullBatchFolder();
+  std::vector<std::string> args = {VX_PROGRAM_PATH, "check", "--rules", folder + "/D1000.#00"};
+  timeProgramRuns(st, args, true, [](int status) { return status == 3; }, "the check failed");
+}
+BENCHMARK(BM_CheckRulesOneDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What `export png` does for one drawing at its default resolution: the
 // recorded redraw, the drawing alone on a page of its size at 25.4 mm a
 // unit, the PNG file's bytes at 150 dpi.

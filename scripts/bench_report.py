@@ -50,7 +50,7 @@ UNPINNED = [
     "BM_ExportFullDrawing_Png",
     "BM_ExportFullDrawingFile_(Png/[0-9]+|Dxf)",
     "BM_ExportBatch200Pdf/[0-9]+",
-    "BM_CheckRulesBatch200/[0-9]+",
+    "BM_CheckRulesBatch200/[0-9]+", "BM_CheckRulesOneDrawing",
 ]
 
 
@@ -209,11 +209,21 @@ def table(f, web, web_note, win, win_note):
             rows.append(("200 drawings to PDF, `-j %d` against `-j 1` (speed-up / N)" % n,
                          "%.2f x N%s" % (s, " (met)" if s >= 0.7 else " (**not met**)"), "at least 0.7 x N",
                          "%s against %s" % (fmt_ms(tn), fmt_ms(one))))
+    # The check batch scales as the PDF batch does: the same measure and goal.
+    # Beside it what every run pays whatever its -j: the program checking
+    # one drawing (its start, one worker).
+    alone = t("BM_CheckRulesOneDrawing")
     for n in (2, 4, 8):
         tn, t1 = t("BM_CheckRulesBatch200/%d" % n), t("BM_CheckRulesBatch200/1")
         if t1 is not None and tn is not None:
-            rows.append(("`check --rules` of 200 full drawings, `-j %d` against `-j 1` (speed-up)" % n,
-                         "%.2fx" % (t1 / tn), "scales as export does", "%s against %s" % (fmt_ms(tn), fmt_ms(t1))))
+            s = t1 / tn / n
+            pn = t("BM_ExportBatch200Pdf/%d" % n)
+            pdf = "; the PDF batch %.2f x N" % (one / pn / n) if one is not None and pn is not None else ""
+            start = "; one drawing alone %s" % fmt_ms(alone) if alone is not None else ""
+            rows.append(("`check --rules` of 200 full drawings, `-j %d` against `-j 1` (speed-up / N)" % n,
+                         "%.2f x N%s" % (s, " (met)" if s >= 0.7 else " (**not met**)"),
+                         "as export does: at least 0.7 x N",
+                         "%s against %s%s%s" % (fmt_ms(tn), fmt_ms(t1), pdf, start)))
     for span in (4, 12):
         ratio("BM_Circuit_FullDrawing/%d" % span, "BM_FullRedraw_NoHops/%d" % span,
               "Circuit model of the full drawing / the hop-free full redraw (wires spanning %s unit%s)" % (

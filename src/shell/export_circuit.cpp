@@ -49,7 +49,7 @@ std::string number(float v) {
 // The circuit of the loaded drawing with the side file's port names; false
 // with the reason when the library or the side file is missing.
 struct Loaded {
-  circuit::PortTable ports;
+  const circuit::PortTable* ports = nullptr;  // the worker's
   circuit::Circuit circuit;
 };
 std::optional<Loaded> loadCircuit(ExportWorker& w, std::string& failure) {
@@ -58,14 +58,14 @@ std::optional<Loaded> loadCircuit(ExportWorker& w, std::string& failure) {
     failure = "the symbol library (piecea.hyd, pieceb.hyd) was not found";
     return std::nullopt;
   }
-  const std::optional<std::string> text = c.machine.dos().readSupport(circuit::kPortFile);
-  if (!text) {
+  const circuit::PortTable* ports = w.ports();
+  if (!ports) {
     failure = std::string("the library's port names (") + circuit::kPortFile + ") were not found";
     return std::nullopt;
   }
   Loaded l;
-  l.ports = circuit::parsePortTable(*text);
-  l.circuit = circuit::buildCircuit(c.drawing, circuit::libraryPins(c.library));
+  l.ports = ports;
+  l.circuit = circuit::buildCircuit(c.drawing, w.pins());
   return l;
 }
 
@@ -79,7 +79,7 @@ std::string instanceName(const model::Drawing& d, int row) {
 
 std::string pinName(const model::Drawing& d, const Loaded& l, int pinIndex) {
   const circuit::Pin& p = l.circuit.pins[size_t(pinIndex)];
-  return circuit::portName(l.ports, d.instances.symbol[size_t(p.row)], p.index, l.circuit.pinCount(p.row));
+  return circuit::portName(*l.ports, d.instances.symbol[size_t(p.row)], p.index, l.circuit.pinCount(p.row));
 }
 
 }  // namespace
@@ -89,14 +89,10 @@ std::string rulesText(ExportWorker& w, const ExportRequest& r, const std::string
   if (!l) return {};
   Session& c = w.ctx();
   const model::Drawing& d = c.drawing;
-  const std::optional<std::string> catalogue = c.machine.dos().readSupport("PART.DAT");
-  std::optional<CatalogueIndex> index;
   circuit::PartLookup known;
-  if (catalogue) {
-    index.emplace(*catalogue);
-    known = [&index](const std::string& m, const std::string& p) { return index->lookUp(m, p).found; };
-  }
-  const std::vector<circuit::Violation> found = circuit::checkRules(d, l->circuit, l->ports, known);
+  if (const CatalogueIndex* index = w.catalogue())
+    known = [index](const std::string& m, const std::string& p) { return index->lookUp(m, p).found; };
+  const std::vector<circuit::Violation> found = circuit::checkRules(d, l->circuit, *l->ports, known);
   std::string out;
   for (const circuit::Violation& v : found) {
     const std::string reference = v.row ? circuit::referenceOf(d, v.row) : std::string();
@@ -183,7 +179,7 @@ void writeXref(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::s
   const circuit::ZoneGrid grid = circuit::zoneGrid(region.xmin, region.ymin, region.xmax, region.ymax);
   auto zone = [&](int row) { return circuit::zoneOf(grid, d.instances.x[size_t(row)], d.instances.y[size_t(row)]); };
   std::string out = csvRow({"reference", "coil", "contact", "kind", "zone", "coil_zone"}, r.delimiter);
-  for (const circuit::CrossReference& x : circuit::crossReferences(d, l->ports))
+  for (const circuit::CrossReference& x : circuit::crossReferences(d, *l->ports))
     out += csvRow({x.reference, x.coilRow ? number(d.instances.number[size_t(x.coilRow)]) : "",
                    number(d.instances.number[size_t(x.contactRow)]), x.kind, zone(x.contactRow),
                    x.coilRow ? zone(x.coilRow) : ""},
@@ -209,7 +205,7 @@ void writeSteps(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::
   std::optional<Loaded> l = loadCircuit(w, o.failure);
   if (!l) return;
   Session& c = w.ctx();
-  const circuit::StepDiagram s = circuit::stepDiagram(c.drawing, l->ports);
+  const circuit::StepDiagram s = circuit::stepDiagram(c.drawing, *l->ports);
   for (const std::string& p : s.problems) o.text += p + "\n";
   if (r.json) {
     bytes = circuit::stepDiagramJson(s);

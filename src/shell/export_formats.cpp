@@ -95,14 +95,13 @@ files::PageStyle pageStyle(const Session& c, const ExportRequest& r) {
 
 // The page set of one input: the drawing's page (pdf, and png with a paper).
 // --xref: the zone grid and the cross-references over the drawing's region.
-files::Picture xrefOver(Session& c, const files::Box& region) {
-  circuit::PortTable ports;
-  if (const std::optional<std::string> text = c.machine.dos().readSupport(circuit::kPortFile))
-    ports = circuit::parsePortTable(*text);
-  return print::xrefPicture(c, ports, region);
+files::Picture xrefOver(ExportWorker& w, const files::Box& region) {
+  const circuit::PortTable* ports = w.ports();
+  return print::xrefPicture(w.ctx(), ports ? *ports : circuit::PortTable{}, region);
 }
 
-std::unique_ptr<print::PageSet> drawingPages(Session& c, const ExportRequest& r) {
+std::unique_ptr<print::PageSet> drawingPages(ExportWorker& w, const ExportRequest& r) {
+  Session& c = w.ctx();
   const print::PageRequest pr = pageRequest(r);
   int open = 0;
   auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, pr.hops, pr.labels, open));
@@ -113,7 +112,7 @@ std::unique_ptr<print::PageSet> drawingPages(Session& c, const ExportRequest& r)
   auto set = std::make_unique<print::PageSet>();
   print::addDrawingPage(*set, std::move(drawing), region, std::move(title), pr);
   if (r.xref) {
-    set->pictures.push_back(std::make_unique<files::Picture>(xrefOver(c, region)));
+    set->pictures.push_back(std::make_unique<files::Picture>(xrefOver(w, region)));
     print::addOverDrawing(set->pages.back(), *set->pictures.back());
   }
   return set;
@@ -138,12 +137,12 @@ void writePrint(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::st
 
 void writeBom(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::string& bytes) {
   Session& c = w.ctx();
-  bytes = partsCsv(c.drawing, c.machine.dos().readSupport("PART.DAT"), r.delimiter);
+  bytes = partsCsv(c.drawing, w.support("PART.DAT"), r.delimiter);
 }
 
 void writeOrder(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::string& bytes) {
   Session& c = w.ctx();
-  bytes = orderCsv(c.drawing, c.machine.dos().readSupport("PART.DAT"), r.delimiter);
+  bytes = orderCsv(c.drawing, w.support("PART.DAT"), r.delimiter);
 }
 
 // The drawing alone on a page of its region at the scale (svg, png).
@@ -159,7 +158,7 @@ void writeSvg(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
   files::Box region;
   const files::Picture p = drawingAlone(c, r, region);
   files::Page page = files::drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
-  const files::Picture xref = r.xref ? xrefOver(c, region) : files::Picture{};
+  const files::Picture xref = r.xref ? xrefOver(w, region) : files::Picture{};
   if (r.xref) print::addOverDrawing(page, xref);
   std::string error;
   std::optional<std::string> file = files::svgFile(page, pageStyle(c, r), error);
@@ -174,13 +173,13 @@ void writePng(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
     drawAsLoaded(c);
     file = screenPng(c.screen, error);
   } else if (r.paperGiven) {
-    const std::unique_ptr<print::PageSet> set = drawingPages(c, r);
+    const std::unique_ptr<print::PageSet> set = drawingPages(w, r);
     file = files::pngFile(set->pages[0], r.dpi, pageStyle(c, r), error);
   } else {
     files::Box region;
     const files::Picture p = drawingAlone(c, r, region);
     files::Page page = files::drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
-    const files::Picture xref = r.xref ? xrefOver(c, region) : files::Picture{};
+    const files::Picture xref = r.xref ? xrefOver(w, region) : files::Picture{};
     if (r.xref) print::addOverDrawing(page, xref);
     file = files::pngFile(page, r.dpi, pageStyle(c, r), error);
   }
@@ -189,7 +188,7 @@ void writePng(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
 
 void writePdf(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
   Session& c = w.ctx();
-  std::unique_ptr<print::PageSet> set = drawingPages(c, r);
+  std::unique_ptr<print::PageSet> set = drawingPages(w, r);
   if (r.inputs.size() > 1 && !r.output.empty()) {
     o.pages = std::move(set);  // one file of every input's page, written at the end
     return;

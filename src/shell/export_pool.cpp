@@ -2,6 +2,7 @@
 // tell the parent each input's outcome through a pipe, or in threads.
 #include "shell/export_pool.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -109,6 +110,13 @@ bool convertInProcesses(unsigned jobs, size_t n, const std::function<ExportOutco
   std::fflush(stderr);
   std::vector<pid_t> children;
   std::vector<int> pipes;
+  // The first child waits until the parent has started the others (a byte
+  // on this pipe, or its end should the parent end first). A new process
+  // goes to its parent's processor while that one looks idle; there the
+  // first child took turns with the parent, which then started the others
+  // a whole time slice (4 ms) late in half the batches of short inputs.
+  int started[2] = {-1, -1};
+  if (::pipe2(started, O_CLOEXEC) != 0) started[0] = started[1] = -1;
   for (unsigned k = 0; k < jobs; ++k) {
     int fds[2];
     if (::pipe(fds) != 0) break;
@@ -121,6 +129,13 @@ bool convertInProcesses(unsigned jobs, size_t n, const std::function<ExportOutco
     if (pid == 0) {
       ::close(fds[0]);
       for (int fd : pipes) ::close(fd);
+      if (started[0] >= 0) {
+        ::close(started[1]);
+        char byte;
+        while (k == 0 && ::read(started[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::close(started[0]);
+      }
       ExportWorker w(dataDirs);
       for (size_t i = next->fetch_add(1); i < n; i = next->fetch_add(1)) {
         if (platform::writeAll(fds[1], reportOf(i, convert(w, i))) != 0) break;
@@ -130,6 +145,13 @@ bool convertInProcesses(unsigned jobs, size_t n, const std::function<ExportOutco
     ::close(fds[1]);
     children.push_back(pid);
     pipes.push_back(fds[0]);
+  }
+  if (started[0] >= 0) {
+    const char go = 1;
+    while (::write(started[1], &go, 1) < 0 && errno == EINTR) {
+    }
+    ::close(started[0]);
+    ::close(started[1]);
   }
   if (children.empty()) {
     ::munmap(shared, sizeof(std::atomic<size_t>));

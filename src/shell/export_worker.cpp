@@ -18,6 +18,7 @@
 #include "edit/viewcmd.h"
 #include "files/block_file.h"
 #include "files/drawing_file.h"
+#include "machine/dos.h"
 #include "machine/machine.h"
 #include "machine/names.h"
 #include "print/pdf_page.h"
@@ -65,10 +66,15 @@ std::optional<std::string> readInputFile(const std::string& path, std::string& r
     ::close(fd);
     return std::nullopt;
   }
-  std::string text(files::kLargestFile + 1, '\0');
+  // Room for the largest file and a byte more, left uncleared: only the
+  // pages the file fills are touched (clearing all of it, 4 MB, for every
+  // input cost more than checking most drawings, and faulted the whole of
+  // it into every worker of a batch).
+  constexpr size_t kMost = files::kLargestFile + 1;
+  const std::unique_ptr<char[]> room(new char[kMost]);
   size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+  while (got < kMost) {
+    const ssize_t n = ::read(fd, room.get() + got, kMost - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       reason = "cannot be read: " + std::string(std::strerror(errno));
@@ -79,12 +85,11 @@ std::optional<std::string> readInputFile(const std::string& path, std::string& r
     got += size_t(n);
   }
   ::close(fd);
-  text.resize(got);
-  if (text.size() > files::kLargestFile) {
+  if (got > files::kLargestFile) {
     reason = "damaged (larger than any drawing could be)";
     return std::nullopt;
   }
-  return text;
+  return std::string(room.get(), got);
 }
 
 }  // namespace
@@ -121,6 +126,33 @@ ExportWorker::~ExportWorker() = default;
 void ExportWorker::feedInput() {
   std::string err;
   machine_->loadScriptText(kPrintInput, err);
+}
+
+const std::optional<std::string>& ExportWorker::support(const std::string& name) {
+  auto at = support_.find(name);
+  if (at == support_.end()) at = support_.emplace(name, machine_->dos().readSupport(name)).first;
+  return at->second;
+}
+
+const circuit::PortTable* ExportWorker::ports() {
+  if (!ports_) {
+    const std::optional<std::string>& text = support(circuit::kPortFile);
+    ports_.emplace(text ? std::optional(circuit::parsePortTable(*text)) : std::nullopt);
+  }
+  return *ports_ ? &**ports_ : nullptr;
+}
+
+const CatalogueIndex* ExportWorker::catalogue() {
+  if (!catalogue_) {
+    const std::optional<std::string>& text = support("PART.DAT");  // kept: the index points into it
+    catalogue_.emplace(text ? std::make_unique<CatalogueIndex>(*text) : nullptr);
+  }
+  return catalogue_->get();
+}
+
+const circuit::LibraryPins& ExportWorker::pins() {
+  if (!pins_) pins_ = circuit::libraryPins(ctx_->library);
+  return *pins_;
 }
 
 ExportOutcome::ExportOutcome() = default;

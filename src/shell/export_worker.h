@@ -3,12 +3,16 @@
 // hands it to its format's writer.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "circuit/circuit.h"
+#include "circuit/ports.h"
 #include "shell/export.h"
+#include "shell/reports.h"
 
 namespace vx {
 
@@ -32,10 +36,25 @@ class ExportWorker {
   // Gives the machine input for the polls of one job (print passes poll).
   void feedInput();
 
+  // What every input of a batch reads alike, read the first time it is
+  // asked for and kept: finding a support file looks through the working
+  // folder, which may hold every drawing of the batch. A support file's
+  // text (nullopt when there is none); the library's port names and the
+  // parts catalogue's index (null without "ports.dat" or "PART.DAT"). And
+  // the library's pins, which the worker's library keeps.
+  const std::optional<std::string>& support(const std::string& name);
+  const circuit::PortTable* ports();
+  const CatalogueIndex* catalogue();
+  const circuit::LibraryPins& pins();
+
  private:
   std::unique_ptr<platform::Machine> machine_;
   std::unique_ptr<Session> ctx_;
   bool haveLibrary_ = false;
+  std::map<std::string, std::optional<std::string>> support_;
+  std::optional<std::optional<circuit::PortTable>> ports_;
+  std::optional<std::unique_ptr<CatalogueIndex>> catalogue_;
+  std::optional<circuit::LibraryPins> pins_;
 };
 
 // The outcome of one input.

@@ -3,6 +3,7 @@
 // modules, the exit statuses, a damaged input among good ones, and -j.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -101,6 +102,98 @@ TEST(CircuitCli, CheckRulesLinesJsonAndStatuses) {
   EXPECT_NE(err.find("--json on check needs --rules"), std::string::npos) << err;
   EXPECT_EQ(shell(run, kProgram + " export dxf --rules GOOD.#00", nullptr, &err), 1);
   EXPECT_NE(err.find("--rules belongs to check"), std::string::npos) << err;
+}
+
+// Many inputs on few workers, each worker taking several in turn: the
+// lines, the JSON array, the standard error and the status are those of
+// one worker, input for input in the order given.
+TEST(CircuitCli, ManyInputsOnFewWorkersAsOnOne) {
+  ProgramRun run;
+  {
+    Sheet s;
+    test::pneumaticExample(s);
+    save(run, "GOOD.#00", s);
+  }
+  {
+    Sheet s;
+    faulty(s);
+    save(run, "BAD.#00", s);
+  }
+  std::ofstream(run.path("DAMAGED.#00")) << "150\r\n1,2,3\r\n";
+  std::string inputs;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "I" + std::to_string(100 + i) + ".#00";
+    const char* kind = i % 7 == 3 ? "DAMAGED.#00" : i % 3 == 0 ? "GOOD.#00" : "BAD.#00";
+    if (i != 41) std::filesystem::create_hard_link(run.path(kind), run.path(name));  // 41 is missing
+    inputs += " " + name;
+  }
+  for (const char* json : {"", " --json"}) {
+    std::string one, oneErr, three, threeErr;
+    EXPECT_EQ(shell(run, kProgram + " check --rules" + json + " -j 1" + inputs, &one, &oneErr), 3);
+    EXPECT_EQ(shell(run, kProgram + " check --rules" + json + " -j 3" + inputs, &three, &threeErr), 3);
+    EXPECT_EQ(three, one) << json;
+    EXPECT_EQ(threeErr, oneErr) << json;
+    EXPECT_NE(one.find(*json ? "\"I158.#00\", \"rule\": \"contact-without-coil\"" : "I158.#00: contact-without-coil"),
+              std::string::npos)
+        << json << one;
+    EXPECT_NE((one + oneErr).find("I141.#00: cannot be read"), std::string::npos) << json << oneErr;
+    EXPECT_NE(oneErr.find("vellumax: 17 of 60 good, 33 breaking the circuit's rules\n"), std::string::npos)
+        << json << oneErr;
+  }
+}
+
+// A worker killed while the batch goes on: at most the drawing it was
+// checking is lost (told as ended; a worker of drawings this small is often
+// between two of them), every other drawing's lines come as with one
+// worker, in the order given.
+TEST(CircuitCli, AWorkerEndedMidwayLosesOnlyTheDrawingItWasChecking) {
+  ProgramRun run;
+  {
+    Sheet s;
+    faulty(s);
+    save(run, "BAD.#00", s);
+  }
+  std::string out, err;
+  ASSERT_EQ(shell(run, kProgram + " check --rules BAD.#00", &out, &err), 3) << err;
+  const std::string lines = out;  // each line starts with "BAD.#00: "
+  constexpr int kInputs = 3000;
+  for (int i = 0; i < kInputs; ++i)
+    std::filesystem::create_hard_link(run.path("BAD.#00"), run.path("D" + std::to_string(1000 + i) + ".#00"));
+  // One of the two workers is killed once it has told a drawing.
+  const int status =
+      shell(run, kProgram + " check --rules -j 2 D*.#00 & p=$!; "
+                            "until [ \"$(wc -w </proc/$p/task/$p/children)\" = 2 ] || ! kill -0 $p; do :; done; "
+                            "set -- $(cat /proc/$p/task/$p/children); "
+                            "until [ \"$(sed -n 's/^syscw: //p' /proc/$1/io)\" != 0 ]; do :; done; "
+                            "kill -9 $1 && touch killed; wait $p",
+            &out, &err);
+  ASSERT_TRUE(run.exists("killed")) << err;
+  EXPECT_EQ(status, 3) << err;
+  const size_t ended = out.find(": its conversion ended unexpectedly\n");
+  std::string lost;
+  if (ended != std::string::npos) {
+    const size_t start = out.rfind('\n', ended) + 1;  // npos + 1 = 0 for the first line
+    lost = out.substr(start, ended - start);
+  }
+  const int told = kInputs - (lost.empty() ? 0 : 1);
+  EXPECT_NE(err.find("vellumax: 0 of " + std::to_string(kInputs) + " good, " + std::to_string(told) +
+                     " breaking the circuit's rules" + (lost.empty() ? "" : ", 1 ended unexpectedly") + "\n"),
+            std::string::npos)
+      << err;
+  std::string expected;
+  for (int i = 0; i < kInputs; ++i) {
+    const std::string name = "D" + std::to_string(1000 + i) + ".#00";
+    if (name == lost) {
+      expected += name + ": its conversion ended unexpectedly\n";
+      continue;
+    }
+    for (size_t at = 0; at < lines.size();) {
+      const size_t end = lines.find('\n', at) + 1;
+      expected += name + lines.substr(at + 7, end - at - 7);
+      at = end;
+    }
+  }
+  EXPECT_TRUE(out == expected) << "the ended drawing: " << lost;
 }
 
 // A valve fed through a junction with a gauge on it, and a silencer pair

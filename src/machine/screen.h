@@ -88,6 +88,7 @@ class Screen {
   // from `from` to `to` pixels of it (a gap), then stampArcAndCentre in
   // the pen's colour, as offsets into the framebuffer worked out once.
   struct CrossingStamp {
+    // Each a whole number of fours, a pixel written twice where needed.
     std::vector<ptrdiff_t> gap, ink;
     int left = 0, right = 0, top = 0, bottom = 0;  // the extent of both
   };
@@ -102,9 +103,14 @@ class Screen {
         int64_t(cy) + s.bottom >= vh_)
       return false;
     uint8_t* const centre = fb_.data() + vOrigin_ + ptrdiff_t(cy) * width_ + cx;
-    for (ptrdiff_t o : s.gap) centre[o] = 0;
+    // Four at a time (each list is a whole number of fours).
+    const ptrdiff_t* o = s.gap.data();
+    for (const ptrdiff_t* const end = o + s.gap.size(); o != end; o += 4)
+      centre[o[0]] = 0, centre[o[1]] = 0, centre[o[2]] = 0, centre[o[3]] = 0;
     const uint8_t c = colorIndex(color);
-    for (ptrdiff_t o : s.ink) centre[o] = c;
+    o = s.ink.data();
+    for (const ptrdiff_t* const end = o + s.ink.size(); o != end; o += 4)
+      centre[o[0]] = c, centre[o[1]] = c, centre[o[2]] = c, centre[o[3]] = c;
     return true;
   }
   void setPixel(int x, int y, int color);

@@ -306,6 +306,10 @@ bool Screen::crossingStamp(CrossingStamp& out, bool vertical, int from, int to, 
   std::sort(out.ink.begin(), out.ink.end());
   out.ink.erase(std::unique(out.ink.begin(), out.ink.end()), out.ink.end());
   std::erase_if(out.gap, [&](ptrdiff_t o) { return std::binary_search(out.ink.begin(), out.ink.end(), o); });
+  // Filled up to whole fours with the last pixel again (the same value
+  // written twice), so that they are written four at a time.
+  for (std::vector<ptrdiff_t>* list : {&out.gap, &out.ink})
+    while (list->size() % 4 != 0) list->push_back(list->back());
   out.left = std::min(shape.allLeft, vertical ? 0 : lo);
   out.right = std::max(shape.allRight, vertical ? 0 : hi);
   out.top = std::min(shape.allTop, vertical ? lo : 0);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -302,15 +304,6 @@ class JunctionCounts {
   size_t mask_ = 0;
 };
 
-// Calls visit(m, kind) for the earlier wires m < k whose legs cross those
-// of wire k, in the order of the plain search (by m, and for one m the
-// vertical-over-horizontal hop first), from the hops the index found.
-template <typename Visit>
-void crossings(const RedrawScratch& s, int k, Visit visit) {
-  for (int i = s.hopStart[size_t(k)]; i < s.hopStart[size_t(k) + 1]; ++i)
-    visit(s.hopOrder[size_t(i)] >> 1, s.hopOrder[size_t(i)] & 1);
-}
-
 // The same ends, bit for bit (the hops found for one are those of the other).
 inline bool sameEnds(const WireEnds& p, const WireEnds& q) {
   auto bits = [](float v) {
@@ -344,12 +337,14 @@ bool endsAre(const model::Drawing& d, const std::vector<WireEnds>& kept) {
 }
 
 // Walks the wires in table order as the redraw draws them: onWire(k, ends)
-// for each wire that is drawn, then onHop(k, m, kind) for each hop on it in
-// drawing order (kind 0: m's vertical leg over k's horizontal leg, 1: m's
-// horizontal leg over k's vertical leg).
-template <typename OnWire, typename OnHop>
+// for each wire that is drawn, then, for one with hops on it,
+// onHops(k, ends, hops, every wire's ends) with its hops in drawing order
+// as 2 m + kind, kind 0 where m's vertical leg crosses k's horizontal leg
+// and 1 where m's horizontal leg crosses k's vertical leg (by m, and for
+// one m kind 0 first).
+template <typename OnWire, typename OnHops>
 void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bool all, RedrawScratch& scratch,
-               OnWire onWire, OnHop onHop) {
+               OnWire onWire, OnHops onHops) {
   const CullWindow win = visibleWindow(view);
   const bool hops = showHops && view.zoom > 25 && d.wireCount > 1;
   // The hops kept hold while the wire ends are those they were found for
@@ -398,14 +393,18 @@ void walkWires(const model::Drawing& d, const ViewState& view, bool showHops, bo
     onWire(k, e);
     if (!hops || k == 1) continue;
     if (indexed) {
-      crossings(scratch, k, [&](int m, int kind) { onHop(k, m, kind, ends[size_t(m)], e); });
+      const int from = scratch.hopStart[size_t(k)], to = scratch.hopStart[size_t(k) + 1];
+      if (from < to) onHops(k, e, std::span<const int>(scratch.hopOrder.data() + from, size_t(to - from)), ends);
     } else {
+      std::vector<int>& found = scratch.plainHops;
+      found.clear();
       for (int m = 1; m <= k; ++m) {
         const WireEnds& o = ends[size_t(m)];
         if (!o.valid) continue;
-        if (verticalOverHorizontal(o, e)) onHop(k, m, 0, o, e);
-        if (horizontalOverVertical(o, e)) onHop(k, m, 1, o, e);
+        if (verticalOverHorizontal(o, e)) found.push_back(2 * m);
+        if (horizontalOverVertical(o, e)) found.push_back(2 * m + 1);
       }
+      if (!found.empty()) onHops(k, e, std::span<const int>(found), ends);
     }
   }
 }
@@ -425,7 +424,9 @@ std::vector<HopPair> hopPairs(const model::Drawing& d, const ViewState& view, bo
   std::vector<HopPair> out;
   walkWires(
       d, view, showHops, false, scratch, [](int, const WireEnds&) {},
-      [&](int k, int m, int kind, const WireEnds&, const WireEnds&) { out.push_back({k, m, kind}); });
+      [&](int k, const WireEnds&, std::span<const int> hops, const std::vector<WireEnds>&) {
+        for (const int h : hops) out.push_back({k, h >> 1, h & 1});
+      });
   return out;
 }
 
@@ -472,6 +473,13 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
     const int savedColor = c.pen.currentColor, savedType = c.pen.lineType;
     const uint16_t savedPattern = c.pen.linePattern;
     Stroker stroke(c);
+    // On the screen a hop is centred on its wire's row or column and the
+    // other wire's column or row, as their legs were drawn (a wire out of
+    // view is mapped when a hop first needs it).
+    constexpr bool onScreen = std::is_same_v<std::remove_cvref_t<decltype(out)>, ScreenOutput>;
+    std::vector<Pixel>& corners = state.redrawScratch.corners;
+    constexpr Pixel kNotDrawn{INT32_MIN, INT32_MIN};
+    if (onScreen && flags.showHops) corners.assign(size_t(d.wireCount) + 1, kNotDrawn);
     out.beginHops();
     walkWires(
         d, c.view, flags.showHops, all, state.redrawScratch,
@@ -484,12 +492,36 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
           const Pixel a{map.px(e.x1), map.py(e.y1)}, corner{map.px(e.x2), a.y}, b{corner.x, map.py(e.y2)};
           stroke.line(e.x1, e.y1, e.x2, e.y1, a, corner);
           stroke.line(e.x2, e.y1, e.x2, e.y2, corner, b);
+          if (onScreen && flags.showHops) corners[size_t(k)] = corner;
         },
-        [&](int wire, int, int kind, const WireEnds& m, const WireEnds& k) {
-          const float x = kind == 0 ? m.x2 : k.x2, y = kind == 0 ? k.y1 : m.y1;
-          c.pen.penX = x;
-          c.pen.penY = y;
-          out.hop(wire, kind, x, y, {c.pen.currentColor, c.pen.lineType, c.pen.linePattern});
+        [&](int k, const WireEnds& e, std::span<const int> hops, const std::vector<WireEnds>& ends) {
+          const StrokeStyle style{c.pen.currentColor, c.pen.lineType, c.pen.linePattern};
+          if constexpr (onScreen) {
+            const Pixel own = corners[size_t(k)];
+            out.hopsOn(e.x2, e.y1, own);
+            for (const int h : hops) {
+              Pixel o = corners[size_t(h >> 1)];
+              if (o == kNotDrawn) [[unlikely]] {
+                const WireEnds& m = ends[size_t(h >> 1)];
+                o = corners[size_t(h >> 1)] = {stroke.map().px(m.x2), stroke.map().py(m.y1)};
+              }
+              // Kind 0 (h even): the other wire's column on this one's row;
+              // kind 1: this one's column, the other's row. (Chosen without
+              // a branch: the kinds come in no order a branch could learn.)
+              const int kind = h & 1, one = -kind;
+              out.hop(kind, Pixel{(own.x & one) | (o.x & ~one), (o.y & one) | (own.y & ~one)}, style.color);
+            }
+          } else {
+            for (const int h : hops) {
+              const WireEnds& m = ends[size_t(h >> 1)];
+              const int kind = h & 1;
+              out.hop(k, kind, kind == 0 ? m.x2 : e.x2, kind == 0 ? e.y1 : m.y1, style);
+            }
+          }
+          // The pen ends at the last crossing.
+          const WireEnds& m = ends[size_t(hops.back() >> 1)];
+          c.pen.penX = hops.back() & 1 ? e.x2 : m.x2;
+          c.pen.penY = hops.back() & 1 ? m.y1 : e.y1;
         });
     out.endHops();
     c.pen.currentColor = savedColor;

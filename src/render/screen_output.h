@@ -48,21 +48,25 @@ class ScreenHops {
   // on `wire`, in `color`.
   void draw(int wire, int kind, float x, float y, int color) {
     Run& run = runs_[kind];
-    const auto& shape = shapes_[kind];
-    if (run.wire != wire) startRun(run, wire, kind, x, y);
-    const Pixel centre = kind == 0 ? Pixel{map_.px(x), run.fixed} : Pixel{run.fixed, map_.py(y)};
-    if (run.stamp && run.stamp->usable && screen_.stampCrossing(centre.x, centre.y, run.stamp->stamp, color)) return;
-    if (kind == 0)
-      screen_.line(centre.x, run.from, centre.x, run.to, 0, 0xFFFF);
-    else
-      screen_.line(run.from, centre.y, run.to, centre.y, 0, 0xFFFF);
-    if (shape) {
-      screen_.stampArcAndCentre(centre.x, centre.y, *shape, color);
-    } else {
-      const ArcAngles& half = hopHalf(kind);
-      screen_.arc(centre.x, centre.y, rx_, ry_, half.r1, half.r2, color);
-      screen_.setPixel(centre.x, centre.y, color);
+    if (run.wire != wire) {
+      run.wire = wire;
+      startRun(run, kind, kind == 0 ? y : x, kind == 0 ? map_.py(y) : map_.px(x));
     }
+    draw(kind, Pixel{map_.px(x), map_.py(y)}, color);
+  }
+  // The hops of a wire whose corner (x2, y1) is at `corner` on the screen
+  // come next, as draw(kind, centre, color): each centred on the wire's
+  // row (kind 0) or column and the other wire's column or row.
+  void startWire(float x2, float y1, Pixel corner) {
+    runs_[0].wire = runs_[1].wire = 0;
+    startRun(runs_[0], 0, y1, corner.y);
+    startRun(runs_[1], 1, x2, corner.x);
+  }
+  void draw(int kind, Pixel centre, int color) {
+    const Run& run = runs_[kind];
+    if (run.stamp && screen_.stampCrossing(centre.x, centre.y, *run.stamp, color)) [[likely]]
+      return;
+    drawApart(run, kind, centre, color);
   }
 
  private:
@@ -72,31 +76,54 @@ class ScreenHops {
     bool usable = false;
     platform::Screen::CrossingStamp stamp;
   };
-  // The shared part of the hops of the wire last drawn.
+  // The shared part of the hops of one kind on the wire last drawn.
   struct Run {
-    int wire = 0;
-    int fixed = 0, from = 0, to = 0;  // the centre's row or column, the gap's ends
-    const Stamp* stamp = nullptr;
+    int wire = 0;          // (only for the hops drawn one by one)
+    int from = 0, to = 0;  // the gap's ends
+    const platform::Screen::CrossingStamp* stamp = nullptr;  // null: drawn apart
   };
   static constexpr size_t kStamps = 16;
 
-  void startRun(Run& run, int wire, int kind, float x, float y) {
-    run.wire = wire;
-    run.fixed = kind == 0 ? map_.py(y) : map_.px(x);
-    run.from = kind == 0 ? map_.py(y - kHop) : map_.px(x - kHop);
-    run.to = kind == 0 ? map_.py(y + kHop) : map_.px(x + kHop);
-    // The gap's ends about the centre take a few values in all: a stamp
-    // for each, made when first met.
-    run.stamp = nullptr;
-    if (!shapes_[kind]) return;
-    const int from = run.from - run.fixed, to = run.to - run.fixed;
-    for (const Stamp& h : stamps_)
-      if (h.kind == kind && h.from == from && h.to == to) run.stamp = &h;
-    if (!run.stamp && stamps_.size() < kStamps) {
-      Stamp& h = stamps_.emplace_back();
-      h.kind = kind, h.from = from, h.to = to;
-      h.usable = screen_.crossingStamp(h.stamp, kind == 0, from, to, *shapes_[kind]);
-      run.stamp = &h;
+  // `own`: the wire's y (kind 0) or x at the crossing, `fixed` its row or
+  // column on the screen.
+  void startRun(Run& run, int kind, float own, int fixed) {
+    run.from = kind == 0 ? map_.py(own - kHop) : map_.px(own - kHop);
+    run.to = kind == 0 ? map_.py(own + kHop) : map_.px(own + kHop);
+    run.stamp = shapes_[kind] ? stampFor(kind, run.from - fixed, run.to - fixed) : nullptr;
+  }
+  // The gap's ends about the centre take a few values in all: a stamp for
+  // each, made when first met, and found again through a small table by
+  // the ends' last bits.
+  const platform::Screen::CrossingStamp* stampFor(int kind, int from, int to) {
+    const Stamp*& slot = recent_[size_t(kind << 6 | (from & 7) << 3 | (to & 7))];
+    if (!slot || slot->kind != kind || slot->from != from || slot->to != to) [[unlikely]] {
+      const Stamp* found = nullptr;
+      for (const Stamp& h : stamps_)
+        if (h.kind == kind && h.from == from && h.to == to) found = &h;
+      if (!found && stamps_.size() < kStamps) {
+        Stamp& h = stamps_.emplace_back();
+        h.kind = kind, h.from = from, h.to = to;
+        h.usable = screen_.crossingStamp(h.stamp, kind == 0, from, to, *shapes_[kind]);
+        found = &h;
+      }
+      if (!found) return nullptr;
+      slot = found;
+    }
+    return slot->usable ? &slot->stamp : nullptr;
+  }
+  // A hop the stamp does not draw (reaching out of the viewport, or with
+  // no stamp at this zoom): its gap line, arc and point one by one.
+  void drawApart(const Run& run, int kind, Pixel centre, int color) {
+    if (kind == 0)
+      screen_.line(centre.x, run.from, centre.x, run.to, 0, 0xFFFF);
+    else
+      screen_.line(run.from, centre.y, run.to, centre.y, 0, 0xFFFF);
+    if (const auto& shape = shapes_[kind]) {
+      screen_.stampArcAndCentre(centre.x, centre.y, *shape, color);
+    } else {
+      const ArcAngles& half = hopHalf(kind);
+      screen_.arc(centre.x, centre.y, rx_, ry_, half.r1, half.r2, color);
+      screen_.setPixel(centre.x, centre.y, color);
     }
   }
 
@@ -105,6 +132,7 @@ class ScreenHops {
   const double rx_, ry_;
   const std::shared_ptr<const platform::Screen::ArcShape> shapes_[2];  // null: drawn as arcs
   std::vector<Stamp> stamps_;
+  const Stamp* recent_[128] = {};
   Run runs_[2];
 };
 
@@ -157,6 +185,11 @@ class ScreenOutput final : public Output {
   void hop(int wire, int kind, float x, float y, const StrokeStyle& style) override {
     hops_->draw(wire, kind, x, y, style.color);
   }
+  // The same for the hops of one wire with their centres already mapped
+  // (the renderer knows both wires' rows and columns): hopsOn, then hop
+  // for each, with no other hop between.
+  void hopsOn(float x2, float y1, Pixel corner) { hops_->startWire(x2, y1, corner); }
+  void hop(int kind, Pixel centre, int color) { hops_->draw(kind, centre, color); }
   void endHops() override { hops_.reset(); }
 
   // A line between ends already mapped.

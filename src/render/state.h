@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/drawing.h"
+#include "render/view.h"
 
 namespace vx::render {
 
@@ -62,6 +63,11 @@ struct RedrawScratch {
   // not searched again; any change to the wires or their nodes shows here.
   std::vector<WireEnds> hopsFoundFor;
   bool hopsFound = false;
+  // The hops of one wire as the plain search finds them (2 m + kind).
+  std::vector<int> plainHops;
+  // The screen's corner (x2, y1) of each wire in pixels, as its legs were
+  // drawn: the hops over and on it are centred on its row and column.
+  std::vector<Pixel> corners;
   // The junctions' look-up of the nodes by position: an open-addressed
   // table of node numbers (0: empty), and the wire ends on every node.
   std::vector<int> nodeSlots, nodeEnds;

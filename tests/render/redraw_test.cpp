@@ -397,20 +397,28 @@ TEST_F(Redraw, StampedHopsDrawThePixelsOfTheHopFunctions) {
   }
   c.flags.gridVisible = false;
   c.flags.showHops = true;
-  for (int mode : {12, 16}) {
-    c.screen.setMode(mode);
-    render::geometryForMode(mode, c.geometry);
-    for (float zoom : {26.0f, 30.0f, 45.5f, 60.0f, 97.0f, 600.0f}) {
-      c.view() = {zoom, -0.5f, -0.7f};
-      redrawAll(c);
-      const auto stamped = c.screen.pixels();
-      test::RecordingSink sink;
-      redrawInto(c, sink, {false, true, true});
-      EXPECT_GT(sink.count("arc"), 20) << mode << " " << zoom;
-      c.screen.clear();
-      test::ScreenByCalls byCalls(c.canvas.onScreen);
-      redrawInto(c, byCalls, {false, true, true});
-      EXPECT_TRUE(c.screen.pixels() == stamped) << "mode " << mode << ", zoom " << zoom;
+  // Then again with a wire whose end lies at infinity: the hops come from
+  // the plain search instead of the index.
+  for (bool plain : {false, true}) {
+    if (plain) test::addWire(c, 1, 1, INFINITY, 2);
+    for (int mode : {12, 16}) {
+      c.screen.setMode(mode);
+      render::geometryForMode(mode, c.geometry);
+      for (float zoom : {26.0f, 30.0f, 45.5f, 60.0f, 97.0f, 600.0f}) {
+        c.view() = {zoom, -0.5f, -0.7f};
+        if (plain) {
+          EXPECT_EQ(hopPairs(c), test::plainHopPairs(c.drawing, c.view(), true));
+        }
+        redrawAll(c);
+        const auto stamped = c.screen.pixels();
+        test::RecordingSink sink;
+        redrawInto(c, sink, {false, true, true});
+        EXPECT_GT(sink.count("arc"), 20) << mode << " " << zoom;
+        c.screen.clear();
+        test::ScreenByCalls byCalls(c.canvas.onScreen);
+        redrawInto(c, byCalls, {false, true, true});
+        EXPECT_TRUE(c.screen.pixels() == stamped) << "mode " << mode << ", zoom " << zoom << (plain ? ", plain" : "");
+      }
     }
   }
 }

@@ -17,14 +17,14 @@ namespace vx::render {
 // export) and passed to every primitive. The view is the drawing's own,
 // taken by reference: a view command that changes it shows on the canvas.
 struct Canvas {
-  Canvas(platform::Screen& s, model::ViewState& v) : screen(s), view(v) {}
+  Canvas(platform::Screen& s, model::ViewState& v) : screen(s), view(v), output(&onScreen) {}
   // A canvas of its own on the same screen: the geometry and the pen of
   // `on`, the view `v`, drawing on the screen. The caller takes the pen
   // back if it is to follow.
-  Canvas(const Canvas& on, model::ViewState& v) : screen(on.screen), view(v), geometry(on.geometry), pen(on.pen) {}
-  // The same, drawing into `out` instead (which may feed this canvas's
-  // screen output as well).
-  Canvas(const Canvas& on, model::ViewState& v, Output& out) : Canvas(on, v) { output = &out; }
+  Canvas(const Canvas& on, model::ViewState& v) : Canvas(on, v, nullptr) {}
+  // The same, drawing into `out` alone (a file's output; the screen is not
+  // drawn on).
+  Canvas(const Canvas& on, model::ViewState& v, Output& out) : Canvas(on, v, &out) {}
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
@@ -36,15 +36,20 @@ struct Canvas {
   PenState pen;
   // The screen through this canvas's view and geometry.
   ScreenOutput onScreen{screen, view, geometry};
-  // Where every line, box, point, circle, arc, fill, text run and hop goes;
-  // while it is another output than onScreen, the redraw takes every
-  // instance and wire its wantsEverything() asks for. Not owned.
-  Output* output = &onScreen;
+  // Where every line, box, point, circle, arc, fill, text run and hop goes,
+  // chosen when the canvas is made; while it is another output than
+  // onScreen, the redraw takes every instance and wire its
+  // wantsEverything() asks for. Not owned.
+  Output* const output;
 
   // Drawing on this canvas's screen alone: the renderer then calls the
   // screen output directly.
   bool screenOnly() const { return output == &onScreen; }
   ViewMap map() const { return ViewMap(view, geometry); }
+
+ private:
+  Canvas(const Canvas& on, model::ViewState& v, Output* out)
+      : screen(on.screen), view(v), geometry(on.geometry), pen(on.pen), output(out ? out : &onScreen) {}
 };
 
 // Calls f(out) with the canvas's output: as the screen output itself when

@@ -21,7 +21,8 @@ struct Dxf : ::testing::Test {
   test::Harness h{test::withInput()};
   Session& c = h.ctx();
   files::DxfSink sink;
-  void SetUp() override { c.canvas.output = &sink; }
+  // The entity tests draw on a canvas of their own into the sink.
+  render::Canvas out{c.canvas, c.canvas.view, sink};
   std::vector<std::string> entity() { return test::crlfLines(sink.text()); }
   // The value line after the first group-code line `code` of the text.
   std::string value(const std::string& code) {
@@ -31,7 +32,6 @@ struct Dxf : ::testing::Test {
     return "<no group " + code + ">";
   }
   std::string exportText(const std::string& name = "OUT.DXF") {
-    c.canvas.output = &c.canvas.onScreen;
     files::exportDxf(c, name);
     return test::readFile(h.workDir() + "/" + name);
   }
@@ -44,19 +44,19 @@ const char* kFrameEnd = "  0\r\nENDSEC\r\n   0\r\nEOF\r\n";
 }  // namespace
 
 TEST_F(Dxf, LineEntityHasEveryGroupInOrder) {
-  render::setColor(c, 12);
-  render::setLineType(c, 2);
-  render::line(c, 1.5f, -2, 3, 4.25f);
+  render::setColor(out, 12);
+  render::setLineType(out, 2);
+  render::line(out, 1.5f, -2, 3, 4.25f);
   EXPECT_EQ(sink.text(),
             "  0\r\nLINE\r\n  8\r\n0\r\n  6\r\nLT2\r\n 62\r\n 1 \r\n 10\r\n 1.5 \r\n 20\r\n-2 \r\n 11\r\n 3 \r\n"
             " 21\r\n 4.25 \r\n");
 }
 
 TEST_F(Dxf, CirclePointAndArcEntities) {
-  render::setColor(c, 9);
-  render::circle(c, 2, 3, 0.25f);
-  render::point(c, -1, 0.5f, 14);  // the point's own colour, not the pen's
-  render::arc(c, 1, 1, -90, 450, 0.5f);
+  render::setColor(out, 9);
+  render::circle(out, 2, 3, 0.25f);
+  render::point(out, -1, 0.5f, 14);  // the point's own colour, not the pen's
+  render::arc(out, 1, 1, -90, 450, 0.5f);
   EXPECT_EQ(sink.text(),
             "  0\r\nCIRCLE\r\n  8\r\n0\r\n 62\r\n 5 \r\n 10\r\n 2 \r\n 20\r\n 3 \r\n 40\r\n .25 \r\n"
             "  0\r\nPOINT\r\n  8\r\n0\r\n 62\r\n 2 \r\n 10\r\n-1 \r\n 20\r\n .5 \r\n"
@@ -65,12 +65,12 @@ TEST_F(Dxf, CirclePointAndArcEntities) {
 }
 
 TEST_F(Dxf, LineByStartsAtThePenAndBoxWritesFourLines) {
-  render::penTo(c, 2, 3);
-  render::lineBy(c, 0.5f, -1);
+  render::penTo(out, 2, 3);
+  render::lineBy(out, 0.5f, -1);
   EXPECT_EQ(value(" 10"), " 2 ");
   EXPECT_EQ(value(" 21"), " 2 ");
   sink.clear();
-  render::box(c, 0, 0, 1, 1);
+  render::box(out, 0, 0, 1, 1);
   int lines = 0;
   for (auto& l : entity()) lines += l == "LINE";
   EXPECT_EQ(lines, 4);
@@ -84,7 +84,7 @@ TEST_F(Dxf, NumbersInThePrintFormat) {
   };
   for (const auto& k : cases) {
     sink.clear();
-    render::point(c, k.v, 0, 15);
+    render::point(out, k.v, 0, 15);
     EXPECT_EQ(value(" 10"), k.text) << k.v;
   }
 }
@@ -93,8 +93,8 @@ TEST_F(Dxf, ColourMap) {
   const int dxf[16] = {0, 5, 3, 4, 1, 6, 2, 7, 0, 5, 3, 4, 1, 6, 2, 7};
   for (int color = 0; color < 16; ++color) {
     sink.clear();
-    render::setColor(c, color);
-    render::circle(c, 0, 0, 1);
+    render::setColor(out, color);
+    render::circle(out, 0, 0, 1);
     EXPECT_EQ(value(" 62"), " " + std::to_string(dxf[color]) + " ") << color;
     EXPECT_EQ(files::dxfColor(color), dxf[color]);
   }
@@ -105,8 +105,8 @@ TEST_F(Dxf, ColourMap) {
 TEST_F(Dxf, LineTypeNamesUseTheLastDigit) {
   for (int type = 0; type <= 10; ++type) {
     sink.clear();
-    render::setLineType(c, type, 0x1111);
-    render::line(c, 0, 0, 1, 1);
+    render::setLineType(out, type, 0x1111);
+    render::line(out, 0, 0, 1, 1);
     EXPECT_EQ(value("  6"), "LT" + std::to_string(type % 10)) << type;
   }
 }
@@ -121,14 +121,13 @@ TEST_F(Dxf, ArcAnglesAreNormalisedAndWrittenFromSinglePrecisionRadians) {
   };
   for (const auto& k : cases) {
     sink.clear();
-    render::arc(c, 0, 0, k.a1, k.a2, 1);
+    render::arc(out, 0, 0, k.a1, k.a2, 1);
     EXPECT_EQ(value(" 50"), k.start) << k.a1;
     EXPECT_EQ(value(" 51"), k.end) << k.a2;
   }
 }
 
 TEST_F(Dxf, NothingIsWrittenOutsideTheExport) {
-  c.canvas.output = &c.canvas.onScreen;
   render::line(c, 0, 0, 1, 1);
   render::circle(c, 0, 0, 1);
   EXPECT_TRUE(sink.text().empty());
@@ -145,7 +144,6 @@ TEST_F(Dxf, EmptyDrawingIsTheHeaderAndAnEmptySection) {
 
 TEST_F(Dxf, EmptyNameOnlyRedraws) {
   useFixtureHeader();
-  c.canvas.output = &c.canvas.onScreen;
   c.screen.setPixel(5, 5, 14);
   files::exportDxf(c, "");
   EXPECT_EQ(c.screen.getPixel(5, 5), 0);
@@ -233,7 +231,6 @@ TEST_F(Dxf, AFailedWriteIsReportedAndChangesNothing) {
   // The message stands on the status line while the key is awaited.
   h.script("expect-text 1 1 Cannot\nkey x\nwait 1000000\n");
   c.flags.gridVisible = true;
-  c.canvas.output = &c.canvas.onScreen;
   files::exportDxf(c, "BAD.DXF");
   EXPECT_TRUE(fs::is_directory(h.workDir() + "/BAD.DXF"));
   EXPECT_TRUE(c.flags.gridVisible);

@@ -213,24 +213,23 @@ TEST_F(Prim, PrimitivesHitThePixelsOfTheViewMapping) {
   }
 }
 
-TEST_F(Prim, UnderASinkEachStrokeAndFillReachesItOnce) {
+TEST_F(Prim, IntoAnOutputEachStrokeAndFillReachesItOnce) {
   test::RecordingSink sink;
+  Canvas out(c.canvas, c.canvas.view, sink);
+  line(c, 0, 0, 1, 1);  // the screen's: not the output's
+  line(out, 0, 0, 1, 1);
+  lineBy(out, 1, 0);
+  box(out, 0, 0, 2, 1);
+  point(out, 1, 1, 4);
+  circle(out, 2, 2, 1);
+  arc(out, 2, 2, -90, 450, 1);
+  setColor(out, 3);
+  setLineType(out, 2);
+  penTo(out, 5, 5);
+  penBy(out, 1, 1);
+  fill(out, 5, 5, 3);
+  drawGrid(out, c.snap, false, 0.5f, true);
   line(c, 0, 0, 1, 1);
-  c.canvas.output = &sink;
-  line(c, 0, 0, 1, 1);
-  lineBy(c, 1, 0);
-  box(c, 0, 0, 2, 1);
-  point(c, 1, 1, 4);
-  circle(c, 2, 2, 1);
-  arc(c, 2, 2, -90, 450, 1);
-  setColor(c, 3);
-  setLineType(c, 2);
-  penTo(c, 5, 5);
-  penBy(c, 1, 1);
-  fill(c, 5, 5, 3);
-  drawGrid(c, c.snap, false, 0.5f, true);
-  c.canvas.output = &c.canvas.onScreen;
-  line(c, 0, 0, 1, 1);  // nothing once the sink is gone
   EXPECT_EQ(sink.count("line"), 6);
   EXPECT_EQ(sink.count("point"), 1);
   EXPECT_EQ(sink.count("circle"), 1);

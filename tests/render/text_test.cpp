@@ -105,12 +105,11 @@ TEST_F(Text, AnOutputIsOfferedTheRunBeforeItsStrokes) {
   for (const bool take : {false, true}) {
     test::RecordingSink sink;
     sink.takeText = take;
-    penTo(c, 0, 0);
-    c.canvas.output = &sink;
-    drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);
-    c.canvas.output = &c.canvas.onScreen;
-    EXPECT_EQ(c.canvas.pen.penX, onScreen.penX) << take;
-    EXPECT_EQ(c.canvas.pen.penY, onScreen.penY) << take;
+    Canvas out(c.canvas, c.canvas.view, sink);
+    penTo(out, 0, 0);
+    drawText(out, c.font, "AB\x01", 1, 2, 90, 0.5f, 12);
+    EXPECT_EQ(out.pen.penX, onScreen.penX) << take;
+    EXPECT_EQ(out.pen.penY, onScreen.penY) << take;
     ASSERT_EQ(sink.entries.size(), take ? 1u : 3u) << take;
     const auto& run = sink.entries[0];
     EXPECT_EQ(run.kind, "text");

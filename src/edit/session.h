@@ -1,6 +1,6 @@
 // The program's whole state, created once by the start-up and passed down
 // through the commands: the machine, the drawing and its history, the scene
-// it is drawn with, the canvas (screen, view, geometry, pen, sink), the
+// it is drawn with, the canvas (screen, view, geometry, pen, output), the
 // options of the command line and what the command loop keeps between
 // commands. The layers below take only their parts of it: the drawing
 // tables, the scene, a canvas, the machine (a render::Stage holds the four).

@@ -1,5 +1,5 @@
 // DXF export: the header copied from "dxf.inc", one ENTITIES section filled
-// by the ordinary redraw through the DXF entity sink.
+// by the ordinary redraw into the DXF output.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
-// The printed page as vectors: the drawing recorded through the picture
-// sink, the page's frame and its title block laid out as PRINT lays them
+// The printed page as vectors: the drawing recorded into the picture's
+// output, the page's frame and its title block laid out as PRINT lays them
 // out (the drawing upright, the frame on its top, left and bottom, the title
 // block closing it on the right with its texts running upward), fitted to
 // a sheet of paper; and the text reports as pages of fixed-pitch stroke

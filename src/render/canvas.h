@@ -1,7 +1,6 @@
 // What the renderer draws on: the screen, the view and the screen geometry
 // that map drawing units to its pixels, the pen, and the output the
-// drawing goes to: the canvas's own screen output, or another (a file's,
-// or the screen and a file at once).
+// drawing goes to: the canvas's own screen output, or another (a file's).
 #pragma once
 
 #include "model/drawing.h"

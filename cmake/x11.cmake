@@ -3,4 +3,5 @@
 if(VX_WINDOW)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   target_link_libraries(vx_window PUBLIC PkgConfig::X11)
+  target_link_libraries(vx_window_module PRIVATE PkgConfig::X11)
 endif()

@@ -501,7 +501,7 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
             out.hopsOn(e.x2, e.y1, own);
             for (const int h : hops) {
               Pixel o = corners[size_t(h >> 1)];
-              if (o == kNotDrawn) [[unlikely]] {
+              if (o.x == kNotDrawn.x) [[unlikely]] {  // (no pixel mapped is that far out)
                 const WireEnds& m = ends[size_t(h >> 1)];
                 o = corners[size_t(h >> 1)] = {stroke.map().px(m.x2), stroke.map().py(m.y1)};
               }
@@ -520,8 +520,9 @@ void redrawAll(Canvas& c, Scene& scene, model::Drawing& d, const RedrawOptions& 
           }
           // The pen ends at the last crossing.
           const WireEnds& m = ends[size_t(hops.back() >> 1)];
-          c.pen.penX = hops.back() & 1 ? e.x2 : m.x2;
-          c.pen.penY = hops.back() & 1 ? m.y1 : e.y1;
+          const float xs[2] = {m.x2, e.x2}, ys[2] = {e.y1, m.y1};
+          c.pen.penX = xs[hops.back() & 1];
+          c.pen.penY = ys[hops.back() & 1];
         });
     out.endHops();
     c.pen.currentColor = savedColor;

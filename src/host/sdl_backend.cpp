@@ -25,11 +25,15 @@
 
 #include "machine/machine.h"
 #include "host/sdl_keys.h"
+#include "host/window_module.h"
 #include "host/x11_guard.h"
 
 namespace vx::platform {
 
 namespace {
+
+// What the program lent the module when it opened the window.
+const WindowModuleHost* gHost = nullptr;
 
 constexpr int kPictureW = 640, kPictureH = 480;  // the 4:3 picture at scale 1
 
@@ -39,68 +43,6 @@ constexpr uint16_t kArrowAnd[16] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01
                                     0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC7F};
 constexpr uint16_t kArrowXor[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
                                     0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
-
-std::string extended(int scan) { return std::string(1, '\0') + char(scan); }
-
-}  // namespace
-
-std::string dosKeyForSdl(int32_t sym, uint16_t mod) {
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  const bool shift = (mod & KMOD_SHIFT) != 0;
-  const bool alt = (mod & KMOD_ALT) != 0;
-  const SDL_Keycode s = sym;
-  if (s >= SDLK_F1 && s <= SDLK_F10) {
-    const int f = int(s - SDLK_F1);
-    if (alt) return extended(104 + f);
-    if (ctrl) return extended(94 + f);
-    if (shift) return extended(84 + f);
-    return extended(59 + f);
-  }
-  switch (s) {
-    case SDLK_F11: return extended(133);
-    case SDLK_F12: return extended(134);
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "\r";
-    case SDLK_BACKSPACE: return "\b";
-    case SDLK_ESCAPE: return "\x1B";
-    case SDLK_TAB: return shift ? extended(15) : "\t";
-    case SDLK_HOME: return extended(ctrl ? 119 : 71);
-    case SDLK_END: return extended(ctrl ? 117 : 79);
-    case SDLK_PAGEUP: return extended(ctrl ? 132 : 73);
-    case SDLK_PAGEDOWN: return extended(ctrl ? 118 : 81);
-    case SDLK_LEFT: return extended(ctrl ? 115 : 75);
-    case SDLK_RIGHT: return extended(ctrl ? 116 : 77);
-    case SDLK_UP: return extended(72);
-    case SDLK_DOWN: return extended(80);
-    case SDLK_INSERT: return extended(82);
-    case SDLK_DELETE: return extended(83);
-    default: break;
-  }
-  // The keypad without Num Lock is the cursor block (with it, it types digits).
-  if (!(mod & KMOD_NUM)) {
-    switch (s) {
-      case SDLK_KP_7: return extended(ctrl ? 119 : 71);
-      case SDLK_KP_8: return extended(72);
-      case SDLK_KP_9: return extended(ctrl ? 132 : 73);
-      case SDLK_KP_4: return extended(ctrl ? 115 : 75);
-      case SDLK_KP_6: return extended(ctrl ? 116 : 77);
-      case SDLK_KP_1: return extended(ctrl ? 117 : 79);
-      case SDLK_KP_2: return extended(80);
-      case SDLK_KP_3: return extended(ctrl ? 118 : 81);
-      case SDLK_KP_0: return extended(82);
-      case SDLK_KP_PERIOD: return extended(83);
-      default: break;
-    }
-  }
-  // The edit keys: the control characters 26 and 25 they always were,
-  // marked as undo or redo for the undo points.
-  if (ctrl && !alt && s == SDLK_z) return editKeyEntry(26, shift ? EditKey::Redo : EditKey::Undo);
-  if (ctrl && !alt && s == SDLK_y) return editKeyEntry(25, EditKey::Redo);
-  if (ctrl && !alt && s >= SDLK_a && s <= SDLK_z) return std::string(1, char(s - SDLK_a + 1));
-  return {};
-}
-
-namespace {
 
 // The video drivers that show a window to someone. Where there is no
 // display SDL would otherwise fall back to a driver that draws nowhere
@@ -559,7 +501,7 @@ class SdlBackend : public Backend {
         break;
       }
       case SDL_TEXTINPUT:
-        for (char ch : utf8ToCp437(e.text.text)) in.keys.push_back(std::string(1, ch));
+        for (char ch : gHost->utf8ToCp437(e.text.text)) in.keys.push_back(std::string(1, ch));
         break;
       default:
         break;
@@ -594,10 +536,19 @@ class SdlBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeSdlBackend(int scale, bool fullscreen, std::string& error) {
+}  // namespace vx::platform
+
+// The module's entry (window_module.h).
+extern "C" __attribute__((visibility("default"))) vx::platform::Backend* vx_window_backend(
+    const vx::platform::WindowModuleHost& host, int scale, bool fullscreen, std::string& error) {
+  using namespace vx::platform;
+  if (host.version != kWindowModuleVersion) {
+    error = "the window module is not this program's (another version)";
+    return nullptr;
+  }
+  gHost = &host;
+  useEmergencySave(host.emergencySave);
   auto b = std::make_unique<SdlBackend>();
   if (!b->open(scale, fullscreen, error)) return nullptr;
-  return b;
+  return b.release();
 }
-
-}  // namespace vx::platform

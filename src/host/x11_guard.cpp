@@ -21,7 +21,7 @@ namespace vx::platform {
 
 namespace {
 
-std::function<int()> gEmergencySave;
+const std::function<int()>* gEmergencySave = nullptr;
 Display* gDisplay = nullptr;
 ::Window gWindow = 0;
 bool gErrorSeen = false;
@@ -51,9 +51,9 @@ int onXIoError(Display*) {
     entered = true;
     gConnectionLost = true;
     // The copy first: telling may fail (a standard error nobody reads).
-    if (gEmergencySave) {
+    if (gEmergencySave && *gEmergencySave) {
       try {
-        status = gEmergencySave();
+        status = (*gEmergencySave)();
       } catch (...) {
       }
     }
@@ -64,7 +64,7 @@ int onXIoError(Display*) {
 
 }  // namespace
 
-void setEmergencySave(std::function<int()> save) { gEmergencySave = std::move(save); }
+void useEmergencySave(const std::function<int()>* save) { gEmergencySave = save; }
 
 bool installX11Guard(SDL_Window* window) {
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -12,6 +12,7 @@
 // Used by the window backend; X11 stays out of every other file.
 #pragma once
 
+#include <functional>
 #include <string>
 
 union SDL_Event;
@@ -19,6 +20,9 @@ struct SDL_Window;
 
 namespace vx::platform {
 
+// The emergency save main registered (setEmergencySave), read when the
+// connection is lost; null or empty: nothing is saved.
+void useEmergencySave(const std::function<int()>* save);
 // Installs the handlers when `window` runs on the X11 video driver
 // (elsewhere it does nothing and returns false).
 bool installX11Guard(SDL_Window* window);

@@ -29,8 +29,6 @@ std::string lowerAscii(std::string s) {
   return s;
 }
 
-std::string editKeyEntry(char dosChar, EditKey k) { return std::string(1, dosChar) + char(k); }
-
 EditKey editKeyOf(const std::string& entry) {
   if (entry.size() != 2 || entry[0] == '\0') return EditKey::NoKey;
   if (entry[1] == char(EditKey::Undo)) return EditKey::Undo;

@@ -14,7 +14,7 @@ namespace vx::platform {
 // command. No DOS key is a two-byte code that does not begin with 0.
 enum class EditKey { NoKey = 0, Undo = 1, Redo = 2 };
 // The buffer entry of an edit key (dosChar 26 or 25).
-std::string editKeyEntry(char dosChar, EditKey k);
+inline std::string editKeyEntry(char dosChar, EditKey k) { return std::string(1, dosChar) + char(k); }
 // The edit command of a buffer entry, NoKey for every DOS key.
 EditKey editKeyOf(const std::string& entry);
 

@@ -324,7 +324,11 @@ std::optional<std::string> dxfFileAround(const std::optional<std::string>& heade
 
 std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& options) {
   // The header is read first: without it there is nothing sensible to write.
-  const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
+  return dxfFileText(c, c.machine.dos().readSupport("DXF.INC"), options);
+}
+
+std::optional<std::string> dxfFileText(render::Stage c, const std::optional<std::string>& header,
+                                       const DxfOptions& options) {
   return dxfFileAround(header, options, [&](std::string& out) {
     DxfSink sink(options);
     render::redrawInto(c, sink);
@@ -332,8 +336,7 @@ std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& option
   });
 }
 
-std::optional<std::string> dxfFileOfPicture(render::Stage c, const Picture& p) {
-  const std::optional<std::string> header = c.machine.dos().readSupport("DXF.INC");
+std::optional<std::string> dxfFileOfPicture(const std::optional<std::string>& header, const Picture& p) {
   if (!header) return std::nullopt;
   return dxfFileAround(header, {}, [&](std::string& out) {
     DxfSink sink;

@@ -81,11 +81,16 @@ std::string withDxfLayers(const std::string& header);
 // Nullopt when "DXF.INC" is found neither in the working folder nor in the
 // data folder.
 std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& options = {});
+// The same around the header given (the text of "DXF.INC", nullopt where
+// there is none): a batch reads it once for all its drawings.
+std::optional<std::string> dxfFileText(render::Stage c, const std::optional<std::string>& header,
+                                       const DxfOptions& options);
 
 // A recorded picture as a DXF file with F10's header: its lines, points,
 // circles and arcs as F10 writes the drawing's (texts as their strokes;
-// fills are not written). Nullopt without "DXF.INC".
-std::optional<std::string> dxfFileOfPicture(render::Stage c, const Picture& p);
+// fills are not written), around the header given (the text of "DXF.INC").
+// Nullopt without one.
+std::optional<std::string> dxfFileOfPicture(const std::optional<std::string>& header, const Picture& p);
 
 // Writes the drawing as DXF (empty name: only redraws).
 void exportDxf(render::Stage c, const std::string& name);

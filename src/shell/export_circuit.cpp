@@ -214,7 +214,7 @@ void writeSteps(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::
   const files::Picture picture = print::stepDiagramPicture(c, s);
   const std::string e = endingOf(r.output);
   if (e == ".dxf") {
-    std::optional<std::string> file = files::dxfFileOfPicture(c, picture);
+    std::optional<std::string> file = files::dxfFileOfPicture(w.support("DXF.INC"), picture);
     if (!file) o.failure = "dxf.inc was not found";
     else bytes = std::move(*file);
     return;

@@ -127,7 +127,7 @@ void take(std::optional<std::string> file, const std::string& error, ExportOutco
 void writeDxf(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
   Session& c = w.ctx();
   drawAsLoaded(c);
-  take(files::dxfFileText(c, {r.dxfLayers, r.dxfText}), "dxf.inc was not found", o, bytes);
+  take(files::dxfFileText(c, w.support("DXF.INC"), {r.dxfLayers, r.dxfText}), "dxf.inc was not found", o, bytes);
 }
 
 void writePrint(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::string& bytes) {

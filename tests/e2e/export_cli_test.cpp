@@ -124,6 +124,27 @@ TEST(ExportCli, ADamagedFileAmongGoodOnesIsToldAndTheOthersAreConverted) {
   EXPECT_EQ(shell(run, kProgram + " check A.#00 QUIT.###", &out), 0) << out;
 }
 
+TEST(ExportCli, EveryInputOfABatchGetsTheWorkingFoldersDxfHeader) {
+  // A worker reads "DXF.INC" once for all its inputs: each one's file
+  // still starts with the working folder's header, on one worker and on two.
+  ProgramRun run;
+  for (const char* name : {"A.#00", "B.#01", "C.#02", "D.#03", "E.#04"}) writeFixture(run, name);
+  const std::string header = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n999\r\nTHIS FOLDER'S OWN\r\n  0\r\nENDSEC\r\n";
+  std::ofstream(run.path("DXF.INC"), std::ios::binary) << header;
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    std::string out;
+    ASSERT_EQ(shell(run, kProgram + " export dxf -j " + jobs + " -O out" + jobs + " A.#00 B.#01 C.#02 D.#03 E.#04", &out),
+              0)
+        << out;
+    for (const char* file : {"A-00", "B-01", "C-02", "D-03", "E-04"}) {
+      const std::string dxf = test::readFile(run.path(std::string("out") + jobs + "/" + file + ".dxf"));
+      EXPECT_EQ(dxf.substr(0, header.size()), header) << file;
+      EXPECT_NE(dxf.find("ENTITIES\r\n  0\r\nLINE"), std::string::npos) << file;
+    }
+  }
+}
+
 TEST(ExportCli, AWorkerEndedMidwayLosesOnlyTheInputItWasConverting) {
   ProgramRun run;
   writeFixture(run, "A.#00");

@@ -66,7 +66,7 @@ const std::optional<circuit::ZoneGrid>& xrefGrid(Session& c) {
   appendDrawingBytes(c.drawing, now);
   if (now == key) return m.xrefGrid;
   key = std::move(now);
-  files::PictureSink sink;
+  files::PictureOutput sink;
   {
     const render::PenState pen = c.canvas.pen;
     render::redrawInto(c, sink, {false, true, true});

@@ -82,17 +82,17 @@ const char* dxfWireLayer(int lineClass) {
   }
 }
 
-const char* DxfSink::layer() const {
+const char* DxfOutput::layer() const {
   if (!options_.layers) return "0";
   return textDepth_ > 0 ? "TEXT" : itemLayer_;
 }
 
-void DxfSink::begin(const char* type) {
+void DxfOutput::begin(const char* type) {
   group(text_, "  0", type);
   group(text_, "  8", layer());
 }
 
-void DxfSink::beginItem(const render::DrawnItem& item) {
+void DxfOutput::beginItem(const render::DrawnItem& item) {
   itemLayer_ = item.kind == render::DrawnItem::Kind::Wire ? dxfWireLayer(item.value) : dxfSymbolLayer(item.value);
 }
 
@@ -127,7 +127,7 @@ std::string dxfTextValue(std::string_view text) {
 
 }  // namespace
 
-bool DxfSink::text(const render::TextRun& run) {
+bool DxfOutput::text(const render::TextRun& run) {
   if (!options_.text) {
     ++textDepth_;
     return false;
@@ -146,7 +146,7 @@ bool DxfSink::text(const render::TextRun& run) {
   return true;
 }
 
-void DxfSink::endText() {
+void DxfOutput::endText() {
   if (textDepth_ > 0) --textDepth_;
 }
 
@@ -163,7 +163,7 @@ int dxfColor(int screenColor) {
   }
 }
 
-void DxfSink::line(float x1, float y1, float x2, float y2, const render::StrokeStyle& style) {
+void DxfOutput::line(float x1, float y1, float x2, float y2, const render::StrokeStyle& style) {
   std::string& o = text_;
   begin("LINE");
   group(o, "  6", lineTypeName(style.lineType));
@@ -174,7 +174,7 @@ void DxfSink::line(float x1, float y1, float x2, float y2, const render::StrokeS
   group(o, " 21", num7(y2));
 }
 
-void DxfSink::point(float x, float y, int color) {
+void DxfOutput::point(float x, float y, int color) {
   std::string& o = text_;
   begin("POINT");
   colorGroup(o, color);
@@ -182,7 +182,7 @@ void DxfSink::point(float x, float y, int color) {
   group(o, " 20", num7(y));
 }
 
-void DxfSink::circle(float x, float y, float r, const render::StrokeStyle& style) {
+void DxfOutput::circle(float x, float y, float r, const render::StrokeStyle& style) {
   std::string& o = text_;
   begin("CIRCLE");
   colorGroup(o, style.color);
@@ -191,7 +191,7 @@ void DxfSink::circle(float x, float y, float r, const render::StrokeStyle& style
   group(o, " 40", num7(r));
 }
 
-void DxfSink::arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& style) {
+void DxfOutput::arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& style) {
   std::string& o = text_;
   begin("ARC");
   colorGroup(o, style.color);
@@ -330,7 +330,7 @@ std::optional<std::string> dxfFileText(render::Stage c, const DxfOptions& option
 std::optional<std::string> dxfFileText(render::Stage c, const std::optional<std::string>& header,
                                        const DxfOptions& options) {
   return dxfFileAround(header, options, [&](std::string& out) {
-    DxfSink sink(options);
+    DxfOutput sink(options);
     render::redrawInto(c, sink);
     out += sink.text();
   });
@@ -339,7 +339,7 @@ std::optional<std::string> dxfFileText(render::Stage c, const std::optional<std:
 std::optional<std::string> dxfFileOfPicture(const std::optional<std::string>& header, const Picture& p) {
   if (!header) return std::nullopt;
   return dxfFileAround(header, {}, [&](std::string& out) {
-    DxfSink sink;
+    DxfOutput sink;
     for (const Picture::Item& it : p.items) {
       render::StrokeStyle st;
       st.color = it.color;

@@ -44,10 +44,10 @@ const char* dxfWireLayer(int lineClass);
 // and arc it receives appends its entity to text() in drawing order; text
 // runs come as their strokes (as TEXT entities with `text`), and fills are
 // not written. Without options every entity is on layer 0, as F10 writes.
-class DxfSink final : public render::Output {
+class DxfOutput final : public render::Output {
  public:
-  DxfSink() = default;
-  explicit DxfSink(const DxfOptions& options) : options_(options) {}
+  DxfOutput() = default;
+  explicit DxfOutput(const DxfOptions& options) : options_(options) {}
   void line(float x1, float y1, float x2, float y2, const render::StrokeStyle& style) override;
   void point(float x, float y, int color) override;
   void circle(float x, float y, float r, const render::StrokeStyle& style) override;

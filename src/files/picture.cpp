@@ -61,7 +61,7 @@ Box itemBox(const Picture& pic, const Picture::Item& it) {
   return b;
 }
 
-void PictureSink::addStroke(const Picture::Item& item) {
+void PictureOutput::addStroke(const Picture::Item& item) {
   // A stroke beyond single precision (a symbol scaled past it) has no
   // place on any page.
   if (!std::isfinite(item.x1) || !std::isfinite(item.y1) || !std::isfinite(item.x2) || !std::isfinite(item.y2) ||
@@ -73,19 +73,19 @@ void PictureSink::addStroke(const Picture::Item& item) {
   if (item.color != 0) picture_.bounds.add(box);
 }
 
-void PictureSink::line(float x1, float y1, float x2, float y2, const render::StrokeStyle& s) {
+void PictureOutput::line(float x1, float y1, float x2, float y2, const render::StrokeStyle& s) {
   addStroke({Picture::Kind::Line, uint8_t(s.color & 15), s.pattern, x1, y1, x2, y2, 0, 0, 0, 0, 0});
 }
 
-void PictureSink::point(float x, float y, int color) {
+void PictureOutput::point(float x, float y, int color) {
   addStroke({Picture::Kind::Point, uint8_t(color & 15), 0xFFFF, x, y, x, y, 0, 0, 0, 0, 0});
 }
 
-void PictureSink::circle(float x, float y, float r, const render::StrokeStyle& s) {
+void PictureOutput::circle(float x, float y, float r, const render::StrokeStyle& s) {
   addStroke({Picture::Kind::Circle, uint8_t(s.color & 15), s.pattern, x, y, x, y, std::fabs(r), 0, 360, 0, 0});
 }
 
-void PictureSink::arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& s) {
+void PictureOutput::arc(float x, float y, float a1, float a2, float r, const render::StrokeStyle& s) {
   addStroke({Picture::Kind::Arc, uint8_t(s.color & 15), s.pattern, x, y, x, y, std::fabs(r), a1, a2, 0, 0});
 }
 
@@ -93,7 +93,7 @@ void PictureSink::arc(float x, float y, float a1, float a2, float r, const rende
 // its own, and the outer shape's items before and after it are two more:
 // so the symbol's own drawing recurs from instance to instance even where
 // its texts differ.
-void PictureSink::endSegment() {
+void PictureOutput::endSegment() {
   if (shapeOrigins_.empty()) return;
   const uint32_t end = uint32_t(picture_.items.size());
   if (end > segmentStart_) {
@@ -103,25 +103,25 @@ void PictureSink::endSegment() {
   segmentStart_ = end;
 }
 
-bool PictureSink::text(const render::TextRun& run) {
+bool PictureOutput::text(const render::TextRun& run) {
   picture_.texts.push_back({std::string(run.text), run.x, run.y, run.height, run.capHeight, run.angle,
                             uint8_t(run.style.color & 15), std::vector<float>(run.advances.begin(), run.advances.end())});
   return false;
 }
 
-void PictureSink::beginShape(float x, float y) {
+void PictureOutput::beginShape(float x, float y) {
   endSegment();
   shapeOrigins_.push_back({0, 0, x, y});
   segmentStart_ = uint32_t(picture_.items.size());
 }
 
-void PictureSink::endShape() {
+void PictureOutput::endShape() {
   if (shapeOrigins_.empty()) return;
   endSegment();
   shapeOrigins_.pop_back();
 }
 
-void PictureSink::fill(float x, float y, int border, int color) {
+void PictureOutput::fill(float x, float y, int border, int color) {
   // A fill with no place, or past the runs a picture keeps (an outline of
   // thousands of pieces flooded again and again), is left out.
   if (!std::isfinite(x) || !std::isfinite(y) || picture_.runs.size() > kMostRuns) {
@@ -216,7 +216,7 @@ void ringStretch(const Picture::Item& it, double x0, double y0, double x1, doubl
 
 // A circle's or an arc's samples, the same for every instance of a symbol:
 // worked out once for its radius, angles and step.
-const std::vector<PictureSink::ArcSample>& PictureSink::arcSamples(const Picture::Item& it, double step) {
+const std::vector<PictureOutput::ArcSample>& PictureOutput::arcSamples(const Picture::Item& it, double step) {
   double a1, a2;
   arcSpan(it, a1, a2);
   // (The web page's library has no std::bit_cast.)
@@ -246,7 +246,7 @@ const std::vector<PictureSink::ArcSample>& PictureSink::arcSamples(const Picture
 
 // Floods the grid of 2 half x 2 half cells of size `cell` centred on the
 // fill's point. False when the flood reaches the window's edge.
-bool PictureSink::fillRegion(float x, float y, int border, int color, float cell, int half) {
+bool PictureOutput::fillRegion(float x, float y, int border, int color, float cell, int half) {
   const int n = 2 * half;
   const double x0 = double(x) - double(half) * cell, y0 = double(y) - double(half) * cell;
   Box window;

@@ -102,7 +102,7 @@ void ringStretch(const Picture::Item& it, double x0, double y0, double x1, doubl
 // A stroke whose coordinates are beyond single precision (a symbol scaled
 // past it) is not recorded. Whatever the coordinates, a fill samples at
 // most a few window widths of each stroke.
-class PictureSink final : public render::Output {
+class PictureOutput final : public render::Output {
  public:
   void line(float x1, float y1, float x2, float y2, const render::StrokeStyle& style) override;
   void point(float x, float y, int color) override;

@@ -21,7 +21,7 @@ constexpr int kTextColor = 12;
 
 // A line given in page millimetres from the top-left corner, into a
 // picture whose units are millimetres upward from the bottom.
-void pageLine(files::PictureSink& s, double pageHeight, double x1, double y1, double x2, double y2) {
+void pageLine(files::PictureOutput& s, double pageHeight, double x1, double y1, double x2, double y2) {
   render::StrokeStyle st;
   st.color = kFrameColor;
   s.line(float(x1), float(pageHeight - y1), float(x2), float(pageHeight - y2), st);
@@ -58,7 +58,7 @@ void drawInto(render::Stage c, render::Output& sink, model::ViewState view, Draw
 }  // namespace
 
 files::Picture drawingPicture(render::Stage c, bool hops, bool labels, int& openFills) {
-  files::PictureSink sink;
+  files::PictureOutput sink;
   render::redrawInto(c, sink, {false, hops, labels});
   openFills = sink.openFills();
   return std::move(sink.picture());
@@ -80,7 +80,7 @@ files::Box pictureRegion(const render::Canvas& c, const files::Picture& p, bool 
 }
 
 files::Picture titleBlockPicture(render::Stage c, const model::TitleBlock& tb) {
-  files::PictureSink sink;
+  files::PictureOutput sink;
   // Drawn at zoom 100 from the origin, the drawing's own view untouched.
   model::ViewState view = c.view();
   view.zoom = 100;
@@ -155,7 +155,7 @@ void addDrawingPage(PageSet& set, std::unique_ptr<files::Picture> drawing, const
 
   if (r.frame) {
     auto frame = std::make_unique<files::Picture>();
-    files::PictureSink fs;
+    files::PictureOutput fs;
     const double x0 = left, y0 = top, x1 = left + k * (kScreenWidth_px - 1), y1 = top + k * (screenH - 1);
     pageLine(fs, ph, x0, y0, x1, y0);
     pageLine(fs, ph, x0, y0, x0, y1);
@@ -210,7 +210,7 @@ void addTextPages(PageSet& set, render::Stage c, const std::string& job, const P
   while (pages.size() > 1 && pages.back().empty()) pages.pop_back();
 
   for (const auto& lines : pages) {
-    files::PictureSink sink;
+    files::PictureOutput sink;
     drawInto(c, sink, {100, 0, 0}, [&](render::Canvas& out) {
       for (size_t l = 0; l < lines.size() && l < size_t(kLines) * 4; ++l) {
         const double y = ph - kMargin_mm - (double(l % kLines) + 1) * pitchY;

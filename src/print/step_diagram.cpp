@@ -24,7 +24,7 @@ constexpr float kHead = 0.06f;   // its arrowhead's length
 
 files::Picture stepDiagramPicture(render::Stage c, const circuit::StepDiagram& d) {
   const std::vector<std::string>& conditions = d.conditions;
-  files::PictureSink sink;
+  files::PictureOutput sink;
   model::ViewState view = c.view();
   view.zoom = 100;
   view.originX = -2;

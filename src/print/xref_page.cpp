@@ -20,7 +20,7 @@ constexpr float kEntry = 0.09f;  // a mirror's lines, a contact's coil zone
 }  // namespace
 
 files::Picture xrefPicture(render::Stage c, const circuit::PortTable& ports, const files::Box& region) {
-  files::PictureSink sink;
+  files::PictureOutput sink;
   model::ViewState view = c.view();
   render::Canvas out(c.canvas, view, sink);
   const render::FontTable& font = c.scene.font;

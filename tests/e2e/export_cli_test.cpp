@@ -417,7 +417,7 @@ std::vector<files::Picture::Text> fixtureTexts() {
   o.loadLibrary = true;
   test::Harness h(o);
   test::buildExportFixture(h.ctx());
-  files::PictureSink sink;
+  files::PictureOutput sink;
   render::redrawInto(h.ctx(), sink);
   std::vector<files::Picture::Text> out;
   for (const auto& t : sink.picture().texts)
@@ -489,7 +489,7 @@ TEST(ExportCli, TheTextsChangeNoPixelOfThePdfOrTheSvg) {
   o.loadLibrary = true;
   test::Harness h(o);
   test::buildExportFixture(h.ctx());
-  files::PictureSink sink;
+  files::PictureOutput sink;
   render::redrawInto(h.ctx(), sink);
   files::Picture with = sink.picture(), without = with;
   ASSERT_FALSE(with.texts.empty());

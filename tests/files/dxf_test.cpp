@@ -20,7 +20,7 @@ namespace {
 struct Dxf : ::testing::Test {
   test::Harness h{test::withInput()};
   Session& c = h.ctx();
-  files::DxfSink sink;
+  files::DxfOutput sink;
   // The entity tests draw on a canvas of their own into the sink.
   render::Canvas out{c.canvas, c.canvas.view, sink};
   std::vector<std::string> entity() { return test::crlfLines(sink.text()); }

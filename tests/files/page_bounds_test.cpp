@@ -99,7 +99,7 @@ std::string svg(const files::Picture& p, const files::Box& region, const files::
 }  // namespace
 
 TEST(PageBounds, StrokesFarOffThePageAreCutToIt) {
-  files::PictureSink s;
+  files::PictureOutput s;
   s.line(-1e6f, 0, 1e6f, 0, in(15));                  // solid, through the page
   s.line(-3e38f, 0.5f, 3e38f, 0.5f, in(11, 0xF8F8));  // dashed, across the whole single-precision range
   s.line(5, -3e38f, 5, 3e38f, in(11));
@@ -131,13 +131,13 @@ TEST(PageBounds, ALineCutAtItsStartGoesOnWithItsPattern) {
   files::PageStyle style;
   style.patternBit_units = 1.0 / 32;  // 16 bits: half a unit
   const float start = -0.0625f;
-  files::PictureSink longOne, shortOne;
+  files::PictureOutput longOne, shortOne;
   longOne.line(start - 2000 * 0.5f, 0, 10, 0, in(11, 0xF0F0));
   shortOne.line(start, 0, 10, 0, in(11, 0xF0F0));
   const files::Box region = box(0, -0.5f, 10, 0.5f);
   EXPECT_EQ(pixelsApart(png(longOne.picture(), region, style), png(shortOne.picture(), region, style)), 0);
   // Begun a quarter of a pattern later, the dashes fall elsewhere.
-  files::PictureSink shifted;
+  files::PictureOutput shifted;
   shifted.line(start + 0.125f, 0, 10, 0, in(11, 0xF0F0));
   EXPECT_GT(pixelsApart(png(shifted.picture(), region, style), png(shortOne.picture(), region, style)), 100);
 }
@@ -146,12 +146,12 @@ TEST(PageBounds, ARingFarLargerThanThePageShowsTheStretchThePageSees) {
   // The top of a ring of radius 1e7 or 1e20 units runs along y = 0 across
   // the page: it looks like the straight line there (it bends a millionth
   // of a unit at most).
-  files::PictureSink line;
+  files::PictureOutput line;
   line.line(-1, 0, 11, 0, in(15));
   const files::Box region = box(0, -1, 10, 1);
   const std::string straight = png(line.picture(), region);
   for (const float r : {1e7f, 1e20f}) {
-    files::PictureSink ring, arc, other;
+    files::PictureOutput ring, arc, other;
     ring.circle(5, -r, r, in(15));
     arc.arc(5, -r, 80, 100, r, in(15));
     EXPECT_EQ(pixelsApart(png(ring.picture(), region), straight), 0) << r;
@@ -173,7 +173,7 @@ TEST(PageBounds, DashesTooFineToShowAreDrawnSolid) {
       {"16 bits under the line's width", 0.0005, false},
       {"a bit of 1e-30 unit", 1e-30, false},
   };
-  files::PictureSink s;
+  files::PictureOutput s;
   s.line(0, 0, 10, 0, in(11, 0xF8F8));
   for (const Case& k : cases) {
     files::PageStyle style;
@@ -184,7 +184,7 @@ TEST(PageBounds, DashesTooFineToShowAreDrawnSolid) {
 }
 
 TEST(PageBounds, APictureWiderThanSinglePrecisionFitsAPage) {
-  files::PictureSink s;
+  files::PictureOutput s;
   s.line(-3e38f, 0, 3e38f, 0, in(11, 0xF8F8));
   s.line(0, 0, 1, 1, in(11, 0xF8F8));
   s.circle(3e38f, 0, 1, in(15));
@@ -202,7 +202,7 @@ TEST(PageBounds, APictureWiderThanSinglePrecisionFitsAPage) {
 }
 
 TEST(PageBounds, PagesTooLargeAreRefusedWithTheirSize) {
-  files::PictureSink s;
+  files::PictureOutput s;
   s.line(0, 0, 1, 1, in(15));
   struct Case {
     const char* what;
@@ -237,7 +237,7 @@ TEST(PageBounds, PagesTooLargeAreRefusedWithTheirSize) {
 TEST(PageBounds, APngSheetIsPaperToItsLastRowAndColumn) {
   // A4 at 150 dpi is 1240.2 x 1753.9 pixels: the image's last column and
   // row are covered by the page only in part.
-  files::PictureSink s;
+  files::PictureOutput s;
   s.line(0, 0, 1, 1, in(15));
   files::Page page;
   files::PagePart part;

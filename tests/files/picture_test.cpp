@@ -31,7 +31,7 @@ double fillArea(const files::Picture& p) {
   return a;
 }
 
-void square(files::PictureSink& s, float x, float y, float side, int color) {
+void square(files::PictureOutput& s, float x, float y, float side, int color) {
   s.line(x, y, x + side, y, in(color));
   s.line(x + side, y, x + side, y + side, in(color));
   s.line(x + side, y + side, x, y + side, in(color));
@@ -55,7 +55,7 @@ TEST(PictureFill, TheRegionTheOutlineOfTheBorderColourCloses) {
       {"an open outline", 0.2f, 14, true, 0, 0},
   };
   for (const Case& k : cases) {
-    files::PictureSink s;
+    files::PictureOutput s;
     if (k.open) {
       s.line(1, 1, 1 + k.side, 1, in(14));
       s.line(1 + k.side, 1, 1 + k.side, 1 + k.side, in(14));
@@ -72,14 +72,14 @@ TEST(PictureFill, TheRegionTheOutlineOfTheBorderColourCloses) {
 }
 
 TEST(PictureFill, ACircleAndItsSideOfALineAndNothingOnTheOutline) {
-  files::PictureSink s;
+  files::PictureOutput s;
   s.circle(0, 0, 0.1f, in(15));
   s.line(-0.1f, 0, 0.1f, 0, in(15));
   s.fill(0, 0.05f, 15, 15);  // the upper half disc
   const double half = 3.14159265 * 0.01 / 2;
   EXPECT_GT(fillArea(s.picture()), half * 0.95);
   EXPECT_LT(fillArea(s.picture()), half * 1.15);
-  files::PictureSink t;
+  files::PictureOutput t;
   t.line(0, 0, 1, 0, in(15));
   t.fill(0.5f, 0, 15, 15);  // on the stroke itself: the screen paints nothing either
   EXPECT_EQ(fillArea(t.picture()), 0);
@@ -91,7 +91,7 @@ TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
   // circles and arcs like ones filled earlier elsewhere close as those did.
   struct Case {
     const char* what;
-    void (*draw)(files::PictureSink&);
+    void (*draw)(files::PictureOutput&);
     float x, y;      // the last fill's point
     double lo, hi;   // the area of all fills
     bool open;       // the last fill left out
@@ -99,7 +99,7 @@ TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
   const double disc = 3.14159265 * 0.01;
   const Case cases[] = {
       {"a square on a long wire",
-       [](files::PictureSink& s) {
+       [](files::PictureOutput& s) {
          s.line(-500, 1, 700, 1, in(14));
          s.line(1.2f, 1, 1.2f, 1.2f, in(14));
          s.line(1.2f, 1.2f, 1, 1.2f, in(14));
@@ -107,21 +107,21 @@ TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
        },
        1.1f, 1.1f, 0.2 * 0.2, 0.21 * 0.21, false},
       {"a triangle on a long slanted wire",
-       [](files::PictureSink& s) {
+       [](files::PictureOutput& s) {
          s.line(-400, -400, 600, 600, in(14));
          s.line(1, 1, 1.2f, 1, in(14));
          s.line(1.2f, 1, 1.2f, 1.2f, in(14));
        },
        1.15f, 1.05f, 0.2 * 0.2 / 2, 0.21 * 0.21 / 2, false},
       {"a second circle like the first",
-       [](files::PictureSink& s) {
+       [](files::PictureOutput& s) {
          s.circle(0, 0, 0.1f, in(14));
          s.fill(0, 0, 14, 14);
          s.circle(5, 3, 0.1f, in(14));
        },
        5, 3, 2 * disc * 0.95, 2 * disc * 1.15, false},
       {"a half circle after a full one, below its line",
-       [](files::PictureSink& s) {
+       [](files::PictureOutput& s) {
          s.circle(0, 0, 0.1f, in(14));
          s.fill(0, 0, 14, 14);
          s.arc(5, 3, 0, 180, 0.1f, in(14));
@@ -131,7 +131,7 @@ TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
       // The outlines of symbols scaled far up and placed far off: only the
       // stretch in the window counts.
       {"a square on the top of a ring of radius 1e6",
-       [](files::PictureSink& s) {
+       [](files::PictureOutput& s) {
          s.circle(1.1f, 1 - 1e6f, 1e6f, in(14));
          s.line(1.2f, 0.99f, 1.2f, 1.2f, in(14));
          s.line(1.2f, 1.2f, 1, 1.2f, in(14));
@@ -139,7 +139,7 @@ TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
        },
        1.1f, 1.1f, 0.2 * 0.2, 0.21 * 0.21, false},
       {"a square on the top of a half ring of radius 1e20",
-       [](files::PictureSink& s) {
+       [](files::PictureOutput& s) {
          s.arc(1.1f, -1e20f, 0, 180, 1e20f, in(14));
          s.line(1.2f, -0.01f, 1.2f, 0.2f, in(14));
          s.line(1.2f, 0.2f, 1, 0.2f, in(14));
@@ -147,7 +147,7 @@ TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
        },
        1.1f, 0.1f, 0.2 * 0.2, 0.21 * 0.21, false},
       {"the same square above the other half of that ring, which leaves it open",
-       [](files::PictureSink& s) {
+       [](files::PictureOutput& s) {
          s.arc(1.1f, -1e20f, 180, 360, 1e20f, in(14));
          s.line(1.2f, -0.01f, 1.2f, 0.2f, in(14));
          s.line(1.2f, 0.2f, 1, 0.2f, in(14));
@@ -155,7 +155,7 @@ TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
        },
        1.1f, 0.1f, 0, 0, true},
       {"a square on a wire across the whole single-precision range",
-       [](files::PictureSink& s) {
+       [](files::PictureOutput& s) {
          s.line(-3e38f, 1, 3e38f, 1, in(14));
          s.line(1.2f, 1, 1.2f, 1.2f, in(14));
          s.line(1.2f, 1.2f, 1, 1.2f, in(14));
@@ -163,7 +163,7 @@ TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
        },
        1.1f, 1.1f, 0.2 * 0.2, 0.21 * 0.21, false},
       {"an outline beyond single precision, which is not recorded",
-       [](files::PictureSink& s) {
+       [](files::PictureOutput& s) {
          s.circle(1.1f, 1.1f, std::numeric_limits<float>::infinity(), in(14));
          s.line(-std::numeric_limits<float>::infinity(), 1, 1.2f, 1, in(14));
          s.line(1.2f, 1, 1.2f, 1.2f, in(14));
@@ -173,7 +173,7 @@ TEST(PictureFill, OutlinesOfLongLinesAndOfArcsMetBefore) {
        1.1f, 1.1f, 0, 0, true},
   };
   for (const Case& k : cases) {
-    files::PictureSink s;
+    files::PictureOutput s;
     k.draw(s);
     s.fill(k.x, k.y, 14, 14);
     const double a = fillArea(s.picture());
@@ -187,7 +187,7 @@ namespace {
 
 // A symbol of two squares and a text of one character in them, as an
 // instance draws it.
-void symbol(files::PictureSink& s, float x, float y, float character) {
+void symbol(files::PictureOutput& s, float x, float y, float character) {
   s.beginShape(x, y);
   square(s, x, y, 1, 14);
   square(s, x + 0.1f, y + 0.1f, 0.8f, 14);
@@ -222,7 +222,7 @@ size_t formsIn(const files::Picture* p) {
 }  // namespace
 
 TEST(PictureShapes, ATextInsideASymbolSplitsItAroundTheText) {
-  files::PictureSink s;
+  files::PictureOutput s;
   s.line(0, 0, 5, 5, in(11));  // in no shape
   symbol(s, 2, 3, 0.1f);
   const auto& shapes = s.picture().shapes;
@@ -249,7 +249,7 @@ TEST(PdfForms, ASymbolThatRecursIsInTheFileOnceWhateverItsTexts) {
       {"the second bigger", 7, 0.5f, 0},
   };
   for (const Case& c : cases) {
-    files::PictureSink s;
+    files::PictureOutput s;
     symbol(s, 1, 1, 0.1f);
     if (c.secondBigger > 0) {
       s.beginShape(c.secondX, 1);
@@ -305,7 +305,7 @@ TEST(PictureOutputs, AnOutputOfTheInterfaceAloneGetsWhatThePictureRecords) {
   for (const bool hops : {false, true}) {
     Plain plain;
     render::redrawInto(c, plain, {false, hops, true});
-    files::PictureSink recorded;
+    files::PictureOutput recorded;
     render::redrawInto(c, recorded, {false, hops, true});
     std::vector<Item> kept;
     for (const Item& it : recorded.picture().items)

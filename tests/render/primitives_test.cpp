@@ -9,7 +9,7 @@
 #include "render/primitives.h"
 #include "render/stroker.h"
 #include "support/harness.h"
-#include "support/recording_sink.h"
+#include "support/recording_output.h"
 
 using namespace vx;
 using namespace vx::render;
@@ -214,7 +214,7 @@ TEST_F(Prim, PrimitivesHitThePixelsOfTheViewMapping) {
 }
 
 TEST_F(Prim, IntoAnOutputEachStrokeAndFillReachesItOnce) {
-  test::RecordingSink sink;
+  test::RecordingOutput sink;
   Canvas out(c.canvas, c.canvas.view, sink);
   line(c, 0, 0, 1, 1);  // the screen's: not the output's
   line(out, 0, 0, 1, 1);

@@ -14,7 +14,7 @@
 #include "render/redraw.h"
 #include "render/view.h"
 #include "support/harness.h"
-#include "support/recording_sink.h"
+#include "support/recording_output.h"
 
 using namespace vx;
 using namespace vx::render;
@@ -57,7 +57,7 @@ TEST_F(Redraw, CullsInstancesByTheirInsertionPoint) {
   EXPECT_EQ(test::countColor(c.screen, 10), 0);
   EXPECT_GT(test::countColor(c.screen, 9), 0);
   // Into another output everything is drawn.
-  test::RecordingSink sink;
+  test::RecordingOutput sink;
   redrawInto(c, sink);
   int outside = 0;
   for (const auto& e : sink.entries) outside += e.color == 13;
@@ -70,12 +70,12 @@ TEST_F(Redraw, AnOutputDrawsWithItsOptionsAndLeavesTheSceneAlone) {
   c.view() = {64, 0, 0};
   test::addWire(c, 1, 1, 6, 6);
   test::addWire(c, 3, 3, 8, 0);  // crosses the first at (6, 3): a hop with hops shown
-  struct Watching : test::RecordingSink {
+  struct Watching : test::RecordingOutput {
     const Session* s = nullptr;
     int seenChanged = 0;
     void line(float x1, float y1, float x2, float y2, const StrokeStyle& st) override {
       if (!s->flags.gridVisible || !s->flags.showHops || s->flags.showLabels || !s->canvas.screenOnly()) ++seenChanged;
-      RecordingSink::line(x1, y1, x2, y2, st);
+      RecordingOutput::line(x1, y1, x2, y2, st);
     }
   } sink;
   sink.s = &c;
@@ -85,7 +85,7 @@ TEST_F(Redraw, AnOutputDrawsWithItsOptionsAndLeavesTheSceneAlone) {
   redrawInto(c, sink);
   EXPECT_EQ(sink.seenChanged, 0);
   EXPECT_EQ(sink.count("arc"), 0);  // the default: no hops
-  test::RecordingSink hops;
+  test::RecordingOutput hops;
   redrawInto(c, hops, {false, true, true});
   EXPECT_GT(hops.count("arc"), 0);
   EXPECT_TRUE(c.flags.gridVisible && c.flags.showHops && !c.flags.showLabels);
@@ -344,7 +344,7 @@ TEST_F(Redraw, LegsSpanningTheWindowAreDrawnAndASinkTakesEveryWire) {
   redrawAll(c);
   EXPECT_EQ(at(5, 3), 11);
   EXPECT_EQ(at(5, 5), 11);
-  test::RecordingSink sink;
+  test::RecordingOutput sink;
   c.flags.gridVisible = true;
   redrawInto(c, sink);  // as the export runs it: without hops and grid
   EXPECT_EQ(sink.count("line"), 6);  // both legs of all three wires
@@ -375,7 +375,7 @@ TEST(RedrawPolls, NeverDuringARedraw) {
   c.flags.showHops = c.flags.showLabels = c.flags.gridVisible = true;
   const uint64_t before = c.machine.pollCount();
   redrawAll(c);
-  test::RecordingSink sink;
+  test::RecordingOutput sink;
   redrawInto(c, sink);
   EXPECT_GT(sink.count("line"), 100);
   EXPECT_EQ(c.machine.pollCount(), before);
@@ -411,7 +411,7 @@ TEST_F(Redraw, StampedHopsDrawThePixelsOfTheHopFunctions) {
         }
         redrawAll(c);
         const auto stamped = c.screen.pixels();
-        test::RecordingSink sink;
+        test::RecordingOutput sink;
         redrawInto(c, sink, {false, true, true});
         EXPECT_GT(sink.count("arc"), 20) << mode << " " << zoom;
         c.screen.clear();

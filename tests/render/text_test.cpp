@@ -9,7 +9,7 @@
 #include "render/primitives.h"
 #include "render/text.h"
 #include "support/harness.h"
-#include "support/recording_sink.h"
+#include "support/recording_output.h"
 
 using namespace vx;
 using namespace vx::render;
@@ -103,7 +103,7 @@ TEST_F(Text, AnOutputIsOfferedTheRunBeforeItsStrokes) {
   drawText(c, "AB\x01", 1, 2, 90, 0.5f, 12);
   const PenState onScreen = c.canvas.pen;
   for (const bool take : {false, true}) {
-    test::RecordingSink sink;
+    test::RecordingOutput sink;
     sink.takeText = take;
     Canvas out(c.canvas, c.canvas.view, sink);
     penTo(out, 0, 0);

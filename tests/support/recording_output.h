@@ -10,7 +10,7 @@
 
 namespace vx::test {
 
-class RecordingSink : public render::Output {
+class RecordingOutput : public render::Output {
  public:
   struct Entry {
     std::string kind;     // "line", "point", "circle", "arc", "fill", "text"

@@ -10,7 +10,6 @@
 #include "edit/place.h"
 #include "edit/session.h"
 #include "edit/xref_marks.h"
-#include "machine/glyphs.h"
 #include "render/view.h"
 
 namespace vx::edit {
@@ -65,17 +64,6 @@ void drawTarget(platform::Overlay& o, const MarkTarget& t, int px, int py) {
 // A pin of the drawing: a small upright cross in its kind's colour.
 void drawPin(platform::Overlay& o, int px, int py, uint8_t color) {
   for (int d = -2; d <= 2; ++d) o.set(px + d, py, color), o.set(px, py + d, color);
-}
-
-// A port name in the small text cells, its cells' top left at (x, y), only
-// the glyphs' own pixels.
-void drawName(platform::Overlay& o, const std::string& name, int x, int y, uint8_t color) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    const uint8_t* rows = platform::kGlyphs8x8[static_cast<unsigned char>(name[i])];
-    for (int r = 0; r < 8; ++r)
-      for (int b = 0; b < 8; ++b)
-        if (rows[r] & (0x80 >> b)) o.set(x + 8 * int(i) + b, y + r, color);
-  }
 }
 
 // The zoom from which the port names are written beside the pins (below
@@ -237,7 +225,7 @@ void showMarks(Session& c, const std::vector<MarkTarget>& wanted, platform::Scre
           if (named.pins[k].name.empty()) continue;
           const circuit::Point p = circuit::pinPlace(pins[k], in.flip[r], in.rotation[r], in.scale[r], in.x[r], in.y[r]);
           if (pixelOf(c, p.x, p.y, px, py))
-            drawName(o, named.pins[k].name, px + 3, py - 10, uint8_t(pinKindColor(float(pins[k].kind))));
+            o.text(named.pins[k].name, px + 3, py - 10, uint8_t(pinKindColor(float(pins[k].kind))));
         }
       }
     }

@@ -11,7 +11,6 @@
 #include "circuit/xref.h"
 #include "edit/session.h"
 #include "files/picture.h"
-#include "machine/glyphs.h"
 #include "render/redraw.h"
 #include "render/view.h"
 
@@ -20,17 +19,6 @@ namespace vx::edit {
 namespace {
 
 constexpr uint8_t kGridColor = 7, kXrefColor = 11;
-
-// Text in the small cells (8 x 8), its top left at (x, y), only the
-// glyphs' own pixels.
-void cells(platform::Overlay& o, const std::string& text, int x, int y, uint8_t color) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t* rows = platform::kGlyphs8x8[static_cast<unsigned char>(text[i])];
-    for (int r = 0; r < 8; ++r)
-      for (int b = 0; b < 8; ++b)
-        if (rows[r] & (0x80 >> b)) o.set(x + 8 * int(i) + b, y + r, color);
-  }
-}
 
 bool pixelAt(const Session& c, double x, double y, int& px, int& py) {
   double fx, fy;
@@ -96,8 +84,8 @@ void drawXrefMarks(Session& c, platform::Overlay& o) {
       int px, py;
       if (!pixelAt(c, g.xmin + w * (k + 0.5), g.ymax, px, py)) continue;
       const std::string n = std::to_string(k + 1);
-      cells(o, n, px - 4 * int(n.size()), y1 + 2, kGridColor);
-      cells(o, n, px - 4 * int(n.size()), y2 - 10, kGridColor);
+      o.text(n, px - 4 * int(n.size()), y1 + 2, kGridColor);
+      o.text(n, px - 4 * int(n.size()), y2 - 10, kGridColor);
       int ex, ey;
       if (k > 0 && pixelAt(c, g.xmin + w * k, g.ymax, ex, ey)) dotted(o, ex, y1, ex, y1 + 6, kGridColor);
     }
@@ -105,8 +93,8 @@ void drawXrefMarks(Session& c, platform::Overlay& o) {
       int px, py;
       if (!pixelAt(c, g.xmin, g.ymax - h * (k + 0.5), px, py)) continue;
       const std::string a(1, char('A' + k));
-      cells(o, a, x1 + 2, py - 4, kGridColor);
-      cells(o, a, x2 - 10, py - 4, kGridColor);
+      o.text(a, x1 + 2, py - 4, kGridColor);
+      o.text(a, x2 - 10, py - 4, kGridColor);
     }
   }
 
@@ -119,11 +107,11 @@ void drawXrefMarks(Session& c, platform::Overlay& o) {
   for (const circuit::CrossReference& x : circuit::crossReferences(d, ports)) {
     int px, py;
     if (pixelAt(c, d.instances.x[size_t(x.contactRow)], d.instances.y[size_t(x.contactRow)], px, py))
-      cells(o, x.coilRow ? zone(x.coilRow) : std::string("?"), px + 28, py - 12, kXrefColor);
+      o.text(x.coilRow ? zone(x.coilRow) : std::string("?"), px + 28, py - 12, kXrefColor);
     if (!x.coilRow) continue;
     const int n = lines[x.coilRow]++;
     if (pixelAt(c, d.instances.x[size_t(x.coilRow)], d.instances.y[size_t(x.coilRow)], px, py))
-      cells(o, x.kind + " " + zone(x.contactRow), px - 20, py + 10 + 9 * n, kXrefColor);
+      o.text(x.kind + " " + zone(x.contactRow), px - 20, py + 10 + 9 * n, kXrefColor);
   }
 }
 

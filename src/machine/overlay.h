@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "machine/glyphs.h"
 #include "machine/screen.h"
 
 namespace vx::platform {
@@ -46,6 +48,16 @@ class Overlay {
       bounds_.x2 = std::max(bounds_.x2, x), bounds_.y2 = std::max(bounds_.y2, y);
     }
     changed_ = true;
+  }
+  // Text in the small (8 x 8) cells, the first cell's top left at (x, y):
+  // only the glyphs' own pixels are marks.
+  void text(std::string_view s, int x, int y, uint8_t color) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      const uint8_t* rows = kGlyphs8x8[static_cast<unsigned char>(s[i])];
+      for (int r = 0; r < 8; ++r)
+        for (int b = 0; b < 8; ++b)
+          if (rows[r] & (0x80 >> b)) set(x + 8 * int(i) + b, y + r, color);
+    }
   }
   // Takes one pixel of a mark away (the marks' rectangle stays as it was).
   void unset(int x, int y) {

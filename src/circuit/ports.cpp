@@ -5,6 +5,8 @@
 #include <charconv>
 #include <utility>
 
+#include "machine/text_lines.h"
+
 namespace vx::circuit {
 
 namespace {
@@ -87,16 +89,10 @@ bool validPortName(std::string_view name) {
 PortTable parsePortTable(std::string_view text, int* skipped) {
   PortTable t;
   int bad = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+  platform::forEachLine(text, [&](std::string_view line) {
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const auto w = words(line);
-    if (w.empty()) continue;
+    if (w.empty()) return;
     int number = 0;
     const auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), number);
     const auto device = w.size() >= 2 ? deviceFromWord(w[1]) : std::nullopt;
@@ -125,10 +121,10 @@ PortTable parsePortTable(std::string_view text, int* skipped) {
     }
     if (!ok) {
       ++bad;
-      continue;
+      return;
     }
     t.bySymbol[size_t(number)] = std::move(s);
-  }
+  });
   if (skipped) *skipped = bad;
   return t;
 }

@@ -7,6 +7,7 @@
 #include "edit/pointer.h"
 #include "edit/session.h"
 #include "machine/mouse.h"
+#include "machine/text_lines.h"
 
 namespace vx::edit {
 
@@ -45,20 +46,14 @@ std::string rowText(const CatalogueEntry& e) {
 
 std::vector<CatalogueEntry> catalogueEntries(std::string_view text) {
   std::vector<CatalogueEntry> out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t nl = text.find('\n', pos);
-    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  platform::forEachLine(text, [&](std::string_view line) {
     const size_t a = line.find(','), b = a == std::string_view::npos ? a : line.find(',', a + 1);
     if (b != std::string_view::npos) {
       const size_t d = line.find(',', b + 1);
       out.push_back({std::string(line.substr(0, a)), std::string(line.substr(a + 1, b - a - 1)),
                      std::string(line.substr(b + 1, d == std::string_view::npos ? std::string_view::npos : d - b - 1))});
     }
-    if (nl == std::string_view::npos) break;
-    pos = nl + 1;
-  }
+  });
   return out;
 }
 

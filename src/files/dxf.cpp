@@ -15,6 +15,7 @@
 
 #include "model/numtext.h"
 #include "machine/cp437.h"
+#include "machine/text_lines.h"
 #include "render/redraw.h"
 
 namespace vx::files {
@@ -22,7 +23,7 @@ namespace vx::files {
 namespace {
 
 // One line of the export file.
-void put(std::string& out, const std::string& s) {
+void put(std::string& out, std::string_view s) {
   out += s;
   out += "\r\n";
 }
@@ -205,15 +206,7 @@ void DxfOutput::arc(float x, float y, float a1, float a2, float r, const render:
 std::string withDxfLayers(const std::string& header) {
   // The header as lines, each pair a group code and its value.
   std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < header.size()) {
-    size_t nl = header.find('\n', pos);
-    std::string ln = header.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    if (!ln.empty() && ln.back() == '\r') ln.pop_back();
-    lines.push_back(std::move(ln));
-    if (nl == std::string::npos) break;
-    pos = nl + 1;
-  }
+  platform::forEachLine(header, [&](std::string_view ln) { lines.emplace_back(ln); });
   auto trimmed = [](std::string v) {
     const size_t a = v.find_first_not_of(' '), b = v.find_last_not_of(' ');
     return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
@@ -302,15 +295,7 @@ std::optional<std::string> dxfFileAround(const std::optional<std::string>& heade
   std::string h = header.value_or(std::string());
   if (size_t z = h.find('\x1a'); z != std::string::npos) h.resize(z);
   if (options.layers && header) h = withDxfLayers(h);
-  size_t pos = 0;
-  while (pos < h.size()) {
-    size_t nl = h.find('\n', pos);
-    std::string ln = h.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    if (!ln.empty() && ln.back() == '\r') ln.pop_back();
-    put(out, ln);
-    if (nl == std::string::npos) break;
-    pos = nl + 1;
-  }
+  platform::forEachLine(h, [&](std::string_view ln) { put(out, ln); });
   group(out, "0", "SECTION");
   group(out, "  2", "ENTITIES");
   entities(out);

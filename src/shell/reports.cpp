@@ -12,6 +12,7 @@
 #include "model/drawing.h"
 #include "model/numtext.h"
 #include "edit/session.h"
+#include "machine/text_lines.h"
 
 namespace vx {
 
@@ -82,31 +83,23 @@ std::string_view firstTwoFields(std::string_view s) {
 
 CataloguePart lookUpPart(const std::string& t, const std::string& manufacturer, const std::string& partNumber) {
   const std::string key = manufacturer + "," + partNumber + ",";
-  size_t pos = 0;
-  while (pos < t.size()) {
-    size_t nl = t.find('\n', pos);
-    std::string line = t.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, key.size(), key) == 0) return partAfterKey(std::string_view(line).substr(key.size()));
-    if (nl == std::string::npos) break;
-    pos = nl + 1;
-  }
-  return {};
+  CataloguePart part;
+  platform::forEachLine(t, [&](std::string_view line) {
+    if (line.substr(0, key.size()) != key) return true;
+    part = partAfterKey(line.substr(key.size()));
+    return false;
+  });
+  return part;
 }
 
 CatalogueIndex::CatalogueIndex(std::string_view text) {
   // Every line that begins with a key begins with the key's first two
   // fields (a key is "manufacturer,part number," and may hold more commas
   // of its own), so the lines are found by those, in catalogue order.
-  size_t pos = 0;
-  while (pos < text.size() && lines_.size() < kNone / 4) {
-    const size_t nl = text.find('\n', pos);
-    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  platform::forEachLine(text, [&](std::string_view line) {
     lines_.push_back(line);
-    if (nl == std::string_view::npos) break;
-    pos = nl + 1;
-  }
+    return lines_.size() < kNone / 4;
+  });
   const size_t n = lines_.size();
   headLength_.resize(n);
   next_.assign(n, kNone);

@@ -4,23 +4,19 @@
 #include <algorithm>
 #include <cctype>
 
+#include "machine/text_lines.h"
+
 namespace vx {
 
 std::vector<SymbolName> parseSymbolNames(std::string_view text) {
   std::vector<SymbolName> out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t nl = text.find('\n', pos);
-    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  platform::forEachLine(text, [&](std::string_view line) {
     size_t d = 0;
     int n = 0;
     while (d < line.size() && d < 3 && line[d] >= '0' && line[d] <= '9') n = n * 10 + (line[d++] - '0');
     if (d > 0 && d < line.size() && line[d] == ' ' && n >= 1 && n <= 400)
       out.push_back({n, std::string(line.substr(d + 1))});
-    if (nl == std::string_view::npos) break;
-    pos = nl + 1;
-  }
+  });
   return out;
 }
 

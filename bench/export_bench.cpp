@@ -50,14 +50,9 @@ void BM_ExportFullDrawing_Pdf(benchmark::State& st) {
   Session& c = *full().ctx;
   size_t bytes = 0;
   for (auto _ : st) {
-    int open = 0;
-    auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, true, true, open));
-    const files::Box region = print::pictureRegion(c, *drawing, false);
-    print::PageSet set;
-    auto title = std::make_unique<files::Picture>(print::titleBlockPicture(c, c.state.titleBlock));
-    print::addDrawingPage(set, std::move(drawing), region, std::move(title), print::PageRequest{});
+    const std::unique_ptr<print::PageSet> set = print::drawingPages(c, c.state.titleBlock, print::PageRequest{});
     std::string error;
-    const std::optional<std::string> pdf = files::pdfFile(set.pages, files::PageStyle{}, error);
+    const std::optional<std::string> pdf = files::pdfFile(set->pages, files::PageStyle{}, error);
     bytes = pdf ? pdf->size() : 0;
   }
   st.counters["bytes"] = double(bytes);

@@ -105,14 +105,9 @@ void BM_Growth_Pdf(benchmark::State& st) {
   Sized& s = sized(int(st.range(0)));
   Session& c = *s.program->ctx;
   for (auto _ : st) {
-    int open = 0;
-    auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, true, true, open));
-    const files::Box region = print::pictureRegion(c, *drawing, false);
-    print::PageSet set;
-    auto title = std::make_unique<files::Picture>(print::titleBlockPicture(c, c.state.titleBlock));
-    print::addDrawingPage(set, std::move(drawing), region, std::move(title), print::PageRequest{});
+    const std::unique_ptr<print::PageSet> set = print::drawingPages(c, c.state.titleBlock, print::PageRequest{});
     std::string error;
-    benchmark::DoNotOptimize(files::pdfFile(set.pages, files::PageStyle{}, error));
+    benchmark::DoNotOptimize(files::pdfFile(set->pages, files::PageStyle{}, error));
   }
   report(st, double(s.strokes), "strokes");
 }

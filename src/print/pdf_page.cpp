@@ -231,24 +231,32 @@ void addTextPages(PageSet& set, render::Stage c, const std::string& job, const P
   }
 }
 
+std::unique_ptr<PageSet> drawingPages(render::Stage c, const model::TitleBlock& tb, const PageRequest& r,
+                                      const circuit::PortTable* xref) {
+  int open = 0;
+  auto drawing = std::make_unique<files::Picture>(drawingPicture(c, r.hops, r.labels, open));
+  const files::Box region = pictureRegion(c.canvas, *drawing, r.savedView);
+  std::unique_ptr<files::Picture> title;
+  if (r.frame) title = std::make_unique<files::Picture>(titleBlockPicture(c, tb));
+  auto set = std::make_unique<PageSet>();
+  addDrawingPage(*set, std::move(drawing), region, std::move(title), r);
+  if (xref) {
+    set->pictures.push_back(std::make_unique<files::Picture>(xrefPicture(c, *xref, region)));
+    addOverDrawing(set->pages.back(), *set->pictures.back());
+  }
+  return set;
+}
+
 std::optional<std::string> drawingPdf(render::Stage c, const model::TitleBlock& tb, std::string& error,
                                       const circuit::PortTable* xref) {
   PageRequest r;
   r.savedView = true;
   r.hops = c.scene.flags.showHops;
   r.labels = c.scene.flags.showLabels;
-  int open = 0;
-  auto drawing = std::make_unique<files::Picture>(drawingPicture(c, r.hops, r.labels, open));
-  const files::Box region = pictureRegion(c.canvas, *drawing, true);
-  PageSet set;
-  addDrawingPage(set, std::move(drawing), region, std::make_unique<files::Picture>(titleBlockPicture(c, tb)), r);
-  if (xref) {
-    set.pictures.push_back(std::make_unique<files::Picture>(xrefPicture(c, *xref, region)));
-    addOverDrawing(set.pages.back(), *set.pictures.back());
-  }
+  const std::unique_ptr<PageSet> set = drawingPages(c, tb, r, xref);
   files::PageStyle style;
   style.patternBit_units = 1.0 / std::max(1.0, double(c.view().zoom));
-  return files::pdfFile(set.pages, style, error);
+  return files::pdfFile(set->pages, style, error);
 }
 
 std::optional<std::string> textPdf(render::Stage c, const std::string& job, std::string& error) {

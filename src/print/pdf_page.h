@@ -61,6 +61,12 @@ struct PageSet {
 void addDrawingPage(PageSet& set, std::unique_ptr<files::Picture> drawing, const files::Box& region,
                     std::unique_ptr<files::Picture> title, const PageRequest& r);
 
+// The page set of one drawing: its picture as r's hops and labels show it,
+// on the region r asks for, with the title block `tb` when r.frame; given
+// the port table, the zone grid and the cross-references over the drawing.
+std::unique_ptr<PageSet> drawingPages(render::Stage c, const model::TitleBlock& tb, const PageRequest& r,
+                                      const circuit::PortTable* xref = nullptr);
+
 // Appends the pages of a text job (lines ended by CR LF, pages by form
 // feeds; code page 437), 80 columns by 66 lines on the paper upright.
 void addTextPages(PageSet& set, render::Stage c, const std::string& job, const PageRequest& r);

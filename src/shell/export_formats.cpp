@@ -95,27 +95,17 @@ files::PageStyle pageStyle(const Session& c, const ExportRequest& r) {
 
 // The page set of one input: the drawing's page (pdf, and png with a paper).
 // --xref: the zone grid and the cross-references over the drawing's region.
-files::Picture xrefOver(ExportWorker& w, const files::Box& region) {
+// The port names for --xref (none without "ports.dat").
+const circuit::PortTable& xrefPorts(ExportWorker& w) {
+  static const circuit::PortTable kNone;
   const circuit::PortTable* ports = w.ports();
-  return print::xrefPicture(w.ctx(), ports ? *ports : circuit::PortTable{}, region);
+  return ports ? *ports : kNone;
 }
 
 std::unique_ptr<print::PageSet> drawingPages(ExportWorker& w, const ExportRequest& r) {
   Session& c = w.ctx();
-  const print::PageRequest pr = pageRequest(r);
-  int open = 0;
-  auto drawing = std::make_unique<files::Picture>(print::drawingPicture(c, pr.hops, pr.labels, open));
-  const files::Box region = print::pictureRegion(c, *drawing, pr.savedView);
   for (size_t i = 0; i < 5; ++i) c.state.titleBlock[i] = r.title[i];
-  std::unique_ptr<files::Picture> title;
-  if (pr.frame) title = std::make_unique<files::Picture>(print::titleBlockPicture(c, c.state.titleBlock));
-  auto set = std::make_unique<print::PageSet>();
-  print::addDrawingPage(*set, std::move(drawing), region, std::move(title), pr);
-  if (r.xref) {
-    set->pictures.push_back(std::make_unique<files::Picture>(xrefOver(w, region)));
-    print::addOverDrawing(set->pages.back(), *set->pictures.back());
-  }
-  return set;
+  return print::drawingPages(c, c.state.titleBlock, pageRequest(r), r.xref ? &xrefPorts(w) : nullptr);
 }
 
 // Fills bytes with a writer's file, or o.failure with its reason.
@@ -145,23 +135,28 @@ void writeOrder(ExportWorker& w, const ExportRequest& r, ExportOutcome&, std::st
   bytes = orderCsv(c.drawing, w.support("PART.DAT"), r.delimiter);
 }
 
-// The drawing alone on a page of its region at the scale (svg, png).
-files::Picture drawingAlone(Session& c, const ExportRequest& r, files::Box& region) {
+// The drawing alone on a page of its region at the scale (svg, png), with
+// --xref's grid and cross-references over it.
+std::unique_ptr<print::PageSet> drawingAlone(ExportWorker& w, const ExportRequest& r) {
+  Session& c = w.ctx();
   int open = 0;
-  files::Picture p = print::drawingPicture(c, !r.noHops, !r.noLabels, open);
-  region = print::pictureRegion(c, p, r.savedView);
-  return p;
+  auto set = std::make_unique<print::PageSet>();
+  set->pictures.push_back(std::make_unique<files::Picture>(print::drawingPicture(c, !r.noHops, !r.noLabels, open)));
+  const files::Box region = print::pictureRegion(c, *set->pictures.back(), r.savedView);
+  set->pages.push_back(files::drawingOnly(*set->pictures.back(), region, r.scale_mm > 0 ? r.scale_mm : 25.4));
+  if (r.xref) {
+    set->pictures.push_back(
+        std::make_unique<files::Picture>(print::xrefPicture(c, xrefPorts(w), region)));
+    print::addOverDrawing(set->pages.back(), *set->pictures.back());
+  }
+  return set;
 }
 
 void writeSvg(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::string& bytes) {
   Session& c = w.ctx();
-  files::Box region;
-  const files::Picture p = drawingAlone(c, r, region);
-  files::Page page = files::drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
-  const files::Picture xref = r.xref ? xrefOver(w, region) : files::Picture{};
-  if (r.xref) print::addOverDrawing(page, xref);
+  const std::unique_ptr<print::PageSet> set = drawingAlone(w, r);
   std::string error;
-  std::optional<std::string> file = files::svgFile(page, pageStyle(c, r), error);
+  std::optional<std::string> file = files::svgFile(set->pages[0], pageStyle(c, r), error);
   take(std::move(file), error, o, bytes);
 }
 
@@ -176,12 +171,8 @@ void writePng(ExportWorker& w, const ExportRequest& r, ExportOutcome& o, std::st
     const std::unique_ptr<print::PageSet> set = drawingPages(w, r);
     file = files::pngFile(set->pages[0], r.dpi, pageStyle(c, r), error);
   } else {
-    files::Box region;
-    const files::Picture p = drawingAlone(c, r, region);
-    files::Page page = files::drawingOnly(p, region, r.scale_mm > 0 ? r.scale_mm : 25.4);
-    const files::Picture xref = r.xref ? xrefOver(w, region) : files::Picture{};
-    if (r.xref) print::addOverDrawing(page, xref);
-    file = files::pngFile(page, r.dpi, pageStyle(c, r), error);
+    const std::unique_ptr<print::PageSet> set = drawingAlone(w, r);
+    file = files::pngFile(set->pages[0], r.dpi, pageStyle(c, r), error);
   }
   take(std::move(file), error, o, bytes);
 }

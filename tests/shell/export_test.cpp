@@ -251,10 +251,8 @@ std::vector<std::string> writtenNumbers(Session& c, const std::optional<std::str
   const files::Box region = print::pictureRegion(c, *drawing, false);
   std::string error;
   out.push_back(files::svgFile(files::drawingOnly(*drawing, region, 25.4), files::PageStyle{}, error).value_or(error));
-  print::PageSet set;
-  auto title = std::make_unique<files::Picture>(print::titleBlockPicture(c, c.state.titleBlock));
-  print::addDrawingPage(set, std::move(drawing), region, std::move(title), print::PageRequest{});
-  out.push_back(files::pdfFile(set.pages, files::PageStyle{}, error).value_or(error));
+  const std::unique_ptr<print::PageSet> set = print::drawingPages(c, c.state.titleBlock, print::PageRequest{});
+  out.push_back(files::pdfFile(set->pages, files::PageStyle{}, error).value_or(error));
   return out;
 }
 

@@ -13,7 +13,9 @@
 #include "support/harness.h"
 
 using namespace vx;
+using test::kProgram;
 using test::ProgramRun;
+using test::shellApart;
 using test::Sheet;
 
 namespace {
@@ -21,17 +23,6 @@ namespace {
 void save(const ProgramRun& r, const std::string& name, Sheet& s) {
   std::ofstream(r.path(name), std::ios::binary) << files::drawingText(s.d());
 }
-
-int shell(const ProgramRun& r, const std::string& command, std::string* output = nullptr,
-          std::string* errors = nullptr) {
-  const std::string cmd = "cd '" + r.dir() + "' && (" + command + ") >cmd-out.txt 2>cmd-err.txt";
-  const int rc = std::system(cmd.c_str());
-  if (output) *output = test::readFile(r.path("cmd-out.txt"));
-  if (errors) *errors = test::readFile(r.path("cmd-err.txt"));
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-const std::string kProgram = "'" VX_PROGRAM "'";
 
 // A coil K1 with its contact, a contact K2 without a coil whose right
 // terminal is open, and a cylinder whose ports are open.
@@ -60,9 +51,9 @@ TEST(CircuitCli, CheckRulesLinesJsonAndStatuses) {
   std::ofstream(run.path("DAMAGED.#00")) << "150\r\n1,2,3\r\n";
 
   std::string out, err;
-  EXPECT_EQ(shell(run, kProgram + " check --rules GOOD.#00", &out, &err), 0) << err;
+  EXPECT_EQ(shellApart(run, kProgram + " check --rules GOOD.#00", &out, &err), 0) << err;
   EXPECT_EQ(out, "");
-  EXPECT_EQ(shell(run, kProgram + " check --rules --json GOOD.#00", &out), 0);
+  EXPECT_EQ(shellApart(run, kProgram + " check --rules --json GOOD.#00", &out), 0);
   EXPECT_EQ(out, "[]\n");
 
   const std::string lines =
@@ -70,37 +61,37 @@ TEST(CircuitCli, CheckRulesLinesJsonAndStatuses) {
       "BAD.#00: contact-without-coil: instance 5 K2 at (3, -1.5): no coil carries reference K2\n"
       "BAD.#00: open-port: instance 6 at (10.125, -0.375): port A has no wire\n"
       "BAD.#00: open-port: instance 6 at (11.375, -0.375): port B has no wire\n";
-  EXPECT_EQ(shell(run, kProgram + " check --rules BAD.#00", &out, &err), 3);
+  EXPECT_EQ(shellApart(run, kProgram + " check --rules BAD.#00", &out, &err), 3);
   EXPECT_EQ(out, lines);
   EXPECT_NE(err.find("0 of 1 good, 1 breaking the circuit's rules"), std::string::npos) << err;
 
   // Plain check keeps its meaning: the file is sound.
-  EXPECT_EQ(shell(run, kProgram + " check BAD.#00 GOOD.#00", &out), 0);
+  EXPECT_EQ(shellApart(run, kProgram + " check BAD.#00 GOOD.#00", &out), 0);
   EXPECT_EQ(out, "");
 
   // A damaged file gets plain check's answer; the others are checked, in
   // the order given, with several workers as with one.
   for (const char* jobs : {"-j 1", "-j 3"}) {
-    EXPECT_EQ(shell(run, kProgram + " check --rules " + jobs + " BAD.#00 DAMAGED.#00 GOOD.#00", &out), 3);
+    EXPECT_EQ(shellApart(run, kProgram + " check --rules " + jobs + " BAD.#00 DAMAGED.#00 GOOD.#00", &out), 3);
     EXPECT_EQ(out, lines + "DAMAGED.#00: damaged (checksums or values do not hold)\n") << jobs;
   }
 
-  EXPECT_EQ(shell(run, kProgram + " check --rules --json GOOD.#00 BAD.#00 DAMAGED.#00", &out, &err), 3);
+  EXPECT_EQ(shellApart(run, kProgram + " check --rules --json GOOD.#00 BAD.#00 DAMAGED.#00", &out, &err), 3);
   EXPECT_NE(err.find("DAMAGED.#00: damaged"), std::string::npos) << err;
   std::ofstream(run.path("rules.json")) << out;
   const std::string py =
       "import json; a = json.load(open('rules.json')); "
       "print(len(a), sorted(a[0]), a[0]['file'], a[0]['rule'], a[0]['instance'], a[0]['reference'], a[0]['x'], "
       "a[3]['rule'], a[3]['reference'] == '', a[3]['y'])";
-  EXPECT_EQ(shell(run, "python3 -c \"" + py + "\"", &out, &err), 0) << err;
+  EXPECT_EQ(shellApart(run, "python3 -c \"" + py + "\"", &out, &err), 0) << err;
   EXPECT_EQ(out,
             "4 ['file', 'instance', 'message', 'reference', 'rule', 'x', 'y'] BAD.#00 open-terminal 5 K2 3.375 "
             "open-port True -0.375\n");
 
   // Bad arguments.
-  EXPECT_EQ(shell(run, kProgram + " check --json GOOD.#00", nullptr, &err), 1);
+  EXPECT_EQ(shellApart(run, kProgram + " check --json GOOD.#00", nullptr, &err), 1);
   EXPECT_NE(err.find("--json on check needs --rules"), std::string::npos) << err;
-  EXPECT_EQ(shell(run, kProgram + " export dxf --rules GOOD.#00", nullptr, &err), 1);
+  EXPECT_EQ(shellApart(run, kProgram + " export dxf --rules GOOD.#00", nullptr, &err), 1);
   EXPECT_NE(err.find("--rules belongs to check"), std::string::npos) << err;
 }
 
@@ -129,8 +120,8 @@ TEST(CircuitCli, ManyInputsOnFewWorkersAsOnOne) {
   }
   for (const char* json : {"", " --json"}) {
     std::string one, oneErr, three, threeErr;
-    EXPECT_EQ(shell(run, kProgram + " check --rules" + json + " -j 1" + inputs, &one, &oneErr), 3);
-    EXPECT_EQ(shell(run, kProgram + " check --rules" + json + " -j 3" + inputs, &three, &threeErr), 3);
+    EXPECT_EQ(shellApart(run, kProgram + " check --rules" + json + " -j 1" + inputs, &one, &oneErr), 3);
+    EXPECT_EQ(shellApart(run, kProgram + " check --rules" + json + " -j 3" + inputs, &three, &threeErr), 3);
     EXPECT_EQ(three, one) << json;
     EXPECT_EQ(threeErr, oneErr) << json;
     EXPECT_NE(one.find(*json ? "\"I158.#00\", \"rule\": \"contact-without-coil\"" : "I158.#00: contact-without-coil"),
@@ -154,14 +145,14 @@ TEST(CircuitCli, AWorkerEndedMidwayLosesOnlyTheDrawingItWasChecking) {
     save(run, "BAD.#00", s);
   }
   std::string out, err;
-  ASSERT_EQ(shell(run, kProgram + " check --rules BAD.#00", &out, &err), 3) << err;
+  ASSERT_EQ(shellApart(run, kProgram + " check --rules BAD.#00", &out, &err), 3) << err;
   const std::string lines = out;  // each line starts with "BAD.#00: "
   constexpr int kInputs = 3000;
   for (int i = 0; i < kInputs; ++i)
     std::filesystem::create_hard_link(run.path("BAD.#00"), run.path("D" + std::to_string(1000 + i) + ".#00"));
   // One of the two workers is killed once it has told a drawing.
   const int status =
-      shell(run, kProgram + " check --rules -j 2 D*.#00 & p=$!; "
+      shellApart(run, kProgram + " check --rules -j 2 D*.#00 & p=$!; "
                             "until [ \"$(wc -w </proc/$p/task/$p/children)\" = 2 ] || ! kill -0 $p; do :; done; "
                             "set -- $(cat /proc/$p/task/$p/children); "
                             "until [ \"$(sed -n 's/^syscw: //p' /proc/$1/io)\" != 0 ]; do :; done; "
@@ -216,7 +207,7 @@ TEST(CircuitCli, NetsAndWiresFiles) {
     save(run, "NETS.#02", s);
   }
   std::string out, err;
-  ASSERT_EQ(shell(run, kProgram + " export nets NETS.#02", &out, &err), 0) << err;
+  ASSERT_EQ(shellApart(run, kProgram + " export nets NETS.#02", &out, &err), 0) << err;
   EXPECT_EQ(test::readFile(run.path("NETS-02-nets.json")),
             "{\"nets\": [\n"
             "{\"net\": 1, \"class\": \"main\", \"pins\": ["
@@ -237,17 +228,18 @@ TEST(CircuitCli, NetsAndWiresFiles) {
             "{\"net\": 6, \"class\": \"electrical\", \"pins\": ["
             "{\"instance\": 6, \"symbol\": 151, \"reference\": \"K;1\", \"label\": \"\", \"pin\": \"14\"}], \"wires\": []}\n"
             "]}\n");
-  EXPECT_EQ(shell(run, "python3 -c \"import json; print(len(json.load(open('NETS-02-nets.json'))['nets']))\"", &out), 0);
+  EXPECT_EQ(
+      shellApart(run, "python3 -c \"import json; print(len(json.load(open('NETS-02-nets.json'))['nets']))\"", &out), 0);
   EXPECT_EQ(out, "6\n");
 
-  ASSERT_EQ(shell(run, kProgram + " export wires --delimiter ';' -o - NETS.#02", &out, &err), 0) << err;
+  ASSERT_EQ(shellApart(run, kProgram + " export wires --delimiter ';' -o - NETS.#02", &out, &err), 0) << err;
   EXPECT_EQ(out,
             "wire;net;class;from;to\r\n"
             "1;1;main;#1:1;#4:1\r\n"
             "2;1;main;#4:1;D 2:1\r\n"
             "3;1;main;#4:1;I 3:1\r\n"
             "4;5;electrical;\"K;1:A2\";\"K;1:13\"\r\n");
-  ASSERT_EQ(shell(run, "mkdir -p out && " + kProgram + " export wires -O out NETS.#02 && python3 -c \"import csv; "
+  ASSERT_EQ(shellApart(run, "mkdir -p out && " + kProgram + " export wires -O out NETS.#02 && python3 -c \"import csv; "
                        "print(list(csv.reader(open('out/NETS-02-wires.csv', newline='')))[4])\"",
                   &out, &err),
             0)
@@ -272,7 +264,7 @@ TEST(CircuitCli, CrossReferencesWithTheirZones) {
   drawing("XREF.#00", 0.75f);
   drawing("XREF.#01", 19.25f);
   std::string out, err;
-  ASSERT_EQ(shell(run, kProgram + " export xref -O . XREF.#00 XREF.#01", &out, &err), 0) << err;
+  ASSERT_EQ(shellApart(run, kProgram + " export xref -O . XREF.#00 XREF.#01", &out, &err), 0) << err;
   const std::string first = test::readFile(run.path("XREF-00-xref.csv"));
   const std::string second = test::readFile(run.path("XREF-01-xref.csv"));
   EXPECT_EQ(first,
@@ -288,7 +280,7 @@ TEST(CircuitCli, CrossReferencesWithTheirZones) {
             "K1,1,3,NO,1F,1A\r\n"
             "K1,1,4,NC,8F,1A\r\n"
             "K7,,5,NO,8A,\r\n");
-  ASSERT_EQ(shell(run, kProgram + " export xref --delimiter ';' -o - XREF.#00", &out), 0);
+  ASSERT_EQ(shellApart(run, kProgram + " export xref --delimiter ';' -o - XREF.#00", &out), 0);
   EXPECT_EQ(out.substr(0, 42), "reference;coil;contact;kind;zone;coil_zone");
 }
 
@@ -309,17 +301,17 @@ TEST(CircuitCli, StepDiagramTable) {
   chart("GOOD.#00", "C2+");
   chart("BAD.#00", "C2+ C7-");
   std::string out, err;
-  ASSERT_EQ(shell(run, kProgram + " export steps --json -o - GOOD.#00", &out, &err), 0) << err;
+  ASSERT_EQ(shellApart(run, kProgram + " export steps --json -o - GOOD.#00", &out, &err), 0) << err;
   EXPECT_EQ(out,
             "{\"steps\": [1, 2, 3, 4], \"rows\": [{\"name\": \"C 1\", \"positions\": [0, 1, 1, 1, 0]}, "
             "{\"name\": \"C 2\", \"positions\": [0, 0, 1, 0, 0]}]}\n");
-  EXPECT_EQ(shell(run, kProgram + " export steps --json BAD.#00", &out, &err), 3);
+  EXPECT_EQ(shellApart(run, kProgram + " export steps --json BAD.#00", &out, &err), 3);
   EXPECT_NE(err.find("vellumax: BAD.#00: step 2 (instance 4): C7 is no cylinder of the drawing"), std::string::npos)
       << err;
   EXPECT_EQ(test::readFile(run.path("BAD-00-steps.json")),
             "{\"steps\": [1, 2, 3, 4], \"rows\": [{\"name\": \"C 1\", \"positions\": [0, 1, 1, 1, 0]}, "
             "{\"name\": \"C 2\", \"positions\": [0, 0, 1, 0, 0]}]}\n");
-  EXPECT_EQ(shell(run, kProgram + " export steps GOOD.#00", nullptr, &err), 1);
+  EXPECT_EQ(shellApart(run, kProgram + " export steps GOOD.#00", nullptr, &err), 1);
   EXPECT_NE(err.find("export steps writes the table with --json, or the diagram into -o FILE.svg"), std::string::npos) << err;
 }
 
@@ -339,12 +331,13 @@ TEST(CircuitCli, StepDiagramDrawn) {
   }
   std::string out, err;
   for (const char* name : {"SEQ.svg", "SEQ.pdf", "SEQ.png"})
-    ASSERT_EQ(shell(run, kProgram + " export steps -o " + name + " SEQ.#00", &out, &err), 0) << name << err;
+    ASSERT_EQ(shellApart(run, kProgram + " export steps -o " + name + " SEQ.#00", &out, &err), 0) << name << err;
   EXPECT_NE(test::readFile(run.path("SEQ.pdf")).find("%PDF-"), std::string::npos);
   EXPECT_EQ(test::readFile(run.path("SEQ.png")).substr(1, 3), "PNG");
   // rsvg-convert at 1 pixel a millimetre (25.4 pixels a unit): the region
   // reaches 0.25 unit past the strokes; the names' column is 1.5 units.
-  ASSERT_EQ(shell(run, "rsvg-convert --dpi-x 25.4 --dpi-y 25.4 -b white SEQ.svg -o seq-rsvg.png", nullptr, &err), 0)
+  ASSERT_EQ(
+      shellApart(run, "rsvg-convert --dpi-x 25.4 --dpi-y 25.4 -b white SEQ.svg -o seq-rsvg.png", nullptr, &err), 0)
       << err;
   const std::string py =
       "import zlib,struct\n"
@@ -352,7 +345,7 @@ TEST(CircuitCli, StepDiagramDrawn) {
       "w,h=struct.unpack('>II',d[16:24])\n"
       "print(w>100 and h>60)\n";
   std::ofstream(run.path("size.py")) << py;
-  EXPECT_EQ(shell(run, "python3 size.py", &out, &err), 0) << err;
+  EXPECT_EQ(shellApart(run, "python3 size.py", &out, &err), 0) << err;
   EXPECT_EQ(out, "True\n");
 }
 
@@ -369,7 +362,7 @@ TEST(CircuitCli, CrossReferencesOnThePage) {
     save(run, "PAGE.#00", s);
   }
   std::string out, err;
-  ASSERT_EQ(shell(run, kProgram + " export svg -o plain.svg PAGE.#00 && " + kProgram +
+  ASSERT_EQ(shellApart(run, kProgram + " export svg -o plain.svg PAGE.#00 && " + kProgram +
                            " export svg --xref -o xref.svg PAGE.#00 && " + kProgram +
                            " export png --xref -o xref.png PAGE.#00 && " + kProgram +
                            " export pdf --xref -o xref.pdf PAGE.#00",
@@ -383,7 +376,7 @@ TEST(CircuitCli, CrossReferencesOnThePage) {
     EXPECT_EQ(plain.find(t), std::string::npos) << t;
     EXPECT_NE(xref.find(t), std::string::npos) << t;
   }
-  ASSERT_EQ(shell(run, "pdftotext xref.pdf - | tr -s ' \\n' ' '", &out, &err), 0) << err;
+  ASSERT_EQ(shellApart(run, "pdftotext xref.pdf - | tr -s ' \\n' ' '", &out, &err), 0) << err;
   EXPECT_NE(out.find("NC 8F"), std::string::npos) << out;
   // The links: for each contact its coil's zone and the coil's mirror line,
   // each to the other's place on the same page.

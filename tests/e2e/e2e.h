@@ -53,6 +53,28 @@ class ProgramRun {
   std::string output_;
 };
 
+// The built program, quoted for a shell command.
+inline const std::string kProgram = "'" VX_PROGRAM "'";
+
+// Runs a shell command in the run's folder and returns its exit status (-1
+// when it did not exit): what it writes on its standard output goes to
+// *output, on its standard error to *errors (either may be null).
+inline int shellApart(const ProgramRun& r, const std::string& command, std::string* output = nullptr,
+                      std::string* errors = nullptr) {
+  const std::string cmd = "cd '" + r.dir() + "' && (" + command + ") >cmd-out.txt 2>cmd-err.txt";
+  const int rc = std::system(cmd.c_str());
+  if (output) *output = readFile(r.path("cmd-out.txt"));
+  if (errors) *errors = readFile(r.path("cmd-err.txt"));
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+// The same with both streams together in *output, as a terminal shows them.
+inline int shell(const ProgramRun& r, const std::string& command, std::string* output = nullptr) {
+  const std::string cmd = "cd '" + r.dir() + "' && (" + command + ") >cmd-out.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  if (output) *output = readFile(r.path("cmd-out.txt"));
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
 // Pixel centre of side-menu row r (1..25) for a text cell height.
 inline std::string menuRow(int row, int cellHeight = 16) {
   return "580 " + std::to_string((row - 1) * cellHeight + cellHeight / 2);

@@ -19,7 +19,9 @@
 #include "support/harness.h"
 
 using namespace vx;
+using test::kProgram;
 using test::ProgramRun;
+using test::shell;
 
 namespace {
 
@@ -30,16 +32,6 @@ void writeFixture(const ProgramRun& r, const std::string& name) {
   test::Harness h(o);
   std::ofstream(r.path(name), std::ios::binary) << test::buildExportFixture(h.ctx());
 }
-
-// Runs a command in the run's folder; its exit status, output in out.txt.
-int shell(const ProgramRun& r, const std::string& command, std::string* output = nullptr) {
-  const std::string cmd = "cd '" + r.dir() + "' && (" + command + ") >cmd-out.txt 2>&1";
-  const int rc = std::system(cmd.c_str());
-  if (output) *output = test::readFile(r.path("cmd-out.txt"));
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-const std::string kProgram = "'" VX_PROGRAM "'";
 
 // A script that loads PLAN.#03 from the file browser, runs `steps` and
 // ends with QUIT.

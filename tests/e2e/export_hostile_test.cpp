@@ -14,19 +14,13 @@
 #include "e2e/e2e.h"
 
 using namespace vx;
+using test::kProgram;
 using test::ProgramRun;
+using test::shell;
 
 namespace {
 
 const std::string kCorpus = VX_SOURCE_DIR "/fuzz/corpus/fuzz_export";
-const std::string kProgram = "'" VX_PROGRAM "'";
-
-int shell(const ProgramRun& r, const std::string& command, std::string* output = nullptr) {
-  const std::string cmd = "cd '" + r.dir() + "' && (" + command + ") >cmd-out.txt 2>&1";
-  const int rc = std::system(cmd.c_str());
-  if (output) *output = test::readFile(r.path("cmd-out.txt"));
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 // The corpus's files copied into the run's folder; their names.
 std::vector<std::string> copyCorpus(const ProgramRun& run) {

@@ -11,19 +11,13 @@
 #include "e2e/e2e.h"
 
 using namespace vx;
+using test::kProgram;
 using test::ProgramRun;
+using test::shell;
 
 namespace {
 
-const std::string kProgram = "'" VX_PROGRAM "'";
 const std::string kBlock = VX_SOURCE_DIR "/fuzz/corpus/fuzz_export/six.cir";
-
-int shell(const ProgramRun& r, const std::string& command, std::string* output = nullptr) {
-  const std::string cmd = "cd '" + r.dir() + "' && (" + command + ") >cmd-out.txt 2>&1";
-  const int rc = std::system(cmd.c_str());
-  if (output) *output = test::readFile(r.path("cmd-out.txt"));
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 void copyBlock(const ProgramRun& run, const std::string& name) {
   std::filesystem::copy_file(kBlock, run.path(name), std::filesystem::copy_options::overwrite_existing);

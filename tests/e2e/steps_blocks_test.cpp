@@ -19,19 +19,12 @@
 #include "support/harness.h"
 
 using namespace vx;
+using test::kProgram;
 using test::ProgramRun;
+using test::shellApart;
 using test::Sheet;
 
 namespace {
-
-int shell(const ProgramRun& r, const std::string& command, std::string* errors = nullptr) {
-  const std::string cmd = "cd '" + r.dir() + "' && (" + command + ") >cmd-out.txt 2>cmd-err.txt";
-  const int rc = std::system(cmd.c_str());
-  if (errors) *errors = test::readFile(r.path("cmd-err.txt"));
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-const std::string kProgram = "'" VX_PROGRAM "'";
 
 // C1+ C2+ C2- C1- (the first two started by the limit switches S1 and S2),
 // and C1+ with C2+ in one step, then both back.
@@ -79,7 +72,7 @@ TEST(StepsBlocks, DxfHoldsTheDiagramsLinesWithItsSlopes) {
     std::ofstream(run.path("SEQ.#00"), std::ios::binary) << files::drawingText(s.d());
   }
   std::string err;
-  ASSERT_EQ(shell(run, kProgram + " export steps -o SEQ.dxf SEQ.#00", &err), 0) << err;
+  ASSERT_EQ(shellApart(run, kProgram + " export steps -o SEQ.dxf SEQ.#00", nullptr, &err), 0) << err;
   const std::string dxf = test::readFile(run.path("SEQ.dxf"));
   const std::string header = test::readFile(test::dataDir() + "/dxf.inc");
   ASSERT_FALSE(header.empty());
@@ -108,7 +101,7 @@ TEST(StepsBlocks, BlockFileIsPlacedByBlockLoadSavedAndDrawnAsTheDiagram) {
       diagram = circuit::stepDiagram(s.d(), s.ports());
     }
     std::string err;
-    ASSERT_EQ(shell(run, kProgram + " export steps -o SEQ.cir SEQ.#00", &err), 0) << err;
+    ASSERT_EQ(shellApart(run, kProgram + " export steps -o SEQ.cir SEQ.#00", nullptr, &err), 0) << err;
     files::Block block;
     ASSERT_EQ(files::parseBlock(test::readFile(run.path("SEQ.cir")), block), files::BlockOutcome::Read);
 

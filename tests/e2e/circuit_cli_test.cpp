@@ -34,10 +34,9 @@ void faulty(Sheet& s) {
   s.place(2, 10, 0);
 }
 
-}  // namespace
-
-TEST(CircuitCli, CheckRulesLinesJsonAndStatuses) {
-  ProgramRun run;
+// GOOD.#00 (the pneumatic example, breaking no rule), BAD.#00 (the faults
+// above) and DAMAGED.#00 (not a sound drawing file) in the run's folder.
+void goodBadAndDamaged(const ProgramRun& run) {
   {
     Sheet s;
     test::pneumaticExample(s);
@@ -49,6 +48,13 @@ TEST(CircuitCli, CheckRulesLinesJsonAndStatuses) {
     save(run, "BAD.#00", s);
   }
   std::ofstream(run.path("DAMAGED.#00")) << "150\r\n1,2,3\r\n";
+}
+
+}  // namespace
+
+TEST(CircuitCli, CheckRulesLinesJsonAndStatuses) {
+  ProgramRun run;
+  goodBadAndDamaged(run);
 
   std::string out, err;
   EXPECT_EQ(shellApart(run, kProgram + " check --rules GOOD.#00", &out, &err), 0) << err;
@@ -100,17 +106,7 @@ TEST(CircuitCli, CheckRulesLinesJsonAndStatuses) {
 // one worker, input for input in the order given.
 TEST(CircuitCli, ManyInputsOnFewWorkersAsOnOne) {
   ProgramRun run;
-  {
-    Sheet s;
-    test::pneumaticExample(s);
-    save(run, "GOOD.#00", s);
-  }
-  {
-    Sheet s;
-    faulty(s);
-    save(run, "BAD.#00", s);
-  }
-  std::ofstream(run.path("DAMAGED.#00")) << "150\r\n1,2,3\r\n";
+  goodBadAndDamaged(run);
   std::string inputs;
   for (int i = 0; i < 60; ++i) {
     const std::string name = "I" + std::to_string(100 + i) + ".#00";

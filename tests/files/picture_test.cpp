@@ -279,12 +279,8 @@ TEST(PictureOutputs, AnOutputOfTheInterfaceAloneGetsWhatThePictureRecords) {
   test::Harness h(o);
   Session& c = h.ctx();
   c.view() = {30, 0, 0};
-  for (int s = 1; s <= 400; s += 3) test::addInstance(c, s, 1 + float(s % 20), 1 + float(s / 20) * 0.8f);
+  test::addSymbolsAndCrossingWires(c, 3, -15);
   test::addInstance(c, 12, 500, -300);
-  for (int k = 0; k < 20; ++k) {
-    test::addWire(c, 0.5f + float(k), 0.5f, 1.5f + float(k), 15.5f);
-    test::addWire(c, 0.5f, 0.75f + 0.7f * float(k), 20.5f, 1.25f + 0.7f * float(k), -5, k % 3 ? -5 : -15);
-  }
   using Item = files::Picture::Item;
   using Kind = files::Picture::Kind;
   struct Plain : render::Output {

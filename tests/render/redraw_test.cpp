@@ -367,11 +367,7 @@ TEST(RedrawPolls, NeverDuringARedraw) {
   c.view() = {30, 0, 0};
   // Symbols of every page with their labels, texts, wires that cross (hops)
   // and the grid.
-  for (int s = 1; s <= 400; s += 7) test::addInstance(c, s, 1 + float(s % 20), 1 + float(s / 20) * 0.8f);
-  for (int k = 0; k < 20; ++k) {
-    test::addWire(c, 0.5f + float(k), 0.5f, 1.5f + float(k), 15.5f);
-    test::addWire(c, 0.5f, 0.75f + 0.7f * float(k), 20.5f, 1.25f + 0.7f * float(k));
-  }
+  test::addSymbolsAndCrossingWires(c, 7);
   c.flags.showHops = c.flags.showLabels = c.flags.gridVisible = true;
   const uint64_t before = c.machine.pollCount();
   redrawAll(c);

@@ -61,6 +61,17 @@ inline int addNode(Session& c, float kind, float x, float y) { return appendNode
 inline int addWire(Session& c, float x1, float y1, float x2, float y2, float kind1 = -5, float kind2 = -5) {
   return appendWire(c.drawing, x1, y1, x2, y2, kind1, kind2);
 }
+// Every `step`-th symbol of the library (symbols of every page, with their
+// labels and texts) in rows of 20 from (1, 1), and 20 wires each way
+// across them that cross one another; every third of those running along
+// ends on a node of kind `thirdEnd`.
+inline void addSymbolsAndCrossingWires(Session& c, int step, float thirdEnd = -5) {
+  for (int s = 1; s <= 400; s += step) addInstance(c, s, 1 + float(s % 20), 1 + float(s / 20) * 0.8f);
+  for (int k = 0; k < 20; ++k) {
+    addWire(c, 0.5f + float(k), 0.5f, 1.5f + float(k), 15.5f);
+    addWire(c, 0.5f, 0.75f + 0.7f * float(k), 20.5f, 1.25f + 0.7f * float(k), -5, k % 3 ? -5 : thirdEnd);
+  }
+}
 // An in-code symbol library: symbol s gets the words given for it, every
 // other symbol an empty program.
 void setLibrary(Session& c, const std::map<int, std::vector<int>>& programs);
